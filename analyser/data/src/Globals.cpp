@@ -1,0 +1,10 @@
+#include "zet/data/Globals.h"
+
+namespace zet::data {
+
+std::uint8_t ProgramMode = ModeNormal;
+QString ProgramDir;
+QString SharedDataDir;
+QString DataDir;
+
+} // namespace zet::data

@@ -1,0 +1,81 @@
+# Helpers shared by every folder: warnings, sanitizers, tests and fuzz targets.
+
+if(ZET_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(ZET_BUILD_FUZZERS)
+  # Coverage instrumentation for everything the fuzz targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Warnings apply to project targets only, never to Qt or system headers.
+function(zet_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(ZET_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# zet_library(<name> [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# One static library per folder, with the alias zet::<name> and the folder's
+# include/ as its public include directory.
+function(zet_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(zet_${name} STATIC ${ARG_SOURCES})
+  add_library(zet::${name} ALIAS zet_${name})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(zet_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_include_directories(zet_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(zet_${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  zet_warnings(zet_${name})
+endfunction()
+
+# zet_test(<name> LABEL <label> [GUI] SOURCES ... LIBS ... [TIMEOUT s])
+# A GoogleTest executable; every test it holds carries the label and runs
+# headless. The shared main creates a QCoreApplication, or a QApplication
+# with GUI. A test that brings its own main.cpp keeps it.
+function(zet_test name)
+  cmake_parse_arguments(ARG "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_SOURCES MATCHES "main\\.cpp")
+    if(ARG_GUI)
+      target_link_libraries(${name} PRIVATE zet_testmain_gui)
+    else()
+      target_link_libraries(${name} PRIVATE zet_testmain)
+    endif()
+  endif()
+  # QString and friends print as text in failure messages.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
+  zet_warnings(${name})
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZET_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zet_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir])
+# A libFuzzer target, built only when ZET_BUILD_FUZZERS is on (clang).
+# scripts/test runs every target listed in fuzzers.txt for a bounded time.
+function(zet_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZET_BUILD_FUZZERS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  zet_warnings(${name})
+  set(corpus "")
+  if(ARG_CORPUS)
+    set(corpus "${ARG_CORPUS}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZET_FUZZERS "${name}|${corpus}")
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zet {
+
+// Windows code page 1252, the code page of the tables, diagram files and
+// settings files written on board. Bytes without a character in 1252 (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, so every
+// byte round-trips. Characters outside 1252 become '?'.
+QString fromCp1252(const QByteArray& bytes);
+QString fromCp1252(const char* data, qsizetype size);
+QByteArray toCp1252(const QString& text);
+
+} // namespace zet

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace zet {
+
+// A folder text always ends in the native separator: when the last character
+// differs from it, the separator is appended, so an empty text becomes "/".
+QString IncludeTrailingSeparator(const QString& folder);
+
+// The path of the entry `name` in `folder`, matched ignoring letter case (the
+// exact spelling wins when several match). Empty when there is none.
+QString FindFileIgnoringCase(const QString& folder, const QString& name);
+
+// True when FindFileIgnoringCase finds a regular file.
+bool FileExistsIgnoringCase(const QString& folder, const QString& name);
+
+// The path to use for `name` in `folder`: an existing entry in any letter
+// case, else folder + name as given.
+QString ResolveFileIgnoringCase(const QString& folder, const QString& name);
+
+} // namespace zet

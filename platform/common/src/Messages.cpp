@@ -1,0 +1,95 @@
+#include "zet/common/Messages.h"
+
+#include <cstdio>
+
+namespace zet {
+
+namespace {
+
+std::shared_ptr<MessageSink>& currentSink()
+{
+    static std::shared_ptr<MessageSink> sink;
+    return sink;
+}
+
+MessageButton showRequest(MessageRequest request)
+{
+    if (auto sink = currentSink())
+        return sink->show(request);
+    std::fprintf(stderr, "%s\n", qPrintable(request.text));
+    return request.buttons.empty() ? MessageButton::None : request.buttons.back();
+}
+
+} // namespace
+
+std::shared_ptr<MessageSink> setMessageSink(std::shared_ptr<MessageSink> sink)
+{
+    auto previous = currentSink();
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+std::shared_ptr<MessageSink> messageSink() { return currentSink(); }
+
+namespace msg {
+
+void error(const QString& text, int helpContext)
+{
+    showRequest({MessageKind::Error, text, {MessageButton::Ok}, helpContext});
+}
+
+void warning(const QString& text, int helpContext)
+{
+    showRequest({MessageKind::Warning, text, {MessageButton::Ok}, helpContext});
+}
+
+void information(const QString& text, int helpContext)
+{
+    showRequest({MessageKind::Information, text, {MessageButton::Ok}, helpContext});
+}
+
+void show(const QString& text) { showRequest({MessageKind::Plain, text, {MessageButton::Ok}, 0}); }
+
+bool confirm(const QString& text, int helpContext)
+{
+    return showRequest({MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No},
+                        helpContext}) == MessageButton::Yes;
+}
+
+MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
+                  int helpContext)
+{
+    return showRequest({kind, text, std::move(buttons), helpContext});
+}
+
+} // namespace msg
+
+MessageButton MessageRecorder::show(const MessageRequest& request)
+{
+    messages.push_back(request);
+    MessageButton answer = defaultAnswer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.erase(answers.begin());
+    }
+    if (request.buttons.size() == 1)
+        return request.buttons.front();
+    return answer;
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        out << m.text;
+    return out;
+}
+
+ScopedMessageRecorder::ScopedMessageRecorder()
+    : recorder_(std::make_shared<MessageRecorder>()), previous_(setMessageSink(recorder_))
+{
+}
+
+ScopedMessageRecorder::~ScopedMessageRecorder() { setMessageSink(previous_); }
+
+} // namespace zet

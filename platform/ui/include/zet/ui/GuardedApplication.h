@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+namespace zet::ui {
+
+// Shows an exception the way the class library's application exception box
+// did: one error box with the exception's message; the program goes on.
+void showException(const std::exception_ptr& error);
+
+// Runs `body`; an exception that leaves it is shown with showException and
+// swallowed. Returns false when that happened. Use it in slots and handlers
+// that Qt calls, so no exception ever unwinds through the event loop.
+bool guarded(const std::function<void()>& body);
+
+// A QApplication whose notify() catches every exception that leaves an event
+// handler and shows it, so the program keeps running.
+class GuardedApplication : public QApplication {
+    Q_OBJECT
+public:
+    GuardedApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace zet::ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "zet/common/Messages.h"
+
+#include <functional>
+
+namespace zet::ui {
+
+// Shows zet::msg requests as modal QMessageBox dialogs titled like the class
+// library's message dialogs ("Error", "Warning", "Information", "Confirm"; the
+// application title for plain boxes). A Help button, when the request has a
+// help context, calls the help handler and keeps the box open.
+class MessageBoxSink : public MessageSink {
+public:
+    MessageButton show(const MessageRequest& request) override;
+
+    static void setHelpHandler(std::function<void(int)> handler);
+};
+
+// Installs a MessageBoxSink for the process.
+void installMessageBoxes();
+
+} // namespace zet::ui

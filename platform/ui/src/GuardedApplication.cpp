@@ -1,0 +1,44 @@
+#include "zet/ui/GuardedApplication.h"
+
+#include "zet/common/Error.h"
+#include "zet/common/Messages.h"
+
+namespace zet::ui {
+
+void showException(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+    } catch (const std::exception& e) {
+        msg::error(QString::fromUtf8(e.what()));
+    } catch (...) {
+        msg::error(QStringLiteral("An unknown error occurred."));
+    }
+}
+
+bool guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showException(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace zet::ui

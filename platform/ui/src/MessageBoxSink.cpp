@@ -1,0 +1,92 @@
+#include "zet/ui/MessageBoxSink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+
+namespace zet::ui {
+
+namespace {
+
+std::function<void(int)>& helpHandler()
+{
+    static std::function<void(int)> handler;
+    return handler;
+}
+
+QMessageBox::StandardButton toStandard(MessageButton b)
+{
+    switch (b) {
+    case MessageButton::Ok: return QMessageBox::Ok;
+    case MessageButton::Cancel: return QMessageBox::Cancel;
+    case MessageButton::Yes: return QMessageBox::Yes;
+    case MessageButton::No: return QMessageBox::No;
+    case MessageButton::Abort: return QMessageBox::Abort;
+    case MessageButton::Retry: return QMessageBox::Retry;
+    case MessageButton::Ignore: return QMessageBox::Ignore;
+    case MessageButton::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+void MessageBoxSink::setHelpHandler(std::function<void(int)> handler) { helpHandler() = std::move(handler); }
+
+MessageButton MessageBoxSink::show(const MessageRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    switch (request.kind) {
+    case MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(QStringLiteral("Error"));
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(QStringLiteral("Warning"));
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(QStringLiteral("Information"));
+        break;
+    case MessageKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(QStringLiteral("Confirm"));
+        break;
+    case MessageKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        break;
+    }
+    box.setText(request.text);
+    std::map<QAbstractButton*, MessageButton> map;
+    for (const MessageButton b : request.buttons)
+        map[box.addButton(toStandard(b))] = b;
+    if (!request.buttons.empty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(box.button(toStandard(request.buttons.front()))));
+    QPushButton* help = nullptr;
+    if (request.helpContext != 0 && helpHandler())
+        help = box.addButton(QMessageBox::Help);
+    for (;;) {
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (help && clicked == help) {
+            helpHandler()(request.helpContext);
+            continue;
+        }
+        const auto it = map.find(clicked);
+        if (it != map.end())
+            return it->second;
+        // Closed with Escape or the close box.
+        for (const MessageButton b : request.buttons)
+            if (b == MessageButton::Cancel || b == MessageButton::No)
+                return b;
+        return request.buttons.empty() ? MessageButton::None : request.buttons.back();
+    }
+}
+
+void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }
+
+} // namespace zet::ui

@@ -1,0 +1,49 @@
+#include "zet/common/Error.h"
+#include "zet/common/Messages.h"
+#include "zet/ui/GuardedApplication.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zet;
+
+namespace {
+
+TEST(Messages, RecorderAnswersInOrder)
+{
+    ScopedMessageRecorder rec;
+    rec->answers = {MessageButton::No, MessageButton::Yes};
+    EXPECT_FALSE(msg::confirm("Delete?"));
+    EXPECT_TRUE(msg::confirm("Really?"));
+    msg::error("Broken");
+    ASSERT_EQ(rec->messages.size(), 3u);
+    EXPECT_EQ(rec->messages[0].kind, MessageKind::Confirmation);
+    EXPECT_EQ(rec->messages[2].kind, MessageKind::Error);
+    EXPECT_EQ(rec->texts(), QStringList({"Delete?", "Really?", "Broken"}));
+}
+
+TEST(ExceptionGuard, ShowsTheMessageAndGoesOn)
+{
+    ScopedMessageRecorder rec;
+    EXPECT_FALSE(ui::guarded([] { throw Error("Unable to load library : ZETLibShip.dll"); }));
+    EXPECT_TRUE(ui::guarded([] {}));
+    EXPECT_EQ(rec->texts(), QStringList({"Unable to load library : ZETLibShip.dll"}));
+}
+
+TEST(ExceptionGuard, EventHandlerExceptionReachesOneErrorBox)
+{
+    ScopedMessageRecorder rec;
+    ASSERT_TRUE(qobject_cast<ui::GuardedApplication*>(QCoreApplication::instance()));
+    bool after = false;
+    QTimer::singleShot(0, [] { throw std::runtime_error("handler failed"); });
+    QTimer::singleShot(10, [&] {
+        after = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(rec->texts(), QStringList({"handler failed"}));
+}
+
+} // namespace
