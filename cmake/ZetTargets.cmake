@@ -79,3 +79,15 @@ function(zet_fuzzer name)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZET_FUZZERS "${name}|${corpus}")
 endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, in name order, so a
+# new library or test folder needs no edit of its parent.
+function(zet_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
