@@ -61,6 +61,7 @@ function(zet_test name)
 endfunction()
 
 # zet_fuzzer(<name> SOURCES ... LIBS ... [CORPUS dir])
+# Fuzz targets live in tests/fuzz/<area>/.
 # A libFuzzer target, built only when ZET_BUILD_FUZZERS is on (clang).
 # scripts/test runs every target listed in fuzzers.txt for a bounded time.
 function(zet_fuzzer name)
