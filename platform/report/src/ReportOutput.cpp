@@ -1,0 +1,141 @@
+#include "zet/report/ReportOutput.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+
+#include <optional>
+
+namespace zet::report {
+
+namespace {
+
+QPageLayout layoutFor(const PreparedReport& report)
+{
+    const QSizeF mm = report.paperSizeMm;
+    const bool landscape = mm.width() > mm.height();
+    const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+double pixelsPerMm(const QPaintDevice& device)
+{
+    return device.logicalDpiX() / 25.4;
+}
+
+bool paintPages(const PreparedReport& report, QPrinter& printer, const PrintProgress& progress)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutFor(report));
+    if (!report.title.isEmpty())
+        printer.setDocName(report.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double s = pixelsPerMm(printer);
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        renderPage(report.pages[static_cast<size_t>(i)], painter, s);
+        if (progress && !progress(i + 1, report.pageCount())) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
+    }
+    painter.end();
+    return true;
+}
+
+} // namespace
+
+bool printReport(const PreparedReport& report, QPrinter& printer, const PrintProgress& progress)
+{
+    return paintPages(report, printer, progress);
+}
+
+bool printReportWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent)
+{
+    QProgressDialog dialog(QStringLiteral("Printing %1").arg(report.title), QStringLiteral("Cancel"), 0,
+                           report.pageCount(), parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    return paintPages(report, printer, [&](int done, int total) {
+        dialog.setMaximum(total);
+        dialog.setValue(done);
+        QApplication::processEvents();
+        return !dialog.wasCanceled();
+    });
+}
+
+void previewReport(const PreparedReport& report, QPrinter& printer, QWidget* parent)
+{
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(report.title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter* p) { paintPages(report, *p, {}); });
+    dialog.exec();
+}
+
+struct PdfDocument::Impl {
+    QString fileName;
+    QPdfWriter writer;
+    QPainter painter;
+    bool started = false;
+    bool failed = false;
+
+    explicit Impl(const QString& name) : fileName(name), writer(name) {}
+};
+
+PdfDocument::PdfDocument(const QString& fileName, const QString& documentTitle)
+    : d(std::make_unique<Impl>(fileName))
+{
+    d->writer.setTitle(documentTitle);
+    d->writer.setCreator(QStringLiteral("Orvel Steam Analyzer"));
+    d->writer.setResolution(600);
+}
+
+PdfDocument::~PdfDocument()
+{
+    if (d->painter.isActive())
+        d->painter.end();
+}
+
+void PdfDocument::append(const PreparedReport& report)
+{
+    if (d->failed)
+        return;
+    for (const PreparedPage& page : report.pages) {
+        if (!d->started) {
+            d->writer.setPageLayout(layoutFor(report));
+            if (!d->painter.begin(&d->writer)) {
+                d->failed = true;
+                return;
+            }
+            d->started = true;
+        } else {
+            d->writer.setPageLayout(layoutFor(report));
+            d->writer.newPage();
+        }
+        renderPage(page, d->painter, pixelsPerMm(d->writer));
+    }
+}
+
+bool PdfDocument::finish()
+{
+    if (d->failed)
+        return false;
+    if (!d->started) {
+        // A document without pages still gets one blank page.
+        if (!d->painter.begin(&d->writer))
+            return false;
+        d->started = true;
+    }
+    return d->painter.end();
+}
+
+} // namespace zet::report
