@@ -183,7 +183,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     Section& s = sectionForWriting(section);
     for (Line& line : s.lines) {
         if (!line.key.isEmpty() && sameName(line.key, key)) {
-            line = entryLine(key, value);
+            line = entryLine(line.key, value);
             return;
         }
     }

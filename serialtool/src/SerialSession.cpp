@@ -174,7 +174,10 @@ void SerialSession::readAvailable()
 
 void SerialSession::portError(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || state_ != SessionState::Open)
+    // Line outputs a device does not have (pseudo-terminals) are no failure of the port.
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
+        error == QSerialPort::UnsupportedOperationError || error == QSerialPort::NotOpenError ||
+        state_ != SessionState::Open)
         return;
     const QString message = QStringLiteral("%1 failed: %2").arg(portLabel(), port_.errorString());
     port_.clearError();
