@@ -35,12 +35,21 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
 {
     IniFile ini;
     ini.sections_.append(Section{});
-    QStringList lines = fromCp1252(bytes).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString text : lines) {
-        if (text.endsWith('\r'))
-            text.chop(1);
+    // CR LF, LF and a lone CR each end a line.
+    const QString all = fromCp1252(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i) != '\r' && all.at(i) != '\n')
+            continue;
+        lines.append(all.mid(start, i - start));
+        if (all.at(i) == '\r' && i + 1 < all.size() && all.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < all.size())
+        lines.append(all.mid(start));
+    for (const QString& text : lines) {
         const QString trimmed = trimmedBlanks(text);
         if (trimmed.startsWith('[')) {
             const qsizetype close = trimmed.indexOf(']');
@@ -206,12 +215,7 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 void IniFile::eraseSection(const QString& section)
 {
-    for (qsizetype i = 0; i < sections_.size(); ++i) {
-        if (sections_.at(i).header && sameName(sections_.at(i).name, section)) {
-            sections_.removeAt(i);
-            return;
-        }
-    }
+    sections_.removeIf([&](const Section& s) { return s.header && sameName(s.name, section); });
 }
 
 void IniFile::replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries)
@@ -220,6 +224,15 @@ void IniFile::replaceSection(const QString& section, const QList<QPair<QString, 
         eraseSection(section);
         return;
     }
+    // Later sections of the same name go, the first keeps its place.
+    bool first = true;
+    sections_.removeIf([&](const Section& s) {
+        if (!s.header || !sameName(s.name, section))
+            return false;
+        const bool drop = !first;
+        first = false;
+        return drop;
+    });
     Section& s = sectionForWriting(section);
     QList<Line> kept;
     for (const Line& line : s.lines)

@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"HistoryGapsAndEmpty",
                  "[History]\r\nString3=third\r\nString1=\r\nX=x=1\r\nString9=ninth\r\n",
                  withHistory({"third", "x=1", "ninth"})},
+        // A lone CR ends a line; a repeated section is read from its first copy.
+        FileCase{"LoneCrAndRepeatedSection", "[History]\rString1=a\rString2=b=\r[History]\r\nString1=z\r\n",
+                 withHistory({"a", "b="})},
         FileCase{"CommentsAndForeignSections",
                  "; written by hand\r\n[Other]\r\nKeep=this,that\\too\r\n\r\n[General]\r\nCOMPort=1\r\n",
                  [] {

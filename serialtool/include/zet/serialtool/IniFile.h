@@ -16,7 +16,7 @@ namespace zet::serialtool {
 // quoted or escaped, commas and backslashes stay as they are. Lines the
 // reader does not understand (comments, blank lines, text without '=') are
 // kept unchanged. The file is Windows-1252 text; it is written with CR LF
-// line ends and read with CR LF or LF.
+// line ends and read with CR LF, LF or CR.
 class IniFile {
 public:
     IniFile() = default;
@@ -45,10 +45,10 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     // Written as 1 or 0.
     void writeBool(const QString& section, const QString& key, bool value);
-    // Removes the section with all its lines.
+    // Removes the section with all its lines (every section of that name).
     void eraseSection(const QString& section);
-    // Erases the section's entries and writes the given ones in their place;
-    // with no entries the section is removed.
+    // Erases the section (every section of that name) and writes the given
+    // entries in the place of the first; with no entries the section is removed.
     void replaceSection(const QString& section, const QList<QPair<QString, QString>>& entries);
 
 private:
