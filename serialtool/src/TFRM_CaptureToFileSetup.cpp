@@ -22,6 +22,7 @@ TFRM_CaptureToFileSetup::TFRM_CaptureToFileSetup(QWidget* parent) : QDialog(pare
 
     Edit_FileName = new QLineEdit(this);
     Edit_FileName->setObjectName(QStringLiteral("Edit_FileName"));
+    Edit_FileName->setMinimumWidth(260);
     Button1 = new QPushButton(QStringLiteral("Browse"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);

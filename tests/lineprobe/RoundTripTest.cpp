@@ -298,6 +298,30 @@ TEST_F(RoundTrip, ClosingWritesSettingsAndEndsTheCapture)
               (QStringList{"OK to clear transmit history ?", "OK to clear transmit history ?"}));
 }
 
+// The far end goes away while the port is open: one error box, and the
+// window is back in its closed state with the capture ended.
+TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
+{
+    CaptureSettings capture;
+    capture.fileName = dir.file("capture.txt");
+    form_->setCaptureSettings(capture);
+    open();
+    child<QCheckBox>("CheckBox_CaptureToFile")->setChecked(true);
+    ASSERT_TRUE(form_->capture().capturing());
+    peer_.close();
+    socat_.terminate();
+    ASSERT_TRUE(socat_.waitForFinished(3000));
+    ASSERT_TRUE(waitUntil([&] { return !form_->session().isOpen(); }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(form_->session().state(), SessionState::Error);
+    ASSERT_EQ(rec->messages.size(), 1u);
+    EXPECT_TRUE(rec->texts().first().startsWith("COM 3 (")) << rec->texts().first().toStdString();
+    EXPECT_TRUE(child<QPushButton>("Btn_OpenPort")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("Btn_SendString")->isEnabled());
+    EXPECT_FALSE(form_->capture().capturing());
+    EXPECT_FALSE(child<QCheckBox>("CheckBox_CaptureToFile")->isChecked());
+}
+
 TEST(Lineprobe, StartsWithDefaultsAndUnknownIndexLeavesListEmpty)
 {
     zet::test::TempFolder dir;
