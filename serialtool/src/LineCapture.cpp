@@ -23,22 +23,25 @@ void LineCapture::start(const CaptureSettings& settings)
 {
     stop();
     settings_ = settings;
-    file_.setFileName(settings.fileName);
-    const bool append = settings.openMode == static_cast<int>(ExistingFileMode::Append) &&
-                        QFileInfo::exists(settings.fileName);
-    const QIODevice::OpenMode mode =
-        append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (settings.fileName.isEmpty() || !file_.open(mode))
-        throw Error(failureMessage());
+    // The trigger first: when it is refused, an existing file is not emptied.
     if (settings.stampOnString) {
         try {
             triggerHandle_ =
                 triggers_.addDataTrigger(toCp1252(settings.stampString.left(MaxStampStringLength)));
         } catch (const Error&) {
-            file_.close();
+            triggerHandle_ = 0;
             throw Error(failureMessage());
         }
-        stamps_.clear();
+    }
+    stamps_.clear();
+    file_.setFileName(settings.fileName);
+    const bool append = settings.openMode == static_cast<int>(ExistingFileMode::Append) &&
+                        QFileInfo::exists(settings.fileName);
+    const QIODevice::OpenMode mode =
+        append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (settings.fileName.isEmpty() || !file_.open(mode)) {
+        stop();
+        throw Error(failureMessage());
     }
     capturing_ = true;
 }

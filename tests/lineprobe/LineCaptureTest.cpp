@@ -133,16 +133,23 @@ TEST_F(LineCaptureTest, FailedStartLeavesNothingOpen)
     EXPECT_FALSE(capture.capturing());
     EXPECT_TRUE(triggers.added.empty());
 
-    // The trigger is refused after the file was opened: the file is closed again.
+    // The trigger is refused: an existing file is left as it was.
     CaptureSettings s = settings("cap.txt");
+    dir.write("cap.txt", "kept\r\n");
     s.stampOnString = true;
     s.stampString = "";
     EXPECT_THROW(capture.start(s), zet::Error);
     EXPECT_FALSE(capture.capturing());
     EXPECT_FALSE(capture.onLine("line", QTime(1, 0)));
-    QFile file(s.fileName);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // not held by the capture
-    EXPECT_EQ(file.size(), 0);
+    EXPECT_EQ(readAll(s.fileName), "kept\r\n");
+
+    // The file fails after the trigger was added: the trigger goes again.
+    bad.stampOnString = true;
+    bad.stampString = ">";
+    EXPECT_THROW(capture.start(bad), zet::Error);
+    EXPECT_EQ(triggers.added.size(), 1u);
+    EXPECT_TRUE(triggers.active.empty());
+    EXPECT_FALSE(capture.capturing());
 }
 
 TEST_F(LineCaptureTest, StampStringIsCutTo255Characters)

@@ -29,11 +29,12 @@ public:
     bool capturing() const { return capturing_; }
     const CaptureSettings& settings() const { return settings_; }
 
-    // Opens the file (appends when it exists and the open mode is Append,
-    // else creates or empties it) and, with stamps on the stamp string, adds
-    // the trigger for it. Throws zet::Error(failureMessage()) when either
-    // fails; nothing is then left open and no capture runs. A running capture
-    // is stopped first.
+    // With stamps on the stamp string, adds the trigger for it; then opens
+    // the file (appends when it exists and the open mode is Append, else
+    // creates or empties it). Throws zet::Error(failureMessage()) when either
+    // fails; no trigger and no file are then left open, no capture runs, and a
+    // refused trigger leaves an existing file untouched. A running capture is
+    // stopped first.
     void start(const CaptureSettings& settings);
     // Removes the trigger and closes the file; does nothing when not capturing.
     void stop();
