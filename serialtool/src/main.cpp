@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(zet::serialtool::ApplicationTitle));
     zet::ui::installMessageBoxes();
 
-    zet::serialtool::TForm1 form;
+    zet::serialtool::TForm1 form; // also creates the capture setup dialog
     form.show();
     return QApplication::exec();
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "zet/serialtool/DataTriggers.h"
+#include "zet/serialtool/LineprobeSettings.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QTime>
+
+namespace zet::serialtool {
+
+// A capture of received lines to a text file. Each written line is flushed
+// to the file at once, so nothing captured is lost when the program ends.
+class LineCapture {
+public:
+    // The triggers must outlive the capture.
+    explicit LineCapture(DataTriggers& triggers);
+    ~LineCapture();
+    LineCapture(const LineCapture&) = delete;
+    LineCapture& operator=(const LineCapture&) = delete;
+
+    // The message of every failure to start.
+    static QString failureMessage()
+    {
+        return QStringLiteral("Failed to write captured data. Please check file permissions.");
+    }
+
+    bool capturing() const { return capturing_; }
+    const CaptureSettings& settings() const { return settings_; }
+
+    // With stamps on the stamp string, adds the trigger for it; then opens
+    // the file (appends when it exists and the open mode is Append, else
+    // creates or empties it). Throws zet::Error(failureMessage()) when either
+    // fails; no trigger and no file are then left open, no capture runs, and a
+    // refused trigger leaves an existing file untouched. A running capture is
+    // stopped first.
+    void start(const CaptureSettings& settings);
+    // Removes the trigger and closes the file; does nothing when not capturing.
+    void stop();
+
+    // A trigger arrived at the given time; records a stamp when it is ours.
+    void onTrigger(int handle, const QTime& time);
+    // A received line complete at the given time. Writes it when capturing
+    // and it passes the filter, with the collected stamps inserted. Returns
+    // true when it reached the file; a line that cannot be written is skipped.
+    bool onLine(const QByteArray& line, const QTime& time);
+
+private:
+    DataTriggers& triggers_;
+    CaptureSettings settings_;
+    QFile file_;
+    bool capturing_ = false;
+    int triggerHandle_ = 0;
+    QStringList stamps_;
+};
+
+} // namespace zet::serialtool
