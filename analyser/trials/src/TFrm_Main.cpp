@@ -306,8 +306,9 @@ void TFrm_Main::FormClose()
         if (const auto& reset = mainWindowHooks().resetOfficeVesselAlias)
             reset();
     }
-    QAction* save = action(QStringLiteral("Action_SaveData"));
-    if (save && save->isEnabled())
+    // An action whose Enabled flag was cleared ignores trigger(); hiding it
+    // alone does not stop it.
+    if (QAction* save = action(QStringLiteral("Action_SaveData")))
         save->trigger();
     InstanceMutex.reset();
     if (HelpHook) {
