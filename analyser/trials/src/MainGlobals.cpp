@@ -15,4 +15,9 @@ QString NumericReportKind;
 bool TransferToOfficeFlag = false;
 QPointer<QWidget> HeatBalanceFrame;
 
+bool ShowHelpContext(int context)
+{
+    return HelpHook && HelpHook->showContext(context);
+}
+
 } // namespace zet::trials

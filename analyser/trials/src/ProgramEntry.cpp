@@ -27,6 +27,7 @@ int RunZet(int argc, char** argv)
         return 0;
 
     ui::installMessageBoxes();
+    ui::MessageBoxSink::setHelpHandler([](int context) { ShowHelpContext(context); });
     auto* window = new TFrm_Main;
     window->setAttribute(Qt::WA_DeleteOnClose);
 

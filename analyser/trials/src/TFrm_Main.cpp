@@ -315,6 +315,7 @@ void TFrm_Main::FormClose()
         HelpHook->quit();
         HelpHook.reset();
     }
+    menuHelp_.reset();
 }
 
 } // namespace zet::trials

@@ -32,4 +32,8 @@ extern QString NumericReportKind; // "InputGroups" or "Results"
 extern bool TransferToOfficeFlag;
 extern QPointer<QWidget> HeatBalanceFrame; // the diagram frame while it is shown
 
+// Opens the help topic of a context number (help buttons of dialogs); does
+// nothing and returns false without context help.
+bool ShowHelpContext(int context);
+
 } // namespace zet::trials
