@@ -64,6 +64,31 @@ TEST(HelpAddress, SplitsFileTopicAndWindowType)
     }
 }
 
+TEST(HelpTopicText, FollowsTheNamedCharacterSetOrTheBytes)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const QString degree = QStringLiteral("90 \u00B0C");
+    const Case cases[] = {
+        {"<p>90 \xC2\xB0"
+         "C</p>",
+         "<p>" + degree + "</p>"},
+        {"<p>90 \xB0"
+         "C</p>",
+         "<p>" + degree + "</p>"},
+        {"<meta charset=\"windows-1252\"><p>90 \xB0"
+         "C</p>",
+         "<meta charset=\"windows-1252\"><p>" + degree + "</p>"},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\xC2\xB0",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\u00B0"},
+        {"\xEF\xBB\xBF<p>\xC2\xB0</p>", "<p>\u00B0</p>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeHelpTopic(c.bytes), c.text) << c.bytes.toStdString();
+}
+
 TEST(ContextMap, ChecksCountsAndOffsetsAgainstTheObjects)
 {
     const QByteArray strings = QByteArray("\0/src/About.htm\0Input.htm\0Last.htm", 35);

@@ -15,6 +15,7 @@
 #include "TempFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zet::trials;
 namespace data = zet::data;
@@ -122,6 +125,23 @@ TEST_F(MainWindowTest, ActivationRunsAgainAfterAModalDialog)
     EXPECT_TRUE(QTest::qWaitFor([] { return !ResultsComputed; }, 3000));
 }
 
+// Coming back from another program is no activation of the program's own.
+TEST_F(MainWindowTest, ReturnFromAnotherProgramDoesNotCountAsActivation)
+{
+    auto window = makeWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(50);
+    ResultsComputed = true;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window.get(), &activate);
+    EXPECT_TRUE(ResultsComputed);
+    QCoreApplication::sendEvent(window.get(), &activate);
+    EXPECT_FALSE(ResultsComputed);
+}
+
 TEST_F(MainWindowTest, MissingHelpFileIsReportedWithItsFullName)
 {
     QFile::remove(folder.file("ZET_Help.chm"));
@@ -133,6 +153,21 @@ TEST_F(MainWindowTest, MissingHelpFileIsReportedWithItsFullName)
         QStringLiteral("The Help system could not be initiated, can not find the specified helpfile : ") +
             folder.path() + QStringLiteral("/ZET_Help.chm"));
     EXPECT_FALSE(HelpHook);
+
+    // The help menu still tries the file, and finds it once it is there.
+    const auto helpShown = [] {
+        const auto windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+            return w->objectName() == QStringLiteral("HelpBrowser") && w->isVisible();
+        });
+    };
+    window->Mnu_ContentsClick();
+    EXPECT_FALSE(helpShown());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZET_HELP_FILE), folder.file("ZET_Help.chm")));
+    window->Mnu_SearchClick();
+    EXPECT_TRUE(helpShown());
+    window->close();
+    EXPECT_FALSE(helpShown());
 }
 
 TEST_F(MainWindowTest, HelpFileBesideTheProgramGivesContextHelpUntilClose)

@@ -22,7 +22,7 @@ QString InstanceLock::lockFilePath(const QString& name)
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const QString& name)
 {
     const QByteArray path = QFile::encodeName(lockFilePath(name));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return std::unique_ptr<InstanceLock>(new InstanceLock(-1));
     int rc = 0;

@@ -1,11 +1,30 @@
 #include "zet/help/HelpBrowser.h"
 
+#include "zet/common/CodePage.h"
+
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace zet::help {
 
 namespace {
 const QString Scheme = QStringLiteral("chm");
+}
+
+QString DecodeHelpTopic(const QByteArray& bytes)
+{
+    const bool bom =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (bom || bytes.left(2048).toLower().contains("charset")) {
+        if (const auto encoding = QStringConverter::encodingForHtml(bytes)) {
+            QStringDecoder decoder(*encoding);
+            return decoder.decode(bytes);
+        }
+        return zet::fromCp1252(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? zet::fromCp1252(bytes) : text;
 }
 
 HelpBrowser::HelpBrowser(std::shared_ptr<const HelpFile> file, QWidget* parent)
@@ -48,7 +67,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     if (!bytes)
         return {};
     if (type == QTextDocument::HtmlResource)
-        return QString::fromUtf8(*bytes);
+        return DecodeHelpTopic(*bytes);
     return *bytes;
 }
 

@@ -8,6 +8,13 @@
 
 namespace zet::help {
 
+// The text of a topic. A topic names its character set in a meta tag or
+// starts with a byte order mark. Without either: UTF-8 when the bytes are
+// valid UTF-8, else Windows code page 1252, the code page the help files were
+// written in, which is also taken for a named set that Qt's converters do not
+// know ("windows-1252").
+QString DecodeHelpTopic(const QByteArray& bytes);
+
 // The in-program help window: shows topics of one help file and follows
 // their links and pictures inside that file.
 class HelpBrowser : public QTextBrowser {
