@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,10 @@ struct ShellCase {
     const char* caption;
 };
 
-void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProgramShell : public ::testing::TestWithParam<ShellCase> {};
 
@@ -37,6 +41,10 @@ TEST_P(ProgramShell, ProgramStartsAndRuns)
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A runtime folder of its own, so no other running copy holds ZET's
+    // single-instance lock.
+    QTemporaryDir runtime;
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
     p.setProcessEnvironment(env);
     p.start(QString::fromLocal8Bit(GetParam().exe), {});
     ASSERT_TRUE(p.waitForStarted(10000)) << GetParam().exe;
@@ -47,12 +55,14 @@ TEST_P(ProgramShell, ProgramStartsAndRuns)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramShell,
-    ::testing::Values(
-        ShellCase{"ZET", ZET_EXE, [] { return std::make_unique<zet::trials::TFrm_Main>(); }, "Orvel Steam Analyzer"},
-        ShellCase{"Lineprobe", LINEPROBE_EXE, [] { return std::make_unique<zet::serialtool::TForm1>(); },
-                  "Orvel Lineprobe"},
-        ShellCase{"restructure", RESTRUCTURE_EXE, [] { return std::make_unique<zet::restructure::TMainForm>(); },
-                  "Table Restructure Utility"}),
+    ::testing::Values(ShellCase{"ZET", ZET_EXE, [] { return std::make_unique<zet::trials::TFrm_Main>(); },
+                                "Orvel Steam Analyzer"},
+                      ShellCase{"Lineprobe", LINEPROBE_EXE,
+                                [] { return std::make_unique<zet::serialtool::TForm1>(); },
+                                "Orvel Lineprobe"},
+                      ShellCase{"restructure", RESTRUCTURE_EXE,
+                                [] { return std::make_unique<zet::restructure::TMainForm>(); },
+                                "Table Restructure Utility"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,12 +1,321 @@
 #include "zet/trials/TFrm_Main.h"
 
+#include "zet/common/Folders.h"
+#include "zet/common/Messages.h"
+#include "zet/data/Globals.h"
+#include "zet/help/HelpSystem.h"
+#include "zet/trials/ActivationWatcher.h"
+#include "zet/trials/AdministrationMode.h"
+#include "zet/trials/InstanceLock.h"
+#include "zet/trials/LeftPanel.h"
+#include "zet/trials/MainGlobals.h"
+#include "zet/trials/MainViews.h"
+#include "zet/trials/MainWindowHooks.h"
+#include "zet/trials/PanelStatusBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+
 namespace zet::trials {
 
-TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+QAction* newAction(QObject* owner, const char* name, const QString& caption)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QMenu* newMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+void setBold(QWidget* widget, int points)
+{
+    QFont font = widget->font();
+    font.setPointSize(points);
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+} // namespace
+
+TFrm_Main::TFrm_Main(QWidget* parent) : TFrm_Main(QString(), parent) {}
+
+TFrm_Main::TFrm_Main(const QString& programDir, QWidget* parent)
+    : QMainWindow(parent), programDir_(zet::IncludeTrailingSeparator(
+                               programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir))
 {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     resize(1016, 680);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Frm_Main = this;
+
+    toolBar_ = addToolBar(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(24, 24));
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    views_ = new MainViews(client);
+    layout->addWidget(views_, 1);
+    buildStatusBars(client);
+    layout->addWidget(statusBar1_);
+    layout->addWidget(statusBarOffice_);
+    setCentralWidget(client);
+
+    buildMenus();
+    activation_ = new ActivationWatcher(this);
+    connect(activation_, &ActivationWatcher::activated, this, &TFrm_Main::FormActivate);
+
+    FormCreate();
+}
+
+TFrm_Main::~TFrm_Main()
+{
+    if (Frm_Main == this) {
+        Frm_Main = nullptr;
+        HelpHook.reset();
+    }
+}
+
+void TFrm_Main::buildStatusBars(QWidget* host)
+{
+    using Panel = PanelStatusBar::Panel;
+    const auto panel = [](int width, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+                          const QString& text = QString(), bool bevel = true) {
+        Panel p;
+        p.width = width;
+        p.alignment = alignment;
+        p.text = text;
+        p.bevel = bevel;
+        return p;
+    };
+    statusBar1_ = new PanelStatusBar({panel(250), panel(450, Qt::AlignCenter), panel(50)}, host);
+    statusBar1_->setObjectName(QStringLiteral("StatusBar1"));
+
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QString none = QStringLiteral("N/A");
+    statusBarOffice_ = new PanelStatusBar(
+        {panel(50, left, QStringLiteral("Vessel"), false), panel(200, left, none),
+         panel(110, right, QStringLiteral("Active dataset  "), false), panel(200, left, none),
+         panel(120, right, QStringLiteral("Last data imported"), false), panel(125, left, none), panel(0)},
+        host);
+    statusBarOffice_->setObjectName(QStringLiteral("StatusBar_Office"));
+    statusBarOffice_->hide();
+}
+
+void TFrm_Main::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu_ZET"));
+    QMenu* file = newMenu(bar, "Mnu_File", QStringLiteral("&File"));
+    QMenu* view = newMenu(bar, "Mnu_View", QStringLiteral("&View"));
+    QMenu* admin = newMenu(bar, "Mnu_Administration", QStringLiteral("&Administration"));
+    QMenu* help = newMenu(bar, "Mnu_Help", QStringLiteral("&Help"));
+
+    QAction* closeDataset = newAction(this, "Action_CloseDataset", QStringLiteral("Close Dataset"));
+    closeDataset->setVisible(false);
+    QAction* saveData = newAction(this, "Action_SaveData", QStringLiteral("&Save Dataset"));
+    saveData->setEnabled(false);
+    saveData->setVisible(false);
+    QAction* exit = newAction(this, "Action_Exit", QStringLiteral("&Exit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    file->addAction(closeDataset);
+    file->addAction(saveData);
+    file->addSeparator();
+    file->addAction(exit);
+
+    QAction* viewArrays = newAction(this, "Action_ViewArrays", QStringLiteral("Internal &Arrays"));
+    viewArrays->setToolTip(QStringLiteral("View internal arrays"));
+    viewArrays->setVisible(false);
+    view->addAction(viewArrays);
+
+    QAction* hideAdmin = admin->addAction(QStringLiteral("&Hide Administration Menu"));
+    hideAdmin->setObjectName(QStringLiteral("Mnu_HideAdministrationMenu"));
+    connect(hideAdmin, &QAction::triggered, this, &TFrm_Main::Mnu_HideAdministrationMenuClick);
+    admin->menuAction()->setVisible(false);
+    adminMode_ = new AdministrationMode(admin, viewArrays, statusBar1_, this);
+
+    QAction* contents = help->addAction(QStringLiteral("&Contents ..."));
+    contents->setObjectName(QStringLiteral("Mnu_Contents"));
+    connect(contents, &QAction::triggered, this, &TFrm_Main::Mnu_ContentsClick);
+    QAction* index = help->addAction(QStringLiteral("&Index"));
+    index->setObjectName(QStringLiteral("Mnu_Index"));
+    connect(index, &QAction::triggered, this, &TFrm_Main::Mnu_IndexClick);
+    QAction* search = help->addAction(QStringLiteral("&Search"));
+    search->setObjectName(QStringLiteral("Mnu_Search"));
+    connect(search, &QAction::triggered, this, &TFrm_Main::Mnu_SearchClick);
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("&About ZET ..."));
+    about->setObjectName(QStringLiteral("Mnu_About"));
+    connect(about, &QAction::triggered, this, [] {
+        if (const auto& show = mainWindowHooks().showAbout)
+            show();
+    });
+}
+
+QMenu* TFrm_Main::menu(const QString& objectName) const
+{
+    return menuBar()->findChild<QMenu*>(objectName);
+}
+
+QAction* TFrm_Main::action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+QString TFrm_Main::helpFilePath() const
+{
+    return programDir_ + QString::fromLatin1(HelpFileName);
+}
+
+void TFrm_Main::FormCreate()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    update();
+    QCoreApplication::processEvents();
+
+    const QString helpFile = helpFilePath();
+    if (QFileInfo::exists(helpFile)) {
+        HelpHook = std::make_unique<help::HelpSystem>(helpFile);
+    } else {
+        HelpHook.reset();
+        zet::msg::information(
+            QStringLiteral("The Help system could not be initiated, can not find the specified helpfile : ") +
+            helpFile);
+    }
+
+    views_->left()->placeBackground(width(), height());
+}
+
+void TFrm_Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The window is maximised after it is shown, so the picture follows.
+    views_->left()->placeBackground(width(), height());
+}
+
+void TFrm_Main::FormActivate()
+{
+    QCoreApplication::processEvents();
+    ResultsComputed = false;
+    PrintingInputForm = false;
+
+    QAction* closeDataset = action(QStringLiteral("Action_CloseDataset"));
+    switch (data::ProgramMode) {
+    case data::ModeNormal:
+    case data::ModeClient:
+        setWindowTitle(data::ProgramMode == data::ModeNormal
+                           ? QStringLiteral("Orvel Steam Analyzer  --  ") + ReadShipName()
+                           : QStringLiteral("Orvel Steam Analyzer  ---  Network Version --- ") +
+                                 ReadShipName());
+        setBold(statusBar1_, 10);
+        closeDataset->setVisible(true);
+        break;
+    case data::ModeOffice:
+        setWindowTitle(QStringLiteral("Orvel Steam Analyzer    --- Office Version ---"));
+        setBold(statusBarOffice_, 8);
+        closeDataset->setVisible(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrm_Main::keyPressEvent(QKeyEvent* event)
+{
+    FormKeyDown(event);
+    if (!event->isAccepted())
+        QMainWindow::keyPressEvent(event);
+}
+
+void TFrm_Main::FormKeyDown(QKeyEvent* event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QWidget* focus = QApplication::focusWidget();
+    const bool windowHasFocus = focus == nullptr || focus == this;
+    if (event->key() != Qt::Key_F9 || modifiers != (Qt::ShiftModifier | Qt::AltModifier) || !windowHasFocus) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const auto& check = mainWindowHooks().passwordCheck;
+    adminMode_->passwordResult(check ? check() : false);
+}
+
+void TFrm_Main::Mnu_HideAdministrationMenuClick()
+{
+    adminMode_->hideMenu();
+}
+
+void TFrm_Main::openHelpTopic(const QString& windowType)
+{
+    const QString address = helpFilePath() + QStringLiteral("::/About.htm>") + windowType;
+    if (HelpHook) {
+        HelpHook->showTopic(address);
+        return;
+    }
+    // Without context help the menu still tries the file.
+    if (!menuHelp_)
+        menuHelp_ = std::make_unique<help::HelpSystem>(helpFilePath(), help::HelpSystem::Routing::TopicsOnly);
+    menuHelp_->showTopic(address);
+}
+
+void TFrm_Main::Mnu_ContentsClick()
+{
+    openHelpTopic(QStringLiteral("ZET"));
+}
+
+void TFrm_Main::Mnu_IndexClick()
+{
+    openHelpTopic(QStringLiteral("ZETIndex"));
+}
+
+void TFrm_Main::Mnu_SearchClick()
+{
+    openHelpTopic(QStringLiteral("ZETSearch"));
+}
+
+void TFrm_Main::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TFrm_Main::FormClose()
+{
+    if (data::ProgramMode == data::ModeOffice) {
+        if (const auto& reset = mainWindowHooks().resetOfficeVesselAlias)
+            reset();
+    }
+    // An action whose Enabled flag was cleared ignores trigger(); hiding it
+    // alone does not stop it.
+    if (QAction* save = action(QStringLiteral("Action_SaveData")))
+        save->trigger();
+    InstanceMutex.reset();
+    if (HelpHook) {
+        HelpHook->quit();
+        HelpHook.reset();
+    }
+    menuHelp_.reset();
 }
 
 } // namespace zet::trials

@@ -1,0 +1,57 @@
+#include "zet/trials/ProgramEntry.h"
+
+#include "zet/data/Globals.h"
+#include "zet/data/RegistrySettings.h"
+#include "zet/trials/DiagramClasses.h"
+#include "zet/trials/HintHidePause.h"
+#include "zet/trials/InstanceLock.h"
+#include "zet/trials/MainGlobals.h"
+#include "zet/trials/MainWindowHooks.h"
+#include "zet/trials/TFrm_Main.h"
+#include "zet/ui/GuardedApplication.h"
+#include "zet/ui/MessageBoxSink.h"
+
+namespace zet::trials {
+
+int RunZet(int argc, char** argv)
+{
+    RegisterDiagramClasses();
+
+    ui::GuardedApplication app(argc, argv);
+    app.installEventFilter(new HintHidePause(5000, &app));
+    const QString title = QString::fromLatin1(ApplicationTitle);
+    QApplication::setApplicationName(title);
+
+    InstanceMutex = InstanceLock::acquire(title);
+    if (!InstanceMutex)
+        return 0;
+
+    ui::installMessageBoxes();
+    ui::MessageBoxSink::setHelpHandler([](int context) { ShowHelpContext(context); });
+    auto* window = new TFrm_Main;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    ui::guarded([] {
+        if (const auto& create = mainWindowHooks().createDataModule)
+            create();
+        else
+            data::ProgramMode = data::ReadProgramMode();
+    });
+    QCoreApplication::processEvents();
+
+    if (data::ProgramMode == data::ModeOffice) {
+        window->show();
+        QCoreApplication::processEvents();
+        ui::guarded([] {
+            if (const auto& select = mainWindowHooks().selectVessel)
+                select();
+        });
+    }
+
+    window->show();
+    const int code = QApplication::exec();
+    InstanceMutex.reset();
+    return code;
+}
+
+} // namespace zet::trials

@@ -1,0 +1,349 @@
+#include "zet/common/Messages.h"
+#include "zet/data/Globals.h"
+#include "zet/help/HelpBrowser.h"
+#include "zet/help/HelpSystem.h"
+#include "zet/trials/AdministrationMode.h"
+#include "zet/trials/DiagramClasses.h"
+#include "zet/trials/LeftPanel.h"
+#include "zet/trials/MainGlobals.h"
+#include "zet/trials/MainViews.h"
+#include "zet/trials/MainWindowHooks.h"
+#include "zet/trials/PanelStatusBar.h"
+#include "zet/trials/RightPanel.h"
+#include "zet/trials/TFrm_Main.h"
+
+#include "TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace zet::trials;
+namespace data = zet::data;
+
+namespace {
+
+// A main window whose folder holds the demo help file, with clean hooks and
+// globals around each test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        QFile::copy(QStringLiteral(ZET_HELP_FILE), folder.file("ZET_Help.chm"));
+        mainWindowHooks() = {};
+        data::ProgramMode = data::ModeNormal;
+        ResultsComputed = false;
+        PrintingInputForm = false;
+    }
+    ~MainWindowTest() override
+    {
+        mainWindowHooks() = {};
+        data::ProgramMode = data::ModeNormal;
+    }
+
+    std::unique_ptr<TFrm_Main> makeWindow()
+    {
+        auto window = std::make_unique<TFrm_Main>(folder.path());
+        return window;
+    }
+
+    zet::test::TempFolder folder;
+    zet::ScopedMessageRecorder messages;
+};
+
+struct CaptionCase {
+    int mode;
+    const char* caption;
+    bool closeDatasetVisible;
+};
+
+TEST_F(MainWindowTest, ActivationSetsCaptionStatusBarAndCloseActionByMode)
+{
+    const CaptionCase cases[] = {
+        {0, "Orvel Steam Analyzer  --  MS Demo", true},
+        {1, "Orvel Steam Analyzer  ---  Network Version --- MS Demo", true},
+        {2, "Orvel Steam Analyzer    --- Office Version ---", false},
+        {3, "Orvel Steam Analyzer", false},
+    };
+    mainWindowHooks().shipName = [] { return QStringLiteral("MS Demo"); };
+    for (const auto& c : cases) {
+        data::ProgramMode = static_cast<std::uint8_t>(c.mode);
+        auto window = makeWindow();
+        ResultsComputed = true;
+        PrintingInputForm = true;
+        window->FormActivate();
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption)) << c.mode;
+        EXPECT_EQ(window->action("Action_CloseDataset")->isVisible(), c.closeDatasetVisible) << c.mode;
+        EXPECT_FALSE(ResultsComputed);
+        EXPECT_FALSE(PrintingInputForm);
+        if (c.mode < 2) {
+            EXPECT_TRUE(window->statusBar1()->font().bold());
+            EXPECT_EQ(window->statusBar1()->font().pointSize(), 10);
+        } else if (c.mode == 2) {
+            EXPECT_TRUE(window->statusBarOffice()->font().bold());
+            EXPECT_EQ(window->statusBarOffice()->font().pointSize(), 8);
+        }
+    }
+}
+
+// Before the options table exists, or when reading it fails, the caption has
+// no ship name and nothing is shown.
+TEST_F(MainWindowTest, ShipNameThatCannotBeReadLeavesItOut)
+{
+    auto window = makeWindow();
+    window->FormActivate();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvel Steam Analyzer  --  "));
+    mainWindowHooks().shipName = []() -> QString { throw std::runtime_error("Table is not open"); };
+    data::ProgramMode = data::ModeClient;
+    window->FormActivate();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvel Steam Analyzer  ---  Network Version --- "));
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, ActivationRunsAgainAfterAModalDialog)
+{
+    auto window = makeWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ResultsComputed = true;
+    QDialog dialog(window.get());
+    QTimer::singleShot(50, &dialog, &QDialog::accept);
+    dialog.exec();
+    // The window manager gives the activation back to the window.
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ResultsComputed; }, 3000));
+}
+
+// Coming back from another program is no activation of the program's own.
+TEST_F(MainWindowTest, ReturnFromAnotherProgramDoesNotCountAsActivation)
+{
+    auto window = makeWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(50);
+    ResultsComputed = true;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window.get(), &activate);
+    EXPECT_TRUE(ResultsComputed);
+    QCoreApplication::sendEvent(window.get(), &activate);
+    EXPECT_FALSE(ResultsComputed);
+}
+
+TEST_F(MainWindowTest, MissingHelpFileIsReportedWithItsFullName)
+{
+    QFile::remove(folder.file("ZET_Help.chm"));
+    auto window = makeWindow();
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0].kind, zet::MessageKind::Information);
+    EXPECT_EQ(
+        messages->texts()[0],
+        QStringLiteral("The Help system could not be initiated, can not find the specified helpfile : ") +
+            folder.path() + QStringLiteral("/ZET_Help.chm"));
+    EXPECT_FALSE(HelpHook);
+
+    // The help menu still tries the file, and finds it once it is there.
+    const auto helpShown = [] {
+        const auto windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+            return w->objectName() == QStringLiteral("HelpBrowser") && w->isVisible();
+        });
+    };
+    window->Mnu_ContentsClick();
+    EXPECT_FALSE(helpShown());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZET_HELP_FILE), folder.file("ZET_Help.chm")));
+    window->Mnu_SearchClick();
+    EXPECT_TRUE(helpShown());
+    window->close();
+    EXPECT_FALSE(helpShown());
+}
+
+TEST_F(MainWindowTest, HelpFileBesideTheProgramGivesContextHelpUntilClose)
+{
+    auto window = makeWindow();
+    EXPECT_TRUE(messages->empty());
+    ASSERT_TRUE(HelpHook);
+    window->Mnu_IndexClick();
+    ASSERT_TRUE(HelpHook->window());
+    EXPECT_EQ(HelpHook->window()->windowTitle(), QStringLiteral("Orvel Steam Analyzer"));
+    window->close();
+    EXPECT_FALSE(HelpHook);
+}
+
+struct KeyCase {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    bool asks;
+};
+
+TEST_F(MainWindowTest, OnlyShiftAltF9OnTheWindowItselfAsksForThePassword)
+{
+    int asked = 0;
+    mainWindowHooks().passwordCheck = [&] {
+        ++asked;
+        return false;
+    };
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const KeyCase cases[] = {
+        {Qt::ShiftModifier | Qt::AltModifier, Qt::Key_F9, true},
+        {Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, Qt::Key_F9, false},
+        {Qt::ShiftModifier, Qt::Key_F9, false},
+        {Qt::AltModifier, Qt::Key_F9, false},
+        {Qt::NoModifier, Qt::Key_F9, false},
+        {Qt::ShiftModifier | Qt::AltModifier, Qt::Key_F8, false},
+    };
+    for (const auto& c : cases) {
+        asked = 0;
+        QTest::keyClick(window.get(), c.key, c.modifiers);
+        EXPECT_EQ(asked, c.asks ? 1 : 0) << int(c.modifiers) << " " << c.key;
+    }
+
+    // With a control holding the focus the window does not see the keys.
+    auto* edit = new QLineEdit(window->centralWidget());
+    edit->show();
+    edit->setFocus();
+    asked = 0;
+    QTest::keyClick(edit, Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(MainWindowTest, AdministrationModeShowsMenuAndRestoresStatusTexts)
+{
+    std::vector<bool> answers;
+    mainWindowHooks().passwordCheck = [&] {
+        const bool ok = answers.front();
+        answers.erase(answers.begin());
+        return ok;
+    };
+    auto window = makeWindow();
+    QMenu* admin = window->menu("Mnu_Administration");
+    QAction* arrays = window->action("Action_ViewArrays");
+    window->statusBar1()->setPanelText(0, "Measured : 12.12.2026 10:00");
+    window->statusBar1()->setPanelText(1, "Trial 7");
+    EXPECT_FALSE(admin->menuAction()->isVisible());
+
+    const auto pressF9 = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
+        window->FormKeyDown(&press);
+    };
+    answers = {true, true, false};
+    pressF9();
+    EXPECT_TRUE(admin->menuAction()->isVisible());
+    EXPECT_TRUE(arrays->isVisible());
+    EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("ADMINISTRATION MODE"));
+    EXPECT_EQ(window->statusBar1()->panelText(1), QString());
+
+    // A second accepted entry, then hiding the menu, brings the trial's texts back.
+    pressF9();
+    window->Mnu_HideAdministrationMenuClick();
+    EXPECT_FALSE(admin->menuAction()->isVisible());
+    EXPECT_FALSE(arrays->isVisible());
+    EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("Measured : 12.12.2026 10:00"));
+    EXPECT_EQ(window->statusBar1()->panelText(1), QStringLiteral("Trial 7"));
+
+    // A failed entry ends the mode and leaves the status bar alone.
+    answers = {true, false};
+    pressF9();
+    pressF9();
+    EXPECT_FALSE(admin->menuAction()->isVisible());
+    EXPECT_FALSE(arrays->isVisible());
+    EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("ADMINISTRATION MODE"));
+}
+
+TEST_F(MainWindowTest, CloseSavesOnlyAnEnabledDataSetAndResetsTheOfficeAlias)
+{
+    for (const bool office : {false, true}) {
+        for (const bool saveEnabled : {false, true}) {
+            data::ProgramMode = office ? data::ModeOffice : data::ModeNormal;
+            int resets = 0;
+            mainWindowHooks().resetOfficeVesselAlias = [&] { ++resets; };
+            auto window = makeWindow();
+            int saves = 0;
+            QAction* save = window->action("Action_SaveData");
+            QObject::connect(save, &QAction::triggered, [&] { ++saves; });
+            save->setEnabled(saveEnabled);
+            window->close();
+            EXPECT_EQ(saves, saveEnabled ? 1 : 0);
+            EXPECT_EQ(resets, office ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ViewsShowOnePanelSetAndFreeTheDiagram)
+{
+    auto window = makeWindow();
+    window->show();
+    MainViews* views = window->views();
+    const auto visible = [&](const char* name) { return window->findChild<QWidget*>(name)->isVisible(); };
+
+    EXPECT_TRUE(visible("Panel_Left"));
+    EXPECT_TRUE(visible("Lbl_Heading"));
+    for (const char* hidden : {"Panel_Numeric", "Panel_XYPlot", "Panel_Right", "Panel_Trend"})
+        EXPECT_FALSE(visible(hidden)) << hidden;
+
+    views->showInputPages();
+    EXPECT_TRUE(visible("Panel_Numeric"));
+    EXPECT_TRUE(visible("Panel_Legend"));
+    EXPECT_FALSE(visible("Panel_POSummary"));
+    EXPECT_FALSE(visible("Lbl_Heading"));
+
+    views->showResultPages();
+    EXPECT_TRUE(visible("Panel_XYPlot"));
+    EXPECT_TRUE(visible("Panel_POSummary"));
+    EXPECT_FALSE(visible("Panel_Legend"));
+
+    QPointer<QWidget> frame = new QWidget;
+    views->showDiagram(frame);
+    EXPECT_EQ(HeatBalanceFrame, frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(visible("Panel_Left"));
+    EXPECT_FALSE(visible("Panel_Right"));
+
+    views->showStartScreen();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(HeatBalanceFrame.isNull());
+    EXPECT_TRUE(visible("Panel_Left"));
+    EXPECT_TRUE(visible("Lbl_Heading"));
+
+    views->showTrend();
+    EXPECT_TRUE(visible("Panel_Trend"));
+    EXPECT_FALSE(visible("Panel_Left"));
+}
+
+TEST_F(MainWindowTest, BackgroundKeepsASixthOfTheWindowFree)
+{
+    auto window = makeWindow();
+    window->views()->left()->placeBackground(1200, 903);
+    EXPECT_EQ(window->views()->left()->background()->geometry(), QRect(200, 150, 800, 603));
+}
+
+TEST(DiagramClasses, RegistrarsRunOnceAndNamesIgnoreCase)
+{
+    int runs = 0;
+    AddDiagramClassRegistrar([&] {
+        ++runs;
+        RegisterDiagramClass("TScrollBox", [](QWidget* parent) { return new QWidget(parent); });
+    });
+    RegisterDiagramClasses();
+    RegisterDiagramClasses();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(FindDiagramClass("tscrollbox"));
+    EXPECT_FALSE(FindDiagramClass("TTank"));
+    EXPECT_EQ(RegisteredDiagramClasses(), QStringList{"TScrollBox"});
+}
+
+} // namespace
