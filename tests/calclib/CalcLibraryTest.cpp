@@ -139,6 +139,10 @@ TEST(CalcLibHandle, AVesselWithoutALibraryNeverUsesThePreviousVesselsOne)
     zet::data::PutAValueIntoArray('S', 11, 20000.0);
     EXPECT_EQ(zet::data::ReturnAValueFromArray('S', 11), 20000.0);
 
+    // The same vessel's data module created again: the library keeps its values.
+    ASSERT_TRUE(zet::data::LoadCalcLib(DemoDir));
+    EXPECT_EQ(zet::data::ReturnAValueFromArray('S', 11), 20000.0);
+
     EXPECT_FALSE(zet::data::LoadCalcLib(vesselWithoutLibrary.path()));
     EXPECT_FALSE(zet::data::CalcLibHandle.isLoaded());
     EXPECT_TRUE(errorOf([] {

@@ -35,19 +35,23 @@ CalcLibrary& CalcLibrary::operator=(CalcLibrary&& other) noexcept
 
 bool CalcLibrary::load(const QString& folder)
 {
-    release();
     loadError_.clear();
     const QString path = ResolveFileIgnoringCase(IncludeTrailingSeparator(folder), LibraryFileName);
     const QByteArray nativePath = QFile::encodeName(path);
     // RTLD_NOW: a library with unresolved references fails here, not at a
     // later call. RTLD_LOCAL: two vessels' libraries never resolve into each
-    // other.
+    // other. The new module is opened before the old one is closed, so
+    // loading the same file again keeps the module and its arrays.
     void* module = ::dlopen(nativePath.constData(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-        const char* reason = ::dlerror();
-        loadError_ = reason != nullptr ? QString::fromLocal8Bit(reason) : QStringLiteral("unknown error");
+        const char* reason = ::dlerror(); // valid only until the next dl call
+        const QString error =
+            reason != nullptr ? QString::fromLocal8Bit(reason) : QStringLiteral("unknown error");
+        release();
+        loadError_ = error;
         return false;
     }
+    release();
     module_ = module;
     filePath_ = path;
     return true;

@@ -21,7 +21,9 @@ extern calclib::CalcLibrary CalcLibHandle;
 // Loads "ZETLibShip.dll" from `folder` into CalcLibHandle, replacing (and
 // unloading) the library held before, and returns whether one is loaded. A
 // folder without a loadable library leaves the handle empty, so a vessel
-// without a library never computes with the previous vessel's one.
+// without a library never computes with the previous vessel's one: the data
+// module calls it at every creation, in office mode also when the folder
+// holds no library. Loading the same folder again keeps the library's values.
 bool LoadCalcLib(const QString& folder);
 // Unloads the library; later calls throw until a library is loaded again.
 void ReleaseCalcLib();

@@ -32,9 +32,10 @@ public:
     CalcLibrary& operator=(const CalcLibrary&) = delete;
 
     // Loads "ZETLibShip.dll" from `folder` (the file is found ignoring letter
-    // case) and returns true. The module held before is released in any case;
-    // on failure none is loaded afterwards and loadError() tells why. Loading
-    // runs the library's initialisation code.
+    // case) and returns true. The module held before is released in any case
+    // (loading the same file again keeps its module and values); on failure
+    // none is loaded afterwards and loadError() tells why. Loading runs the
+    // library's initialisation code.
     bool load(const QString& folder);
     // Unloads the module, if any; the object then holds none.
     void release();
