@@ -121,6 +121,47 @@ TEST(ListDLLExports, MatchesTheSystemsSymbolReaderOnARealLibrary)
         EXPECT_TRUE(listed.contains(QString::fromLatin1(name))) << name;
 }
 
+// The library as the loader sees it: without section headers.
+QByteArray withoutSectionHeaders(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    for (int at :
+         {40, 41, 42, 43, 44, 45, 46, 47, 58, 59, 60, 61, 62, 63}) // e_shoff, e_shentsize .. e_shstrndx
+        bytes[at] = 0;
+    return bytes;
+}
+
+// File offset of the dynamic segment of a 64-bit little-endian library.
+qsizetype dynamicSegmentOffset(const QByteArray& elf)
+{
+    const auto number = [&](qsizetype at, int width) {
+        std::uint64_t v = 0;
+        for (int i = width - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(elf[at + i]);
+        return static_cast<qsizetype>(v);
+    };
+    const qsizetype phoff = number(32, 8);
+    for (qsizetype i = 0; i < number(56, 2); ++i)
+        if (number(phoff + i * 56, 4) == 2)
+            return number(phoff + i * 56 + 8, 8);
+    return 0;
+}
+
+TEST(ListDLLExports, ReadsTheDynamicSegmentWhenSectionHeadersAreRemoved)
+{
+    zet::test::TempFolder folder;
+    for (const QString& library : {DemoLibrary, PartialLibrary}) { // newer and older hash table
+        const QString stripped =
+            folder.write(QStringLiteral("ZETLibShip.dll"), withoutSectionHeaders(library));
+        const std::vector<Export> listed = listAll(stripped);
+        EXPECT_EQ(listed, listAll(library)) << library.toStdString();
+        EXPECT_TRUE(names(listed).contains(QStringLiteral("ZETCalcs")));
+    }
+}
+
 TEST(ListDLLExports, CallbackAnsweringFalseEndsTheWalkAfterOneCall)
 {
     int calls = 0;
@@ -168,6 +209,7 @@ TEST(ListDLLExports, UnreadableFilesGiveAClearError)
     const QByteArray library = demo.readAll();
     const QByteArray tiny = zet::test::buildElfImage(MixedSymbols).bytes;
 
+    const QByteArray stripped = withoutSectionHeaders(DemoLibrary);
     ElfImage executable = zet::test::buildElfImage(MixedSymbols, {true, false, 2});
     ElfImage noSymbols = zet::test::buildElfImage(MixedSymbols);
     patchElf(noSymbols, noSymbols.sectionsOffset + 2 * noSymbols.sectionHeaderSize + 4, 4, 2); // SYMTAB
@@ -209,6 +251,10 @@ TEST(ListDLLExports, UnreadableFilesGiveAClearError)
         {"symbol table larger than the file", hugeTable.bytes},
         {"more section headers than the file holds", hugeSectionCount.bytes},
         {"symbol entries too small", smallEntries.bytes},
+        {"no section headers, cut in the dynamic segment",
+         stripped.left(dynamicSegmentOffset(stripped) + 24)},
+        {"no section headers, cut in the symbols", stripped.left(0x400)},
+        {"no section headers, no program headers", stripped.left(64)},
     };
     for (const auto& [label, bytes] : cases) {
         const QString file = folder.write(QStringLiteral("ZETLibShip.dll"), bytes);
