@@ -29,6 +29,8 @@ constexpr unsigned TypeFile = 4;
 constexpr unsigned VisibilityDefault = 0;
 constexpr unsigned VisibilityProtected = 3;
 
+constexpr const char* Header = "its ELF header is cut short";
+
 QString damaged(const QString& fileName, const char* what)
 {
     return QStringLiteral("ListDLLExports: %1 is damaged: %2.").arg(fileName, QString::fromLatin1(what));
@@ -157,9 +159,9 @@ Section readSection(const ImageReader& r, const Layout& l, std::uint64_t at)
 // is a dynamic symbol table.
 bool findBySections(const ImageReader& r, const Layout& l, const QString& fileName, SymbolTable& table)
 {
-    const std::uint64_t shoff = r.read(l.shoffAt, l.word, "");
-    const std::uint64_t shentsize = r.u16(l.shentsizeAt, "");
-    std::uint64_t shnum = r.u16(l.shentsizeAt + 2, "");
+    const std::uint64_t shoff = r.read(l.shoffAt, l.word, Header);
+    const std::uint64_t shentsize = r.u16(l.shentsizeAt, Header);
+    std::uint64_t shnum = r.u16(l.shentsizeAt + 2, Header);
     if (shoff == 0)
         return false;
     if (shentsize < l.sectionSize)
@@ -220,9 +222,9 @@ Segment readSegment(const ImageReader& r, const Layout& l, std::uint64_t at)
 // whose section headers were removed); false when there is no dynamic segment.
 bool findByDynamicSegment(const ImageReader& r, const Layout& l, const QString& fileName, SymbolTable& table)
 {
-    const std::uint64_t phoff = r.read(l.phoffAt, l.word, "");
-    const std::uint64_t phentsize = r.u16(l.phentsizeAt, "");
-    const std::uint64_t phnum = r.u16(l.phentsizeAt + 2, "");
+    const std::uint64_t phoff = r.read(l.phoffAt, l.word, Header);
+    const std::uint64_t phentsize = r.u16(l.phentsizeAt, Header);
+    const std::uint64_t phnum = r.u16(l.phentsizeAt + 2, Header);
     if (phoff == 0 || phnum == 0)
         return false;
     if (phentsize < l.segmentSize)
@@ -260,8 +262,8 @@ bool findByDynamicSegment(const ImageReader& r, const Layout& l, const QString& 
     const std::uint64_t entries = dynamic.fileSize / l.dynamicSize;
     for (std::uint64_t i = 0; i < entries; ++i) {
         const std::uint64_t at = dynamic.offset + i * l.dynamicSize;
-        const std::uint64_t tag = r.read(at, l.word, "");
-        const std::uint64_t value = r.read(at + l.word, l.word, "");
+        const std::uint64_t tag = r.read(at, l.word, "its dynamic section lies outside the file");
+        const std::uint64_t value = r.read(at + l.word, l.word, "its dynamic section lies outside the file");
         if (tag == DynamicNull)
             break;
         switch (tag) {
@@ -351,8 +353,8 @@ void WalkExportNames(std::span<const unsigned char> image, const TDLLExportCallb
 
     const Layout& l = elfClass == ElfClass64 ? Layout64 : Layout32;
     const ImageReader r(image, elfData == ElfDataBig, fileName);
-    r.require(0, l.headerSize, "its ELF header is cut short");
-    if (r.u16(16, "") != TypeShared)
+    r.require(0, l.headerSize, Header);
+    if (r.u16(16, Header) != TypeShared)
         throw DLLToolsError(QStringLiteral("ListDLLExports: %1 is not a shared library.").arg(fileName));
 
     SymbolTable table;
