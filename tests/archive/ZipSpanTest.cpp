@@ -253,3 +253,45 @@ TEST(ZipSpan, AsksAgainWhileTheWrongDiskIsIn)
     EXPECT_EQ(requested[0], 1);
     EXPECT_EQ(requested[1], 1);
 }
+
+TEST(ZipSpan, WriterAsksAgainWhileTheWrittenDiskIsStillIn)
+{
+    TempFolder tmp;
+    FloppyDrive drive(tmp);
+    ZipWriter writer(drive.archive());
+    writer.setVolumeCapacity(Capacity);
+    writer.addFile(tmp.write("ZETDataTab_Trend.DB", zet::test::noiseBytes(100000, 31)));
+    std::vector<int> asked;
+    writer.setEvents({[&](int disk) {
+                          asked.push_back(disk);
+                          if (asked.size() > 1) // the user forgot to change the disk the first time
+                              drive.ejectWritten(disk - 1);
+                          return true;
+                      },
+                      {},
+                      {}});
+    ASSERT_EQ(writer.zip(), ZipResult::Success);
+    EXPECT_EQ(asked, (std::vector<int>{2, 2}));
+    EXPECT_EQ(readAll(drive.shelved(1)).left(4), QByteArray("PK\x07\x08"));
+
+    // A caller that never changes the disk gets an error, not an endless loop.
+    TempFolder tmp2;
+    ZipWriter stuck(tmp2.file("ZET_Data.ZIP"));
+    stuck.setVolumeCapacity(Capacity);
+    stuck.addFile(tmp2.write("ZETDataTab_Trend.DB", zet::test::noiseBytes(100000, 31)));
+    stuck.setEvents({[](int) { return true; }, {}, {}});
+    EXPECT_EQ(stuck.zip(), ZipResult::WrongDisk);
+}
+
+TEST(ZipSpan, VolumeTooSmallForAHeaderFails)
+{
+    TempFolder tmp;
+    ZipWriter writer(tmp.file("ZET_Data.ZIP"));
+    writer.setVolumeCapacity(40);
+    writer.addFile(tmp.write("ZETConfigTab_Units.DB", zet::test::noiseBytes(1000, 3)));
+    writer.setEvents({[](int) { return true; }, {}, {}});
+    const ZipResult r = writer.zip();
+    EXPECT_EQ(r, ZipResult::DiskTooSmall);
+    EXPECT_FALSE(writer.errorDescription(r).isEmpty());
+    EXPECT_FALSE(QFile::exists(tmp.file("ZET_Data.ZIP")));
+}

@@ -97,6 +97,8 @@ TEST(ZipWriter, SingleVolumeIsReadByUnzipAndByOurReader)
     for (const auto& f : files) {
         EXPECT_EQ(readAll(tmp.file("byUnzip/" + f.name)), f.bytes) << f.name.toStdString();
         EXPECT_EQ(readAll(tmp.file("byReader/" + f.name)), f.bytes) << f.name.toStdString();
+        const QDateTime stamp = QFileInfo(tmp.file("data/" + f.name)).lastModified();
+        EXPECT_LE(std::abs(QFileInfo(tmp.file("byReader/" + f.name)).lastModified().secsTo(stamp)), 2);
     }
     EXPECT_EQ(QDir(tmp.file("byReader")).entryList(QDir::Files | QDir::Hidden).size(), int(files.size()));
 }

@@ -12,7 +12,9 @@ namespace zet::archive {
 
 namespace {
 constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
-}
+// A user who keeps confirming without changing the disk is asked this often.
+constexpr int MaxPrompts = 50;
+} // namespace
 
 VolumeWriter::VolumeWriter(QString path, qint64 fixedCapacity, const ZipEvents& events)
     : path_(std::move(path)), fixedCapacity_(fixedCapacity), events_(events)
@@ -72,7 +74,12 @@ void VolumeWriter::nextVolume()
         throw ZipFailure(ZipResult::ArchiveWriteError, path_);
     closeVolume();
     const int next = disk_ + 2; // disks are numbered from 1 for the user
-    for (;;) {
+    for (int prompt = 0;; ++prompt) {
+        if (prompt >= MaxPrompts)
+            throw ZipFailure(
+                ZipResult::WrongDisk,
+                QStringLiteral("Disk %1 was asked for, but the disk just written stayed in the drive.")
+                    .arg(next));
         if (!events_.insertDisk || !events_.insertDisk(next))
             throw ZipFailure(ZipResult::UserCancelled, QStringLiteral("Disk %1 was not inserted.").arg(next));
         // The disk just written is still in the drive: ask again rather than overwrite it.
@@ -89,7 +96,7 @@ void VolumeWriter::reserve(qint64 n)
 {
     if (n <= capacity_ - offset_)
         return;
-    if (offset_ == 0)
+    if (offset_ == 0 || (fixedCapacity_ > 0 && n > fixedCapacity_))
         throw ZipFailure(ZipResult::DiskTooSmall, QStringLiteral("Disk %1.").arg(disk_ + 1));
     nextVolume();
     if (n > capacity_)

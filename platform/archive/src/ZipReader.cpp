@@ -135,13 +135,13 @@ public:
     // replaces the entry itself.
     bool commit(const QString& destination, const QDateTime& stamp, bool skipIfExisting)
     {
+        if (!file_->flush())
+            throw ZipFailure(ZipResult::DestinationError, file_->errorString());
         if (stamp.isValid())
             file_->setFileTime(stamp, QFileDevice::FileModificationTime);
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(file_->handle(), 0666 & ~mask);
-        if (!file_->flush())
-            throw ZipFailure(ZipResult::DestinationError, file_->errorString());
         file_->close();
         const QByteArray from = QFile::encodeName(file_->fileName());
         const QByteArray to = QFile::encodeName(destination);

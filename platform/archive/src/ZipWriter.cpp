@@ -124,7 +124,7 @@ public:
             copyInto(m, source, nullptr);
         }
         ++status_.filesProcessed;
-        status_.filesPercent = percent(status_.filesProcessed + status_.filesSkipped, status_.filesTotal);
+        status_.filesPercent = percent(status_.filesProcessed, status_.filesTotal);
         fs.compressedSize = m.compressedSize;
         fs.bytesProcessed = m.size;
         fs.bytesPercent = 100;
@@ -155,7 +155,7 @@ private:
         fs.bytesProcessed += n;
         fs.bytesPercent = percent(fs.bytesProcessed, fs.size);
         status_.bytesProcessed += n;
-        status_.bytesPercent = percent(status_.bytesProcessed + status_.bytesSkipped, status_.bytesTotal);
+        status_.bytesPercent = percent(status_.bytesProcessed, status_.bytesTotal);
         if (events_.fileStatus)
             events_.fileStatus(fs);
         report();
@@ -280,7 +280,6 @@ ZipResult ZipWriter::build()
         return ZipResult::NothingToDo;
 
     GlobalStatus status;
-    status.filesTotal = files_.size();
     std::vector<Member> members;
     QSet<QString> names;
     const QString target = QFileInfo(zipFilename_).absoluteFilePath();
@@ -312,7 +311,7 @@ ZipResult ZipWriter::build()
         status.bytesTotal += m.size;
         members.push_back(std::move(m));
     }
-    status.bytesTotal += status.bytesSkipped;
+    status.filesTotal = qint64(members.size());
     if (members.empty())
         return status.filesSkipped > 0 ? ZipResult::SkippedFiles : ZipResult::NothingToDo;
 

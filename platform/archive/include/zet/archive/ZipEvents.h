@@ -16,9 +16,13 @@ struct FileStatus {
     qint64 compressedSize = 0;
 };
 
-// Progress of the whole run. Byte counts are uncompressed bytes of the files
-// handed in (zip) or of the members (unzip); bytesOutput counts what was
-// written (archive bytes when zipping, file bytes when unzipping).
+// Progress of the whole run. Byte counts are uncompressed bytes. When
+// zipping, the totals cover the files that will be packed (files left out are
+// counted as skipped only), so filesProcessed reaches filesTotal when all are
+// compressed and the archive is being written. When unzipping, the totals
+// cover all members and skipped ones count towards the percentages.
+// bytesOutput counts what was written (archive bytes when zipping, file
+// bytes when unzipping).
 struct GlobalStatus {
     qint64 filesTotal = 0;
     qint64 filesProcessed = 0;
