@@ -159,6 +159,56 @@ TEST(ZipSpan, InfoZipJoinsTheVolumes)
         EXPECT_EQ(readAll(tmp.file("split/out/" + s.name)), s.bytes) << s.name.toStdString();
 }
 
+TEST(ZipSpan, CentralDirectoryOverSeveralVolumes)
+{
+    TempFolder tmp;
+    FloppyDrive drive(tmp);
+    ZipWriter writer(drive.archive());
+    writer.setVolumeCapacity(4096);
+    std::vector<Source> files;
+    for (int i = 0; i < 150; ++i) {
+        files.push_back({QStringLiteral("ZETConfigTab_%1.DB").arg(i), zet::test::tableLikeBytes(300 + i, i)});
+        writer.addFile(tmp.write(files.back().name, files.back().bytes));
+    }
+    int volumes = 1;
+    writer.setEvents({[&](int disk) {
+                          drive.ejectWritten(disk - 1);
+                          volumes = disk;
+                          return true;
+                      },
+                      {},
+                      {}});
+    ASSERT_EQ(writer.zip(), ZipResult::Success);
+    drive.ejectWritten(volumes);
+    ASSERT_GE(volumes, 4);
+
+    drive.insert(volumes);
+    QDir().mkpath(tmp.file("out"));
+    ZipReader reader(drive.archive());
+    reader.setUnzipToFolder(tmp.file("out"));
+    reader.setEvents({[&](int disk) {
+                          drive.insert(disk == 0 ? volumes : disk);
+                          return true;
+                      },
+                      {},
+                      {}});
+    const ZipResult r = reader.unzip();
+    ASSERT_EQ(r, ZipResult::Success) << reader.errorDescription(r).toStdString();
+    for (const Source& s : files)
+        ASSERT_EQ(readAll(tmp.file("out/" + s.name)), s.bytes) << s.name.toStdString();
+
+    QDir().mkpath(tmp.file("split"));
+    for (int disk = 1; disk <= volumes; ++disk) {
+        const QString name = disk == volumes ? QStringLiteral("set.zip")
+                                             : QStringLiteral("set.z%1").arg(disk, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QFile::copy(drive.shelved(disk), tmp.file("split/" + name)));
+    }
+    QString output;
+    ASSERT_EQ(runTool("zip", {"-s", "0", "set.zip", "--out", "joined.zip"}, tmp.file("split"), &output), 0)
+        << output.toStdString();
+    ASSERT_EQ(runTool("unzip", {"-t", "joined.zip"}, tmp.file("split"), &output), 0) << output.toStdString();
+}
+
 TEST(ZipSpan, SmallArchiveStaysOneVolume)
 {
     TempFolder tmp;
