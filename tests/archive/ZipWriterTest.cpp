@@ -156,6 +156,9 @@ TEST(ZipWriter, FailuresGiveACodeAndAText)
     {
         ZipWriter writer(tmp.file("ZET_Data.ZIP"));
         EXPECT_EQ(writer.zip(), ZipResult::NothingToDo);
+        writer.addFile(tmp.path()); // only a folder: nothing written, so no success
+        EXPECT_EQ(writer.zip(), ZipResult::NothingToDo);
+        EXPECT_FALSE(QFile::exists(tmp.file("ZET_Data.ZIP")));
     }
     {
         ZipWriter writer(tmp.file("ZET_Data.ZIP"));

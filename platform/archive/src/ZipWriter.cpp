@@ -313,7 +313,9 @@ ZipResult ZipWriter::build()
     }
     status.filesTotal = qint64(members.size());
     if (members.empty())
-        return status.filesSkipped > 0 ? ZipResult::SkippedFiles : ZipResult::NothingToDo;
+        return ZipResult::NothingToDo; // no archive is written, so not a success
+    if (members.size() > 0xFFFF)
+        throw ZipFailure(ZipResult::FileTooLarge, QStringLiteral("More than 65535 files."));
 
     QTemporaryFile temp((tempFolder_.isEmpty() ? QDir::tempPath() : tempFolder_) +
                         QStringLiteral("/zet-zip-XXXXXX.tmp"));
@@ -324,8 +326,6 @@ ZipResult ZipWriter::build()
     for (Member& m : members)
         compressor.pack(m);
 
-    if (members.size() > 0xFFFF)
-        throw ZipFailure(ZipResult::FileTooLarge, QStringLiteral("More than 65535 files."));
     qint64 totalSize = format::EndRecordSize;
     for (const Member& m : members)
         totalSize +=
