@@ -1,3 +1,4 @@
+#include "zet/heatbalance/DiagramClassRegistry.h"
 #include "zet/heatbalance/RecordingCanvas.h"
 #include "zet/heatbalance/TTank.h"
 #include "zet/heatbalance/TTurbine.h"
@@ -212,4 +213,33 @@ TEST(TurbineDrawing, TextOnlyWithLines)
     EXPECT_TRUE(Paint(turbine).filter("text").isEmpty());
     turbine.SetLines({"HP"});
     EXPECT_EQ(Paint(turbine).filter("text"), QStringList{"text 26,26 'HP' font $80000008 esc 0 bg clear"});
+}
+
+TEST(ElementDrawing, OddStoredSizesNeverFail)
+{
+    RegisterDiagramClasses();
+    const std::vector<std::pair<int, int>> sizes{{0, 0},
+                                                 {-50, -50},
+                                                 {1, 1},
+                                                 {3, 200},
+                                                 {200, 3},
+                                                 {std::numeric_limits<int>::min(), 7},
+                                                 {7, std::numeric_limits<int>::max()}};
+    for (const QString& name : DiagramClassRegistry::Instance().ClassNames()) {
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(qPrintable(QString("%1 %2x%3").arg(name).arg(w).arg(h)));
+            auto object = DiagramClassRegistry::Instance().Create(name);
+            auto& control = static_cast<DiagramControl&>(*object);
+            control.SetBounds(0, 0, w, h);
+            RecordingCanvas canvas;
+            EXPECT_NO_THROW(control.PaintOn(canvas));
+            if (name == "TTank") {
+                EXPECT_EQ(control.HasPaintableSize(),
+                          std::llabs(w) <= (1 << 16) && std::llabs(h) <= (1 << 16));
+            }
+            if (!control.HasPaintableSize()) {
+                EXPECT_TRUE(canvas.Ops().isEmpty());
+            }
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "PropertyBuilders.h"
 
+#include <cstdlib>
+
 namespace zet::heatbalance {
 
 namespace props {
@@ -107,10 +109,16 @@ void DiagramControl::SetParentColor(bool parent)
     Invalidate();
 }
 
+bool DiagramControl::HasPaintableSize() const
+{
+    return std::llabs(width_) <= kMaxPaintExtent && std::llabs(height_) <= kMaxPaintExtent;
+}
+
 void DiagramControl::PaintOn(DiagramCanvas& canvas)
 {
     NormalizeSize(canvas);
-    Paint(canvas);
+    if (HasPaintableSize())
+        Paint(canvas);
 }
 
 void DiagramControl::NormalizeSize(DiagramCanvas&) {}

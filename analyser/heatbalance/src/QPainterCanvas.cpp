@@ -42,7 +42,7 @@ void QPainterCanvas::PaintControlAt(QPainter& painter, DiagramControl& control, 
     {
         QPainterCanvas canvas(painter);
         control.NormalizeSize(canvas);
-        if (control.Width() > 0 && control.Height() > 0) {
+        if (control.Width() > 0 && control.Height() > 0 && control.HasPaintableSize()) {
             painter.setClipRect(QRect(0, 0, control.Width(), control.Height()), Qt::IntersectClip);
             control.Paint(canvas);
         }

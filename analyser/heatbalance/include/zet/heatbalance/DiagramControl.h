@@ -61,8 +61,12 @@ public:
 
     // Draws the control: first the size normalisation that the stored
     // behaviour does while painting (a pipe's thickness, an auto-sized value
-    // box), then the picture. Never throws for odd sizes.
+    // box), then the picture. Never throws for odd sizes; a control whose
+    // width or height lies beyond +-kMaxPaintExtent (only a damaged file holds
+    // such a size) is not drawn, so that no coordinate overflows.
     void PaintOn(DiagramCanvas& canvas);
+    static constexpr int kMaxPaintExtent = 1 << 16;
+    bool HasPaintableSize() const;
 
     // The size normalisation alone; may change Width and Height.
     virtual void NormalizeSize(DiagramCanvas& canvas);
