@@ -1,6 +1,7 @@
 #include "zet/heatbalance/DiagramScrollBox.h"
 #include "zet/heatbalance/TBend.h"
 #include "zet/heatbalance/TFourWayBranch.h"
+#include "zet/heatbalance/TFrame2.h"
 #include "zet/heatbalance/TPipe.h"
 #include "zet/heatbalance/TPump.h"
 #include "zet/heatbalance/TTank.h"
@@ -244,4 +245,17 @@ TEST(PropertyTable, ScrollBoxWritesItsOwnFontAndColour)
     EXPECT_EQ(Written(box), (QStringList{"Left", "Top", "Width", "Height", "Color", "Font.Charset",
                                          "Font.Color", "Font.Height", "Font.Name", "Font.Style",
                                          "ParentColor", "ParentFont", "TabOrder"}));
+}
+
+TEST(PropertyTable, FrameWritesTheEditorFramesProperties)
+{
+    TFrame2 frame;
+    EXPECT_EQ(Written(frame), (QStringList{"Left", "Top", "Width", "Height", "HelpContext", "TabOrder"}));
+    frame.SetBounds(0, 0, 1024, 641);
+    frame.SetAlign(TAlign::alTop);
+    frame.SetPopupMenu("Frm_HeatBalance.PopupMenu_Orvel");
+    frame.SetTabOrder(1);
+    EXPECT_EQ(Written(frame), (QStringList{"Left", "Top", "Width", "Height", "HelpContext", "Align",
+                                           "PopupMenu", "TabOrder"}));
+    EXPECT_EQ(std::get<std::int64_t>(frame.GetProperty("HelpContext")), 105);
 }

@@ -41,6 +41,11 @@ class DiagramObject;
 //                event is listed for its place only, with no getter or setter
 // Nested object properties are listed one by one with a dotted path
 // ("Font.Charset", "Font.Color", ...), in the order a stream writes them.
+//
+// A reader assigns the stored properties through the setters in stream
+// order; a property absent from a record keeps the value the constructor
+// gave it, except Width and Height of the element classes that declare the
+// default 65, which take that default.
 enum class PropertyKind { Integer, Enumeration, Set, Boolean, String, Color, StringList, Reference, Event };
 
 using PropertyValue = std::variant<std::monostate, bool, std::int64_t, QString, QStringList>;
