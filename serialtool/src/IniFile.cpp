@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "zet/common/AtomicFile.h"
 
 namespace zet::serialtool {
 
@@ -96,12 +96,9 @@ void IniFile::save(const QString& path) const
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Cannot create the folder %1.").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!WriteFileAtomically(path, toBytes(), &why))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(path, why));
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const

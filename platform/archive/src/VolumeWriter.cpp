@@ -51,7 +51,9 @@ void VolumeWriter::begin(qint64 totalSize, bool allowSpanning)
 void VolumeWriter::openVolume()
 {
     file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly))
+    // Unbuffered: a short write (full disk) must show in write(), since
+    // QSaveFile does not report one that happens while committing.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw ZipFailure(ZipResult::ArchiveWriteError,
                          QStringLiteral("%1: %2").arg(path_, file_->errorString()));
     offset_ = 0;
