@@ -1,0 +1,31 @@
+#include "zet/heatbalance/DiagramClassRegistry.h"
+#include "zet/heatbalance/DiagramFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Reads hostile diagram files and clipboard texts into elements; whatever
+// reads must write again.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = [] {
+        zet::heatbalance::RegisterDiagramClasses();
+        return true;
+    }();
+    (void)registered;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    try {
+        const auto frame = zet::heatbalance::ReadDiagram(bytes);
+        (void)zet::heatbalance::WriteDiagram(*frame);
+    } catch (const zet::Error&) {
+    }
+    try {
+        const auto elements = zet::heatbalance::ElementsFromText(QString::fromUtf8(bytes));
+        std::vector<const zet::heatbalance::DiagramObject*> list;
+        for (const auto& e : elements)
+            list.push_back(e.get());
+        (void)zet::heatbalance::ElementsToText(list);
+    } catch (const zet::Error&) {
+    }
+    return 0;
+}
