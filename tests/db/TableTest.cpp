@@ -444,3 +444,29 @@ TEST_F(TableTest, ATableIsRepointedToAnotherAliasWhileClosed)
     t.close();
     DbConfig::global().removeAlias(QStringLiteral("ZET Office Vessel"));
 }
+
+TEST_F(TableTest, TypedDeleteRemovesOneVesselsLogRows)
+{
+    Table log(QStringLiteral("Tab_ImportLog"));
+    log.setDatabaseName(tmp.path());
+    log.setTableName(QStringLiteral("ZETOfficeDataTab_ImportLog.db"));
+    log.fieldDefs.add(QStringLiteral("VesselName"), FieldType::Alpha, 30);
+    log.fieldDefs.add(QStringLiteral("Date"), FieldType::Timestamp);
+    log.fieldDefs.add(QStringLiteral("Status"), FieldType::Alpha, 40);
+    log.createTable();
+    log.open();
+    const QDateTime when(QDate(2024, 5, 1), QTime(10, 0));
+    const QStringList fields{QStringLiteral("VesselName"), QStringLiteral("Date"), QStringLiteral("Status")};
+    addRow(log, fields, {QStringLiteral("O'Neill"), when, QStringLiteral("ok")});
+    addRow(log, fields, {QStringLiteral("Nordic"), when, QStringLiteral("ok")});
+    addRow(log, fields, {QStringLiteral("O'Neill"), when, QStringLiteral("ok")}); // same second: both stay
+    EXPECT_EQ(log.recordCount(), 3);
+
+    log.applyFilter(
+        [](const Row& r) { return r.asString(QStringLiteral("VesselName")) == QLatin1String("Nordic"); });
+    const QString vessel = QStringLiteral("O'Neill");
+    EXPECT_EQ(
+        log.deleteWhere([&](const Row& r) { return r.asString(QStringLiteral("VesselName")) == vessel; }), 2);
+    log.removeFilter();
+    EXPECT_EQ(column(log, QStringLiteral("VesselName")), QStringList{QStringLiteral("Nordic")});
+}

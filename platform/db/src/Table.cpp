@@ -324,10 +324,10 @@ int Table::keyFieldCount() const
     return definition().keyFieldCount;
 }
 
-std::shared_ptr<TableState> Table::stateOrThrow() const
+paradox::TableProperties Table::properties() const
 {
     requireActive();
-    return shared_;
+    return guarded([&] { return shared_->file().properties(); });
 }
 
 // --- fields ---
@@ -768,6 +768,7 @@ void Table::post()
     cur_ = viewIndexAtOrAfter(newPhys);
     loadCurrent();
     buffer_.clear();
+    eof_ = bof_ = false;
     emit stateChanged();
     emit rowsChanged();
     emit scrolled();
@@ -827,6 +828,33 @@ void Table::deleteRecord()
     emit scrolled();
     if (afterScroll)
         afterScroll(*this);
+}
+
+int Table::deleteWhere(const Predicate& predicate)
+{
+    requireActive();
+    checkBrowseMode();
+    auto& file = shared_->file();
+    int removed = 0;
+    {
+        TableState::Write w(*shared_);
+        guarded([&] {
+            for (int p = file.recordCount() - 1; p >= 0; --p)
+                if (predicate(Row(*this, file.read(p)))) {
+                    file.remove(p);
+                    ++removed;
+                }
+        });
+        w.commit();
+    }
+    if (removed > 0) {
+        shared_->changed(this);
+        seenGeneration_ = 0;
+        sync();
+        emit rowsChanged();
+        emit scrolled();
+    }
+    return removed;
 }
 
 void Table::checkBrowseMode()

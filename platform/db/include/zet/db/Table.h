@@ -4,6 +4,7 @@
 #include <zet/db/FieldDefs.h>
 #include <zet/db/Row.h>
 #include <zet/paradox/TableDef.h>
+#include <zet/paradox/TableProperties.h>
 
 #include <QObject>
 #include <QString>
@@ -96,6 +97,8 @@ public:
     // The field definitions of the open table, in field order.
     const paradox::TableDef& definition() const;
     int keyFieldCount() const;
+    // The physical settings of the open table (level, block size, ...).
+    paradox::TableProperties properties() const;
 
     // --- fields ---
     int fieldCount() const { return int(fields_.size()); }
@@ -132,6 +135,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Deletes every stored row for which the predicate holds, whatever the
+    // cursor's filter and master link; returns how many went.
+    int deleteWhere(const Predicate& predicate);
     bool modified() const { return modified_; }
     void checkBrowseMode();
     // Ends a pending edit as a move does, takes in other programs' changes
@@ -221,7 +227,6 @@ private:
     void sharedRowsChanged();
     void masterMoved();
     void bindFields();
-    std::shared_ptr<TableState> stateOrThrow() const;
     QString label() const;
 
     QString name_;
