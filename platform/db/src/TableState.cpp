@@ -70,7 +70,10 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     if (!lock->lockRead(WriteLockTimeoutMs))
         throw busy(found);
     try {
-        state->file_ = paradox::TableFile::open(found);
+        // a write-protected table (a configuration disk) is opened for reading
+        const auto mode = QFileInfo(found).isWritable() ? paradox::TableFile::Mode::ReadWrite
+                                                        : paradox::TableFile::Mode::ReadOnly;
+        state->file_ = paradox::TableFile::open(found, mode);
     } catch (const paradox::ParadoxError& e) {
         lock->unlockIo();
         throw DbError(e.message());
