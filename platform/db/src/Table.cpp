@@ -372,6 +372,7 @@ Field& Table::addLookupField(const QString& name, const QString& keyFields, Tabl
                           .arg(label(), name));
     auto f = std::unique_ptr<Field>(new Field(*this, name, FieldType::Alpha, size, -1));
     f->lookupTable_ = &lookupTable;
+    f->lookup_ = true;
     f->keyFields_ = keys;
     f->lookupKeyFields_ = lookupKeys;
     f->lookupResultField_ = resultField;
