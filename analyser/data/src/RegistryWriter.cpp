@@ -41,21 +41,15 @@ QString nameOf(const QString& line)
 
 } // namespace
 
-void SetRegistryValues(const QString& path, const QString& keyPath,
-                       const std::vector<std::pair<QString, QString>>& values)
+QByteArray WithRegistryValues(QByteArrayView text, const QString& keyPath,
+                              const std::vector<std::pair<QString, QString>>& values)
 {
-    QStringList lines;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly) || existing.size() > MaxFileSize)
-            throw Error(QStringLiteral("Cannot read the settings file %1").arg(path));
-        lines = QString::fromUtf8(existing.readAll()).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (QString& line : lines) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-        }
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
     }
 
     const QString wanted = RegistrySettings::normalisedKey(keyPath);
@@ -110,12 +104,27 @@ void SetRegistryValues(const QString& path, const QString& keyPath,
         closeKey();
     }
 
+    return (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+void SetRegistryValues(const QString& path, const QString& keyPath,
+                       const std::vector<std::pair<QString, QString>>& values)
+{
+    QByteArray text;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly) || existing.size() > MaxFileSize)
+            throw Error(QStringLiteral("Cannot read the settings file %1").arg(path));
+        text = existing.readAll();
+    }
+    const QByteArray result = WithRegistryValues(text, keyPath, values);
+
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write the settings file %1").arg(path));
-    file.write((out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    file.write(result);
     if (!file.commit())
         throw Error(QStringLiteral("Cannot write the settings file %1").arg(path));
 }

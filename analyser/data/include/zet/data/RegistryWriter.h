@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <utility>
@@ -13,6 +15,11 @@ namespace zet::data {
 // of the file; every other line is kept as it was. The file is written to a
 // temporary file and then renamed, so a failure leaves it unchanged. Throws
 // zet::Error when the file cannot be read or written.
+// The text of a settings file with those values set, as SetRegistryValues
+// writes it (lines end in "\n"). Never throws.
+QByteArray WithRegistryValues(QByteArrayView text, const QString& keyPath,
+                              const std::vector<std::pair<QString, QString>>& values);
+
 void SetRegistryValues(const QString& path, const QString& keyPath,
                        const std::vector<std::pair<QString, QString>>& values);
 
