@@ -44,18 +44,18 @@ QString nameOf(const QString& line)
 QByteArray WithRegistryValues(QByteArrayView text, const QString& keyPath,
                               const std::vector<std::pair<QString, QString>>& values)
 {
+    // Lines are kept as they are, with a carriage return of their own; new
+    // lines follow the file's first line.
     QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
+    const QString lineEnd =
+        !lines.isEmpty() && lines.first().endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString();
 
     const QString wanted = RegistrySettings::normalisedKey(keyPath);
     std::vector<bool> written(values.size(), false);
     const auto valueLine = [&](std::size_t i) {
-        return values[i].first + QLatin1Char('=') + values[i].second;
+        return values[i].first + QLatin1Char('=') + values[i].second + lineEnd;
     };
 
     QStringList out;
@@ -99,7 +99,7 @@ QByteArray WithRegistryValues(QByteArrayView text, const QString& keyPath,
     }
     closeKey();
     if (!keySeen) {
-        out << QLatin1Char('[') + keyPath + QLatin1Char(']');
+        out << QLatin1Char('[') + keyPath + QLatin1Char(']') + lineEnd;
         inKey = true;
         closeKey();
     }

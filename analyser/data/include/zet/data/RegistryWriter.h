@@ -16,7 +16,8 @@ namespace zet::data {
 // temporary file and then renamed, so a failure leaves it unchanged. Throws
 // zet::Error when the file cannot be read or written.
 // The text of a settings file with those values set, as SetRegistryValues
-// writes it (lines end in "\n"). Never throws.
+// writes it; the lines kept keep their line ends and new lines end as the
+// file's first line does. Never throws.
 QByteArray WithRegistryValues(QByteArrayView text, const QString& keyPath,
                               const std::vector<std::pair<QString, QString>>& values);
 
