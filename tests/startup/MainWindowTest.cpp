@@ -11,6 +11,7 @@
 #include "zet/trials/PanelStatusBar.h"
 #include "zet/trials/RightPanel.h"
 #include "zet/trials/TFrm_Main.h"
+#include "zet/ui/Action.h"
 
 #include "TempFolder.h"
 
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, ActivationSetsCaptionStatusBarAndCloseActionByMode)
         PrintingInputForm = true;
         window->FormActivate();
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption)) << c.mode;
-        EXPECT_EQ(window->action("Action_CloseDataset")->isVisible(), c.closeDatasetVisible) << c.mode;
+        EXPECT_EQ(window->action("Action_CloseDataset")->visible(), c.closeDatasetVisible) << c.mode;
         EXPECT_FALSE(ResultsComputed);
         EXPECT_FALSE(PrintingInputForm);
         if (c.mode < 2) {
@@ -231,7 +232,7 @@ TEST_F(MainWindowTest, AdministrationModeShowsMenuAndRestoresStatusTexts)
     };
     auto window = makeWindow();
     QMenu* admin = window->menu("Mnu_Administration");
-    QAction* arrays = window->action("Action_ViewArrays");
+    zet::ui::Action* arrays = window->action("Action_ViewArrays");
     window->statusBar1()->setPanelText(0, "Measured : 12.12.2026 10:00");
     window->statusBar1()->setPanelText(1, "Trial 7");
     EXPECT_FALSE(admin->menuAction()->isVisible());
@@ -243,7 +244,7 @@ TEST_F(MainWindowTest, AdministrationModeShowsMenuAndRestoresStatusTexts)
     answers = {true, true, false};
     pressF9();
     EXPECT_TRUE(admin->menuAction()->isVisible());
-    EXPECT_TRUE(arrays->isVisible());
+    EXPECT_TRUE(arrays->visible());
     EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("ADMINISTRATION MODE"));
     EXPECT_EQ(window->statusBar1()->panelText(1), QString());
 
@@ -251,17 +252,17 @@ TEST_F(MainWindowTest, AdministrationModeShowsMenuAndRestoresStatusTexts)
     pressF9();
     window->Mnu_HideAdministrationMenuClick();
     EXPECT_FALSE(admin->menuAction()->isVisible());
-    EXPECT_FALSE(arrays->isVisible());
+    EXPECT_FALSE(arrays->visible());
     EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("Measured : 12.12.2026 10:00"));
     EXPECT_EQ(window->statusBar1()->panelText(1), QStringLiteral("Trial 7"));
 
-    // A failed entry ends the mode and leaves the status bar alone.
+    // A failed entry ends the mode and brings the trial's texts back too.
     answers = {true, false};
     pressF9();
     pressF9();
     EXPECT_FALSE(admin->menuAction()->isVisible());
-    EXPECT_FALSE(arrays->isVisible());
-    EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("ADMINISTRATION MODE"));
+    EXPECT_FALSE(arrays->visible());
+    EXPECT_EQ(window->statusBar1()->panelText(0), QStringLiteral("Measured : 12.12.2026 10:00"));
 }
 
 TEST_F(MainWindowTest, CloseSavesOnlyAnEnabledDataSetAndResetsTheOfficeAlias)
@@ -273,8 +274,8 @@ TEST_F(MainWindowTest, CloseSavesOnlyAnEnabledDataSetAndResetsTheOfficeAlias)
             mainWindowHooks().resetOfficeVesselAlias = [&] { ++resets; };
             auto window = makeWindow();
             int saves = 0;
-            QAction* save = window->action("Action_SaveData");
-            QObject::connect(save, &QAction::triggered, [&] { ++saves; });
+            zet::ui::Action* save = window->action("Action_SaveData");
+            QObject::connect(save, &zet::ui::Action::executed, [&] { ++saves; });
             save->setEnabled(saveEnabled);
             window->close();
             EXPECT_EQ(saves, saveEnabled ? 1 : 0);

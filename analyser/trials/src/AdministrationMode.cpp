@@ -1,6 +1,7 @@
 #include "zet/trials/AdministrationMode.h"
 
 #include "zet/trials/PanelStatusBar.h"
+#include "zet/ui/Action.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -8,7 +9,7 @@
 
 namespace zet::trials {
 
-AdministrationMode::AdministrationMode(QMenu* menu, QAction* viewArrays, PanelStatusBar* statusBar,
+AdministrationMode::AdministrationMode(QMenu* menu, ui::Action* viewArrays, PanelStatusBar* statusBar,
                                        QObject* parent)
     : QObject(parent), menu_(menu), viewArrays_(viewArrays), statusBar_(statusBar)
 {
@@ -22,29 +23,27 @@ bool AdministrationMode::active() const
 void AdministrationMode::passwordResult(bool accepted)
 {
     if (!accepted) {
-        menu_->menuAction()->setVisible(false);
-        viewArrays_->setVisible(false);
+        leave();
         return;
-    }
-    // A second entry while the mode is on keeps the texts saved at the first,
-    // so hiding the menu always brings back the trial's texts.
-    if (!active()) {
-        savedTexts_[0] = statusBar_->panelText(0);
-        savedTexts_[1] = statusBar_->panelText(1);
     }
     menu_->menuAction()->setVisible(true);
     viewArrays_->setVisible(true);
-    statusBar_->setPanelText(0, QStringLiteral("ADMINISTRATION MODE"));
-    statusBar_->setPanelText(1, QString());
+    statusBar_->holdPanel(0, QStringLiteral("ADMINISTRATION MODE"));
+    statusBar_->holdPanel(1, QString());
 }
 
 void AdministrationMode::hideMenu()
 {
+    leave();
+    QCoreApplication::processEvents();
+}
+
+void AdministrationMode::leave()
+{
     menu_->menuAction()->setVisible(false);
     viewArrays_->setVisible(false);
-    statusBar_->setPanelText(0, savedTexts_[0]);
-    statusBar_->setPanelText(1, savedTexts_[1]);
-    QCoreApplication::processEvents();
+    statusBar_->releasePanel(0);
+    statusBar_->releasePanel(1);
 }
 
 } // namespace zet::trials

@@ -24,6 +24,7 @@ PanelStatusBar::PanelStatusBar(const std::vector<Panel>& panels, QWidget* parent
             stretched = true;
         }
         labels_.push_back(label);
+        states_.push_back({p.text, false});
     }
     if (!stretched)
         layout->addStretch(1);
@@ -42,8 +43,40 @@ QString PanelStatusBar::panelText(int index) const
 
 void PanelStatusBar::setPanelText(int index, const QString& text)
 {
-    if (QLabel* label = panel(index))
+    QLabel* label = panel(index);
+    if (!label)
+        return;
+    State& state = states_[static_cast<std::size_t>(index)];
+    state.own = text;
+    if (!state.held)
         label->setText(text);
+}
+
+void PanelStatusBar::holdPanel(int index, const QString& text)
+{
+    if (QLabel* label = panel(index)) {
+        states_[static_cast<std::size_t>(index)].held = true;
+        label->setText(text);
+    }
+}
+
+void PanelStatusBar::releasePanel(int index)
+{
+    if (QLabel* label = panel(index)) {
+        State& state = states_[static_cast<std::size_t>(index)];
+        state.held = false;
+        label->setText(state.own);
+    }
+}
+
+bool PanelStatusBar::isHeld(int index) const
+{
+    return panel(index) && states_[static_cast<std::size_t>(index)].held;
+}
+
+QString PanelStatusBar::ownText(int index) const
+{
+    return panel(index) ? states_[static_cast<std::size_t>(index)].own : QString();
 }
 
 } // namespace zet::trials

@@ -8,12 +8,16 @@
 #include "zet/trials/AdministrationMode.h"
 #include "zet/trials/InstanceLock.h"
 #include "zet/trials/LeftPanel.h"
+#include "zet/trials/MainActions.h"
 #include "zet/trials/MainGlobals.h"
+#include "zet/trials/MainMenus.h"
 #include "zet/trials/MainViews.h"
 #include "zet/trials/MainWindowHooks.h"
 #include "zet/trials/PanelStatusBar.h"
+#include "zet/trials/TFrm_AboutBox.h"
+#include "zet/trials/TFrm_PasswordDlg.h"
+#include "zet/ui/Action.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -26,20 +30,6 @@
 namespace zet::trials {
 
 namespace {
-
-QAction* newAction(QObject* owner, const char* name, const QString& caption)
-{
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
-QMenu* newMenu(QMenuBar* bar, const char* name, const QString& caption)
-{
-    QMenu* menu = bar->addMenu(caption);
-    menu->setObjectName(QString::fromLatin1(name));
-    return menu;
-}
 
 void setBold(QWidget* widget, int points)
 {
@@ -80,7 +70,10 @@ TFrm_Main::TFrm_Main(const QString& programDir, QWidget* parent)
     layout->addWidget(statusBarOffice_);
     setCentralWidget(client);
 
-    buildMenus();
+    actions_ = new MainActions(*this);
+    menus_ = new MainMenus(*this, *actions_);
+    adminMode_ = new AdministrationMode(
+        menus_->administrationMenu(), &actions_->at(QStringLiteral("Action_ViewArrays")), statusBar1_, this);
     activation_ = new ActivationWatcher(this);
     connect(activation_, &ActivationWatcher::activated, this, &TFrm_Main::FormActivate);
 
@@ -122,64 +115,16 @@ void TFrm_Main::buildStatusBars(QWidget* host)
     statusBarOffice_->hide();
 }
 
-void TFrm_Main::buildMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu_ZET"));
-    QMenu* file = newMenu(bar, "Mnu_File", QStringLiteral("&File"));
-    QMenu* view = newMenu(bar, "Mnu_View", QStringLiteral("&View"));
-    QMenu* admin = newMenu(bar, "Mnu_Administration", QStringLiteral("&Administration"));
-    QMenu* help = newMenu(bar, "Mnu_Help", QStringLiteral("&Help"));
-
-    QAction* closeDataset = newAction(this, "Action_CloseDataset", QStringLiteral("Close Dataset"));
-    closeDataset->setVisible(false);
-    QAction* saveData = newAction(this, "Action_SaveData", QStringLiteral("&Save Dataset"));
-    saveData->setEnabled(false);
-    saveData->setVisible(false);
-    QAction* exit = newAction(this, "Action_Exit", QStringLiteral("&Exit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    file->addAction(closeDataset);
-    file->addAction(saveData);
-    file->addSeparator();
-    file->addAction(exit);
-
-    QAction* viewArrays = newAction(this, "Action_ViewArrays", QStringLiteral("Internal &Arrays"));
-    viewArrays->setToolTip(QStringLiteral("View internal arrays"));
-    viewArrays->setVisible(false);
-    view->addAction(viewArrays);
-
-    QAction* hideAdmin = admin->addAction(QStringLiteral("&Hide Administration Menu"));
-    hideAdmin->setObjectName(QStringLiteral("Mnu_HideAdministrationMenu"));
-    connect(hideAdmin, &QAction::triggered, this, &TFrm_Main::Mnu_HideAdministrationMenuClick);
-    admin->menuAction()->setVisible(false);
-    adminMode_ = new AdministrationMode(admin, viewArrays, statusBar1_, this);
-
-    QAction* contents = help->addAction(QStringLiteral("&Contents ..."));
-    contents->setObjectName(QStringLiteral("Mnu_Contents"));
-    connect(contents, &QAction::triggered, this, &TFrm_Main::Mnu_ContentsClick);
-    QAction* index = help->addAction(QStringLiteral("&Index"));
-    index->setObjectName(QStringLiteral("Mnu_Index"));
-    connect(index, &QAction::triggered, this, &TFrm_Main::Mnu_IndexClick);
-    QAction* search = help->addAction(QStringLiteral("&Search"));
-    search->setObjectName(QStringLiteral("Mnu_Search"));
-    connect(search, &QAction::triggered, this, &TFrm_Main::Mnu_SearchClick);
-    help->addSeparator();
-    QAction* about = help->addAction(QStringLiteral("&About ZET ..."));
-    about->setObjectName(QStringLiteral("Mnu_About"));
-    connect(about, &QAction::triggered, this, [] {
-        if (const auto& show = mainWindowHooks().showAbout)
-            show();
-    });
-}
-
 QMenu* TFrm_Main::menu(const QString& objectName) const
 {
     return menuBar()->findChild<QMenu*>(objectName);
 }
 
-QAction* TFrm_Main::action(const QString& objectName) const
+ui::Action* TFrm_Main::action(const QString& objectName) const
 {
-    return findChild<QAction*>(objectName);
+    if (ui::Action* found = actions_->find(objectName))
+        return found;
+    return menus_->item(objectName);
 }
 
 QString TFrm_Main::helpFilePath() const
@@ -219,7 +164,7 @@ void TFrm_Main::FormActivate()
     ResultsComputed = false;
     PrintingInputForm = false;
 
-    QAction* closeDataset = action(QStringLiteral("Action_CloseDataset"));
+    ui::Action* closeDataset = action(QStringLiteral("Action_CloseDataset"));
     switch (data::ProgramMode) {
     case data::ModeNormal:
     case data::ModeClient:
@@ -258,7 +203,7 @@ void TFrm_Main::FormKeyDown(QKeyEvent* event)
     }
     event->accept();
     const auto& check = mainWindowHooks().passwordCheck;
-    adminMode_->passwordResult(check ? check() : false);
+    adminMode_->passwordResult(check ? check() : RunPasswordDialog(this));
 }
 
 void TFrm_Main::Mnu_HideAdministrationMenuClick()
@@ -294,6 +239,14 @@ void TFrm_Main::Mnu_SearchClick()
     openHelpTopic(QStringLiteral("ZETSearch"));
 }
 
+void TFrm_Main::Mnu_AboutClick()
+{
+    if (const auto& show = mainWindowHooks().showAbout)
+        show();
+    else
+        ShowAboutBox(this);
+}
+
 void TFrm_Main::closeEvent(QCloseEvent* event)
 {
     FormClose();
@@ -306,10 +259,9 @@ void TFrm_Main::FormClose()
         if (const auto& reset = mainWindowHooks().resetOfficeVesselAlias)
             reset();
     }
-    // An action whose Enabled flag was cleared ignores trigger(); hiding it
-    // alone does not stop it.
-    if (QAction* save = action(QStringLiteral("Action_SaveData")))
-        save->trigger();
+    // Posts the typed trial values once a data set was loaded (the action is
+    // enabled then, though it may be hidden); a disabled action does nothing.
+    actions_->at(QStringLiteral("Action_SaveData")).execute();
     InstanceMutex.reset();
     if (HelpHook) {
         HelpHook->quit();

@@ -15,7 +15,8 @@ namespace zet::data {
 // compare without regard to letter case, as the registry does; a key path may
 // carry a leading "HKEY_LOCAL_MACHINE\" or "\". Values are kept as text; an
 // integer value is a decimal number or "dword:" followed by hexadecimal digits.
-// The program only reads this file.
+// The program itself only reads this file; set-up tools write it through
+// SetRegistryValues.
 class RegistrySettings {
 public:
     // Parses the text of a settings file. Never throws: lines that are neither
@@ -33,9 +34,10 @@ public:
     // missing. Throws zet::Error when the value exists but holds no integer.
     std::optional<std::int32_t> integerValue(const QString& keyPath, const QString& name) const;
 
-private:
+    // A key path as compared: lower case, without the root and outer separators.
     static QString normalisedKey(const QString& keyPath);
 
+private:
     std::map<QString, std::map<QString, QString>> keys_; // both levels lower case
 };
 

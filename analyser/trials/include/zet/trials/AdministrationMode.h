@@ -1,38 +1,44 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 
-class QAction;
 class QMenu;
+
+namespace zet::ui {
+class Action;
+}
 
 namespace zet::trials {
 
 class PanelStatusBar;
 
 // Administration mode of the main window. The mode is the visibility of the
-// Administration menu; entering it also shows the internal-arrays action and
-// puts "ADMINISTRATION MODE" into the status bar, whose two first texts are
-// kept and put back when the menu is hidden.
+// Administration menu; entering it also shows the internal-arrays action.
+// While the mode is on, panel 0 of the status bar reads "ADMINISTRATION MODE"
+// and panel 1 is empty; the trial texts written meanwhile (a data set loaded,
+// the data set closed) are kept, and when the mode ends the panels show the
+// latest trial texts: those of the time of entry unless newer ones replaced
+// them.
 class AdministrationMode : public QObject {
     Q_OBJECT
 public:
-    AdministrationMode(QMenu* menu, QAction* viewArrays, PanelStatusBar* statusBar,
+    AdministrationMode(QMenu* menu, ui::Action* viewArrays, PanelStatusBar* statusBar,
                        QObject* parent = nullptr);
 
     bool active() const;
 
     // The outcome of a password entry: accepted enters the mode, anything
-    // else hides the menu and the action (the status bar stays as it is).
+    // else ends it (hides the menu and the action).
     void passwordResult(bool accepted);
-    // "Hide Administration Menu": leaves the mode and restores the texts.
+    // "Hide Administration Menu": ends the mode and lets pending messages run.
     void hideMenu();
 
 private:
+    void leave();
+
     QMenu* menu_;
-    QAction* viewArrays_;
+    ui::Action* viewArrays_;
     PanelStatusBar* statusBar_;
-    QString savedTexts_[2];
 };
 
 } // namespace zet::trials

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class QAction;
 class QMenu;
 class QToolBar;
 
@@ -13,10 +12,16 @@ namespace zet::help {
 class HelpSystem;
 }
 
+namespace zet::ui {
+class Action;
+}
+
 namespace zet::trials {
 
 class ActivationWatcher;
 class AdministrationMode;
+class MainActions;
+class MainMenus;
 class MainViews;
 class PanelStatusBar;
 
@@ -44,6 +49,8 @@ public:
     void Mnu_ContentsClick();
     void Mnu_IndexClick();
     void Mnu_SearchClick();
+    // Opens the About box (or the showAbout hook when one is set).
+    void Mnu_AboutClick();
 
     MainViews* views() const { return views_; }
     PanelStatusBar* statusBar1() const { return statusBar1_; }
@@ -52,8 +59,11 @@ public:
     // The menus "File", "View", "Administration", "Help" by object name
     // (Mnu_File, Mnu_View, Mnu_Administration, Mnu_Help).
     QMenu* menu(const QString& objectName) const;
-    // An action of the window by object name; null when there is none.
-    QAction* action(const QString& objectName) const;
+    // An action of the action list, or a menu item with a handler of its own
+    // (`Mnu_TransferToOffice` ...), by name; null when there is none.
+    ui::Action* action(const QString& objectName) const;
+    MainActions* actions() const { return actions_; }
+    MainMenus* menus() const { return menus_; }
     AdministrationMode* administrationMode() const { return adminMode_; }
     QString helpFilePath() const;
 
@@ -65,7 +75,6 @@ protected:
 private:
     void FormCreate();
     void FormClose();
-    void buildMenus();
     void buildStatusBars(QWidget* host);
     void openHelpTopic(const QString& windowType);
 
@@ -74,6 +83,8 @@ private:
     PanelStatusBar* statusBar1_ = nullptr;
     PanelStatusBar* statusBarOffice_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    MainActions* actions_ = nullptr;
+    MainMenus* menus_ = nullptr;
     AdministrationMode* adminMode_ = nullptr;
     ActivationWatcher* activation_ = nullptr;
     std::unique_ptr<help::HelpSystem> menuHelp_; // help menu without context help

@@ -1,0 +1,11 @@
+#pragma once
+
+class QPrinter;
+
+namespace zet::trials {
+
+// The one printer of the program that every print-out uses; the printer
+// setup action chooses it. Created at first use.
+QPrinter& CurrentPrinter();
+
+} // namespace zet::trials

@@ -1,0 +1,60 @@
+#include "ActionsFixture.h"
+
+#include "zet/data/AdministratorPassword.h"
+#include "zet/data/Globals.h"
+#include "zet/trials/MainActionHooks.h"
+#include "zet/trials/MainGlobals.h"
+#include "zet/trials/MainWindowHooks.h"
+
+#include <QTimer>
+
+namespace zet::test {
+
+ActionsFixture::ActionsFixture()
+    : savedRegistry_(qgetenv("ZET_REGISTRY")), hadRegistry_(qEnvironmentVariableIsSet("ZET_REGISTRY"))
+{
+    qputenv("ZET_REGISTRY", registryFile().toLocal8Bit());
+    data::WriteAdministratorPassword(registryFile(), data::AdministratorPasswordSpellings("kelvin"));
+    trials::mainWindowHooks() = {};
+    trials::mainActionHooks() = {};
+    data::ProgramMode = data::ModeNormal;
+    trials::ResultsComputed = false;
+    trials::PrintingInputForm = false;
+    trials::TransferToOfficeFlag = false;
+}
+
+ActionsFixture::~ActionsFixture()
+{
+    trials::mainWindowHooks() = {};
+    trials::mainActionHooks() = {};
+    data::ProgramMode = data::ModeNormal;
+    if (hadRegistry_)
+        qputenv("ZET_REGISTRY", savedRegistry_);
+    else
+        qunsetenv("ZET_REGISTRY");
+}
+
+std::unique_ptr<trials::TFrm_Main> ActionsFixture::makeWindow()
+{
+    // No help file in the folder: the window says so once; tests look at
+    // the messages that come after.
+    auto window = std::make_unique<trials::TFrm_Main>(folder.path());
+    messages->messages.clear();
+    return window;
+}
+
+void WhenShown(const std::function<QWidget*()>& reference, std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, reference, act] {
+        if (QWidget* dialog = reference(); dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+} // namespace zet::test
