@@ -359,3 +359,18 @@ TEST(StartupFolders, PrivateSessionFoldersAreOwnerOnly)
                   QFileDevice::Permissions())
             << path.toStdString();
 }
+
+TEST_F(DataModuleTest, VariableLimitsShowAndTakeTheDisplayedUnit)
+{
+    ASSERT_EQ(create(), QString());
+    Table& vars = dm().Tab_VarConfig;
+    ASSERT_TRUE(vars.findKey({QStringLiteral("Boilers"), QStringLiteral("BoilerFlueGasO2")}));
+    EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMin")).asFloat(), 0.013, 1e-12);
+    EXPECT_EQ(vars.fieldByName(QStringLiteral("AbsLimitMin")).text(), QStringLiteral("1.3"));
+    vars.edit();
+    vars.fieldByName(QStringLiteral("AbsLimitMax")).setText(QStringLiteral("5"));
+    EXPECT_THROW(vars.fieldByName(QStringLiteral("AbsLimitMin")).setText(QStringLiteral("abc")), zet::Error);
+    vars.post();
+    EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMax")).asFloat(), 0.05, 1e-12);
+    EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMin")).asFloat(), 0.013, 1e-12);
+}

@@ -2,6 +2,7 @@
 
 #include "zet/common/Folders.h"
 #include "zet/common/Messages.h"
+#include "zet/common/NumberFormat.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/EDLLLoadError.h"
 #include "zet/data/Globals.h"
@@ -116,10 +117,20 @@ void TDM_System::setUpComponents()
                                    QStringLiteral("VarName"), QStringLiteral("VarName"), 20);
     Tab_TrendConfig.addLookupField(QStringLiteral("UnitLookup"), QStringLiteral("UnitName"), Tab_Units,
                                    QStringLiteral("UnitName"), QStringLiteral("UnitName"), 10);
-    Tab_VarConfig.afterOpen = [](db::Table& table) {
+    Tab_VarConfig.afterOpen = [this](db::Table& table) {
         for (const char* name : {"RelLimitMinMult", "RelLimitMaxMult"})
             if (db::Field* field = table.findField(QString::fromLatin1(name)))
                 field->displayFormat = QStringLiteral("0.00");
+        for (const char* name : {"AbsLimitMin", "AbsLimitMax"}) {
+            if (db::Field* field = table.findField(QString::fromLatin1(name))) {
+                field->onGetText = [this](db::Field& f, QString& text, bool) {
+                    Tab_VarConfigAbsLimitMinGetText(f, text);
+                };
+                field->onSetText = [this](db::Field& f, const QString& text) {
+                    Tab_VarConfigAbsLimitMinSetText(f, text);
+                };
+            }
+        }
     };
 
     // Measured data and increments.
@@ -160,6 +171,23 @@ void TDM_System::setUpComponents()
     Timer_TrialReportBlinker.setObjectName(QStringLiteral("Timer_TrialReportBlinker"));
     Timer_TrialReportBlinker.setInterval(1000);
     connect(&Timer_TrialReportBlinker, &QTimer::timeout, this, &TDM_System::Timer_TrialReportBlinkerTimer);
+}
+
+void TDM_System::Tab_VarConfigAbsLimitMinGetText(db::Field& field, QString& text)
+{
+    if (field.isNull()) {
+        text.clear();
+        return;
+    }
+    const QString unit = field.dataSet().fieldByName(QStringLiteral("Unit")).asString();
+    text = FloatToStr(ToDisplayUnit(units_, unit, field.asFloat()));
+}
+
+void TDM_System::Tab_VarConfigAbsLimitMinSetText(db::Field& field, const QString& text)
+{
+    const double entered = StrToFloat(text);
+    const QString unit = field.dataSet().fieldByName(QStringLiteral("Unit")).asString();
+    field.setAsFloat(FromDisplayUnit(units_, unit, entered));
 }
 
 void TDM_System::Timer_TrialReportBlinkerTimer()

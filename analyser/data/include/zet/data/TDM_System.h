@@ -62,6 +62,11 @@ public:
     // Deletes one vessel's rows of the import log; returns how many went.
     int DeleteImportLogOf(const QString& vesselName);
 
+    // Display conversion of the variable limits (stored in the internal
+    // unit, shown and entered in the displayed unit of the row's `Unit`).
+    void Tab_VarConfigAbsLimitMinGetText(db::Field& field, QString& text);
+    void Tab_VarConfigAbsLimitMinSetText(db::Field& field, const QString& text);
+
     // Served by the trial run.
     void Timer_TrialReportBlinkerTimer();
     std::function<void()> onTrialReportBlinkerTimer;
