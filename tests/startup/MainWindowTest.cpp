@@ -3,7 +3,6 @@
 #include "zet/help/HelpBrowser.h"
 #include "zet/help/HelpSystem.h"
 #include "zet/trials/AdministrationMode.h"
-#include "zet/trials/DiagramClasses.h"
 #include "zet/trials/LeftPanel.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/MainViews.h"
@@ -330,21 +329,6 @@ TEST_F(MainWindowTest, BackgroundKeepsASixthOfTheWindowFree)
     auto window = makeWindow();
     window->views()->left()->placeBackground(1200, 903);
     EXPECT_EQ(window->views()->left()->background()->geometry(), QRect(200, 150, 800, 603));
-}
-
-TEST(DiagramClasses, RegistrarsRunOnceAndNamesIgnoreCase)
-{
-    int runs = 0;
-    AddDiagramClassRegistrar([&] {
-        ++runs;
-        RegisterDiagramClass("TScrollBox", [](QWidget* parent) { return new QWidget(parent); });
-    });
-    RegisterDiagramClasses();
-    RegisterDiagramClasses();
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(FindDiagramClass("tscrollbox"));
-    EXPECT_FALSE(FindDiagramClass("TTank"));
-    EXPECT_EQ(RegisteredDiagramClasses(), QStringList{"TScrollBox"});
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "zet/data/Globals.h"
 #include "zet/data/RegistrySettings.h"
-#include "zet/trials/DiagramClasses.h"
+#include "zet/heatbalance/DiagramClassRegistry.h"
 #include "zet/trials/HintHidePause.h"
 #include "zet/trials/InstanceLock.h"
 #include "zet/trials/MainGlobals.h"
@@ -15,7 +15,7 @@ namespace zet::trials {
 
 int RunZet(int argc, char** argv)
 {
-    RegisterDiagramClasses();
+    heatbalance::RegisterDiagramClasses();
 
     ui::GuardedApplication app(argc, argv);
     app.installEventFilter(new HintHidePause(5000, &app));
