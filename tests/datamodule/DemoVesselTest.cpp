@@ -84,21 +84,3 @@ TEST_F(DemoVesselTest, ConfigurationMatchesTheShipLibrary)
     EXPECT_TRUE(d.Tab_QUBVarData.findKey({QStringLiteral("Time Trial")}));
 }
 
-TEST(ObjectTreeModeView, ShowsAndHidesActionsAndWidgetsByName)
-{
-    QWidget window;
-    window.setObjectName(QStringLiteral("Frm_Main"));
-    auto* action = new QAction(&window);
-    action->setObjectName(QStringLiteral("Action_Options"));
-    auto* bar = new QWidget(&window);
-    bar->setObjectName(QStringLiteral("StatusBar_Office"));
-    int refreshes = 0;
-    data::ObjectTreeModeView view(&window, [&] { ++refreshes; });
-    view.setComponentVisible(QStringLiteral("Action_Options"), false);
-    view.setComponentVisible(QStringLiteral("StatusBar_Office"), false);
-    view.setComponentVisible(QStringLiteral("Action_Unknown"), false);
-    view.refreshOfficeStatus();
-    EXPECT_FALSE(action->isVisible());
-    EXPECT_TRUE(bar->isHidden());
-    EXPECT_EQ(refreshes, 1);
-}

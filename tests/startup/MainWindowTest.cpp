@@ -7,6 +7,7 @@
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/MainViews.h"
 #include "zet/trials/MainWindowHooks.h"
+#include "zet/trials/MainWindowModeView.h"
 #include "zet/trials/PanelStatusBar.h"
 #include "zet/trials/RightPanel.h"
 #include "zet/trials/TFrm_Main.h"
@@ -329,6 +330,29 @@ TEST_F(MainWindowTest, BackgroundKeepsASixthOfTheWindowFree)
     auto window = makeWindow();
     window->views()->left()->placeBackground(1200, 903);
     EXPECT_EQ(window->views()->left()->background()->geometry(), QRect(200, 150, 800, 603));
+}
+
+TEST_F(MainWindowTest, ProgramModeShowsAndHidesActionsByTheirVisibleFlag)
+{
+    auto window = makeWindow();
+    int refreshes = 0;
+    MainWindowModeView view(window.get(), [&] { ++refreshes; });
+    zet::ui::Action* newMeasurement = window->action("Action_New");
+    ASSERT_NE(newMeasurement, nullptr);
+    ASSERT_TRUE(newMeasurement->enabled());
+    view.setComponentVisible("Action_New", false);
+    view.setComponentVisible("StatusBar_Office", true);
+    view.setComponentVisible("StatusBar1", false);
+    view.setComponentVisible("Action_Unknown", false);
+    view.refreshOfficeStatus();
+    EXPECT_FALSE(newMeasurement->visible());
+    EXPECT_TRUE(newMeasurement->enabled()); // hiding leaves Enabled alone
+    EXPECT_FALSE(newMeasurement->qaction()->isVisible());
+    EXPECT_FALSE(window->findChild<QWidget*>("StatusBar_Office")->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget*>("StatusBar1")->isHidden());
+    EXPECT_EQ(refreshes, 1);
+    window.reset();
+    view.setComponentVisible("Action_New", true); // the window is gone: nothing happens
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "zet/data/TDM_System.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/MainWindowHooks.h"
+#include "zet/trials/MainWindowModeView.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv)
 {
     auto& hooks = zet::trials::mainWindowHooks();
     hooks.createDataModule = [] {
-        zet::data::CreateDataModule(std::make_shared<zet::data::ObjectTreeModeView>(zet::trials::Frm_Main));
+        zet::data::CreateDataModule(std::make_shared<zet::trials::MainWindowModeView>(zet::trials::Frm_Main));
     };
     hooks.shipName = [] { return zet::data::ShipNameOfOptions(); };
     hooks.resetOfficeVesselAlias = [] { zet::data::ResetOfficeVesselAlias(); };

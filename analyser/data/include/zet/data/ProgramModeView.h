@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <functional>
 
 namespace zet::data {
 
@@ -18,21 +15,6 @@ public:
     // Unknown names change nothing.
     virtual void setComponentVisible(const QString& name, bool visible) = 0;
     virtual void refreshOfficeStatus() = 0;
-};
-
-// A view over a window's object tree: components are found by object name
-// among the window's descendants and shown or hidden through their "visible"
-// property (actions and widgets alike). A window that is gone changes
-// nothing.
-class ObjectTreeModeView : public ProgramModeView {
-public:
-    explicit ObjectTreeModeView(QObject* window, std::function<void()> refreshOfficeStatus = {});
-    void setComponentVisible(const QString& name, bool visible) override;
-    void refreshOfficeStatus() override;
-
-private:
-    QPointer<QObject> window_;
-    std::function<void()> refresh_;
 };
 
 } // namespace zet::data

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "zet/data/ProgramModeView.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace zet::trials {
+
+class TFrm_Main;
+
+// The main window as the data module sees it when it applies the program
+// mode: actions (and menu items with handlers of their own) are shown or
+// hidden through their Visible flag, which leaves Enabled alone; the status
+// bars by name. A window that is gone changes nothing.
+class MainWindowModeView : public data::ProgramModeView {
+public:
+    explicit MainWindowModeView(TFrm_Main* window, std::function<void()> refreshOfficeStatus = {});
+    void setComponentVisible(const QString& name, bool visible) override;
+    void refreshOfficeStatus() override;
+
+private:
+    QPointer<TFrm_Main> window_;
+    std::function<void()> refresh_;
+};
+
+} // namespace zet::trials

@@ -1,0 +1,31 @@
+#include "zet/trials/MainWindowModeView.h"
+
+#include "zet/trials/TFrm_Main.h"
+#include "zet/ui/Action.h"
+
+namespace zet::trials {
+
+MainWindowModeView::MainWindowModeView(TFrm_Main* window, std::function<void()> refreshOfficeStatus)
+    : window_(window), refresh_(std::move(refreshOfficeStatus))
+{
+}
+
+void MainWindowModeView::setComponentVisible(const QString& name, bool visible)
+{
+    if (!window_)
+        return;
+    if (ui::Action* action = window_->action(name)) {
+        action->setVisible(visible);
+        return;
+    }
+    if (auto* widget = window_->findChild<QWidget*>(name))
+        widget->setVisible(visible);
+}
+
+void MainWindowModeView::refreshOfficeStatus()
+{
+    if (refresh_)
+        refresh_();
+}
+
+} // namespace zet::trials
