@@ -57,4 +57,11 @@ TEST(TableModel, ShowsEditsAndFollowsTheCursor)
 
     model.setReadOnly(true);
     EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("P3")));
+
+    // bound through a data source, the model follows its re-pointing
+    DataSource source(QStringLiteral("DS_VarConfig"), &t);
+    model.setDataSource(&source);
+    EXPECT_EQ(model.rowCount(), 2);
+    source.setDataSet(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
 }

@@ -87,6 +87,13 @@ TEST_P(WrittenByUs, PxlibReadsTheSameRecords)
     EXPECT_EQ(px.fileVersion, versions.at(level));
     expectSameRows(px.rows, expectedRows(def, records));
 
+    int indexed = 0;
+    for (const auto& [entryLevel, records] : zet::test::pxlibPrimaryIndex(dir.file("Mixed.PX"))) {
+        indexed += records;
+        EXPECT_EQ(entryLevel, 1);
+    }
+    EXPECT_EQ(indexed, 120);
+
     auto reopened = TableFile::open(dir.file("mixed.db"));
     EXPECT_EQ(ourRows(*reopened), expectedRows(def, records));
 }

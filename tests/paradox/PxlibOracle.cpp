@@ -191,6 +191,23 @@ PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath)
     return t;
 }
 
+std::vector<std::pair<int, int>> pxlibPrimaryIndex(const QString& pxPath)
+{
+    boot();
+    pxdoc_t* px = PX_new2(quietErrors, nullptr, nullptr, nullptr);
+    if (PX_open_file(px, pxPath.toLocal8Bit().constData()) < 0 || PX_read_primary_index(px) < 0) {
+        PX_delete(px);
+        throw std::runtime_error("pxlib cannot read the primary index " + pxPath.toStdString());
+    }
+    std::vector<std::pair<int, int>> out;
+    const auto* entries = static_cast<const pxpindex_t*>(px->px_data);
+    for (int i = 0; i < px->px_datalen; ++i)
+        out.emplace_back(entries[i].level, entries[i].numrecords);
+    PX_close(px);
+    PX_delete(px);
+    return out;
+}
+
 void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::TableDef& def,
                 const std::vector<paradox::Record>& rows)
 {

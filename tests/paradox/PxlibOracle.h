@@ -24,6 +24,9 @@ struct PxlibTable {
 // Reads every record with pxlib; blob fields through mbPath when given.
 PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath = {});
 
+// The entries pxlib reads from a primary index: (level, records) in file order.
+std::vector<std::pair<int, int>> pxlibPrimaryIndex(const QString& pxPath);
+
 // Writes a table with pxlib (level 7, its default block size).
 void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::TableDef& def,
                 const std::vector<paradox::Record>& rows);

@@ -99,6 +99,16 @@ TEST(KeyedTable, RandomOperationsKeepKeyOrder)
     ASSERT_EQ(px.rows.size(), model.size());
     EXPECT_EQ(px.rows.front()[0], model.begin()->first.first);
     EXPECT_EQ(px.rows.back()[1], QString::number(model.rbegin()->first.second));
+    // pxlib reads the root level of the primary index; it counts every record.
+    const auto index = zet::test::pxlibPrimaryIndex(dir.file("Keyed.PX"));
+    int indexed = 0;
+    int maxLevel = 0;
+    for (const auto& [level, records] : index) {
+        indexed += records;
+        maxLevel = std::max(maxLevel, level);
+    }
+    EXPECT_EQ(indexed, int(model.size()));
+    EXPECT_GE(maxLevel, 2);
     EXPECT_TRUE(verifyTable(dir.file("Keyed.DB")).ok);
 }
 
@@ -159,7 +169,7 @@ TEST(Values, NullIsDistinctFromZero)
     auto t = TableFile::create(dir.file("V.DB"), def);
     Record zeros{std::int64_t(0), QString(),
                  std::int64_t(0), 0.0,
-                 false,           QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+                 false,           QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
                  QDate(1, 1, 1),  QTime(0, 0),
                  QString(),       QByteArray()};
     Record nulls(def.fields.size());
@@ -173,7 +183,7 @@ TEST(Values, NullIsDistinctFromZero)
     EXPECT_EQ(z[2], Value(std::int64_t(0)));
     EXPECT_EQ(z[3], Value(0.0));
     EXPECT_EQ(z[4], Value(false));
-    EXPECT_EQ(z[5], Value(QDateTime(QDate(1, 1, 1), QTime(0, 0))));
+    EXPECT_EQ(z[5], Value(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)));
     EXPECT_EQ(z[6], Value(QDate(1, 1, 1)));
     EXPECT_EQ(z[7], Value(QTime(0, 0)));
     for (const Value& v : r->read(1))

@@ -18,6 +18,8 @@ Field::Field(Table& table, const QString& name, FieldType type, int size, int in
 
 Value Field::lookupValue() const
 {
+    if (!lookupTable_ || !lookupTable_->active())
+        return Value{};
     QVariantList keys;
     for (const QString& k : keyFields_)
         keys << table_->fieldByName(k).asVariant();
@@ -52,6 +54,9 @@ void Field::setValue(const Value& value)
     checkWritable();
     if (isLookup()) {
         // choose the look-up row by its result and copy its key values over
+        if (!lookupTable_)
+            throw DbError(
+                QStringLiteral("%1: The look-up table of '%2' is gone.").arg(table_->label(), name_));
         const QVariant wanted = toVariant(value);
         if (wanted.isNull()) {
             for (const QString& k : keyFields_)

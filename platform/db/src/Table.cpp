@@ -372,6 +372,7 @@ Field& Table::addLookupField(const QString& name, const QString& keyFields, Tabl
                           .arg(label(), name));
     auto f = std::unique_ptr<Field>(new Field(*this, name, FieldType::Alpha, size, -1));
     f->lookupTable_ = &lookupTable;
+    f->lookup_ = true;
     f->keyFields_ = keys;
     f->lookupKeyFields_ = lookupKeys;
     f->lookupResultField_ = resultField;
@@ -536,6 +537,7 @@ void Table::first()
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const int n = viewCount();
     setCurrent(n > 0 ? 0 : -1, true);
@@ -547,6 +549,7 @@ void Table::last()
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const int n = viewCount();
     setCurrent(n - 1, true);
@@ -907,6 +910,7 @@ bool Table::findKey(const QVariantList& values)
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const Record key = keyRecord(values);
     const auto phys = guarded([&] { return shared_->file().findKey(key); });
@@ -923,6 +927,7 @@ void Table::findNearest(const QVariantList& values)
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const Record key = keyRecord(values);
     const int phys = guarded([&] { return shared_->file().findNearest(key); });
@@ -936,6 +941,7 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     if (fields.size() != values.size())
         throw DbError(QStringLiteral("%1: Locate needs one value per field.").arg(label()));
@@ -1022,17 +1028,19 @@ void Table::setFiltered(bool filtered)
 
 void Table::setMasterSource(Table* master, const QString& masterFields, const QString& detailFields)
 {
+    const QStringList masterList = splitFields(masterFields);
+    const QStringList detailList = detailFields.isEmpty() ? masterList : splitFields(detailFields);
+    if (master && (master == this || masterList.isEmpty() || masterList.size() != detailList.size()))
+        throw DbError(QStringLiteral("%1: Invalid master link.").arg(label()));
     if (active())
         checkBrowseMode();
     disconnect(masterScroll_);
     disconnect(masterRows_);
     disconnect(masterGone_);
     master_ = master;
-    masterFields_ = splitFields(masterFields);
-    detailFields_ = detailFields.isEmpty() ? masterFields_ : splitFields(detailFields);
+    masterFields_ = master ? masterList : QStringList();
+    detailFields_ = master ? detailList : QStringList();
     if (master_) {
-        if (master_ == this || masterFields_.isEmpty() || masterFields_.size() != detailFields_.size())
-            throw DbError(QStringLiteral("%1: Invalid master link.").arg(label()));
         masterScroll_ = connect(master_, &Table::scrolled, this, &Table::masterMoved);
         masterRows_ = connect(master_, &Table::rowsChanged, this, &Table::masterMoved);
         masterGone_ = connect(master_, &QObject::destroyed, this, [this] {

@@ -1,3 +1,4 @@
+#include <zet/db/DataSource.h>
 #include <zet/db/DbError.h>
 #include <zet/db/Table.h>
 #include <zet/db/TableModel.h>
@@ -30,6 +31,15 @@ void TableModel::setTable(Table* table)
         }));
     }
     endResetModel();
+}
+
+void TableModel::setDataSource(DataSource* source)
+{
+    disconnect(sourceConnection_);
+    if (source)
+        sourceConnection_ = connect(source, &DataSource::dataSetChanged, this,
+                                    [this, source] { setTable(source->dataSet()); });
+    setTable(source ? source->dataSet() : nullptr);
 }
 
 void TableModel::reset()

@@ -214,7 +214,7 @@ bool decode(FieldType type, int size, int decimals, const char* p, Value& out)
         const auto msOfDay = std::int64_t(std::llround(ms - days * MsPerDay));
         QDate date = daysToDate(qint64(days));
         QTime time = QTime::fromMSecsSinceStartOfDay(int(std::clamp<std::int64_t>(msOfDay, 0, 86399999)));
-        out = QDateTime(date, time);
+        out = QDateTime(date, time, Qt::UTC);
         return true;
     }
     case FieldType::Bytes:

@@ -89,9 +89,12 @@ int stringEnd(const QByteArray& b, int pos, int limit)
     return -1;
 }
 
+// Data files of level 4 and up carry the extended header; primary indexes
+// never do.
 int fieldInfoStart(const Header& h)
 {
-    return hasExtendedHeader(h.versionByte) ? ExtendedHeaderSize : BaseHeaderSize;
+    return h.fileType != PrimaryIndex && hasExtendedHeader(h.versionByte) ? ExtendedHeaderSize
+                                                                          : BaseHeaderSize;
 }
 
 } // namespace
@@ -149,7 +152,7 @@ Header parseHeader(const QByteArray& b, qint64 fileSize, const QString& file)
         throwCorrupt(file, QStringLiteral("the key has more fields (%1) than the table (%2)")
                                .arg(h.keyFieldCount)
                                .arg(fieldCount));
-    if (hasExtendedHeader(h.versionByte))
+    if (h.fileType != PrimaryIndex && hasExtendedHeader(h.versionByte))
         h.encryption = le32(p + 0x5C);
     else if (h.encryption == 0xFF00FF00u)
         h.encryption = 0; // written by some tools for tables without a password
@@ -157,7 +160,7 @@ Header parseHeader(const QByteArray& b, qint64 fileSize, const QString& file)
         throw ParadoxError(
             QStringLiteral("The table file \"%1\" is password protected; protected tables are not supported.")
                 .arg(QDir::toNativeSeparators(file)));
-    if (hasExtendedHeader(h.versionByte)) {
+    if (h.fileType != PrimaryIndex && hasExtendedHeader(h.versionByte)) {
         h.codePage = le16(p + 0x6A);
         h.changeCount = le16(p + 0x70);
     }
@@ -201,7 +204,8 @@ Header parseHeader(const QByteArray& b, qint64 fileSize, const QString& file)
         total += f.type == FieldType::Bcd ? 17 : size;
         h.fields.push_back(f);
     }
-    if (total != h.recordSize)
+    // An index record holds the key fields and three short numbers.
+    if (total + (h.fileType == PrimaryIndex ? 6 : 0) != h.recordSize)
         throwCorrupt(file, QStringLiteral("the field sizes add up to %1 bytes, not to the record size %2")
                                .arg(total)
                                .arg(h.recordSize));
@@ -270,7 +274,7 @@ QByteArray buildHeader(const Header& h)
     p[0x3D] = char(h.auxPasswords);
     putLe32(p + 0x49, h.autoInc);
     p[0x55] = char(h.integrityByte);
-    if (hasExtendedHeader(h.versionByte)) {
+    if (h.fileType != PrimaryIndex && hasExtendedHeader(h.versionByte)) {
         putLe16(p + 0x58, 0x100 | h.versionByte);
         putLe16(p + 0x5A, 0x100 | h.versionByte);
         putLe16(p + 0x64, n + 1);

@@ -41,8 +41,6 @@ Header indexHeader(const Header& table)
         h.fields.push_back(table.fields[size_t(i)]);
         keySize += table.fields[size_t(i)].type == FieldType::Bcd ? 17 : table.fields[size_t(i)].size;
     }
-    for (int i = 0; i < 3; ++i)
-        h.fields.push_back(FieldDef{QString(), FieldType::Short, 2});
     h.recordSize = keySize + 6;
     h.headerSize = headerSizeFor(h);
     return h;
@@ -57,11 +55,9 @@ QByteArray buildPrimaryIndex(const Header& table, const std::vector<IndexEntry>&
     const int perBlock = std::max(2, (h.blockSize - BlockHeaderSize) / entrySize);
     QByteArray body;
     int blocks = 0;
-    int totalEntries = 0;
+    int rootEntries = 0;
     std::vector<IndexEntry> level = leaves;
     int levels = 0;
-    int firstLeafBlock = 0;
-    int lastLeafBlock = 0;
     while (!level.empty()) {
         ++levels;
         std::vector<IndexEntry> upper;
@@ -86,24 +82,21 @@ QByteArray buildPrimaryIndex(const Header& table, const std::vector<IndexEntry>&
                 putShort(q + entrySize - 2, 0);
                 sum += level[size_t(e)].records;
             }
-            totalEntries += to - from;
+            rootEntries = to - from;
             body += blk;
             upper.push_back(IndexEntry{level[size_t(from)].key, number, sum});
         }
         blocks += levelBlocks;
-        if (levels == 1) {
-            firstLeafBlock = firstHere;
-            lastLeafBlock = blocks;
-        }
         if (levelBlocks == 1)
             break;
         level = std::move(upper);
     }
-    h.recordCount = std::uint32_t(totalEntries);
+    // The header's chain is the root level: readers walk it from there down.
+    h.recordCount = std::uint32_t(blocks > 0 ? rootEntries : 0);
     h.fileBlocks = blocks;
     h.usedBlocks = blocks;
-    h.firstBlock = firstLeafBlock;
-    h.lastBlock = lastLeafBlock;
+    h.firstBlock = blocks;
+    h.lastBlock = blocks;
     h.indexRoot = blocks;
     h.indexLevels = levels;
     return buildHeader(h) + body;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,7 +36,7 @@ public:
     paradox::FieldType dataType() const { return type_; }
     int size() const { return size_; }
     int index() const { return index_; } // position among the stored fields; -1 for look-ups
-    bool isLookup() const { return lookupTable_ != nullptr; }
+    bool isLookup() const { return lookup_; }
     bool required() const { return required_; }
     Table& dataSet() const { return *table_; }
 
@@ -86,7 +87,8 @@ private:
     int size_;
     int index_;
     bool required_ = false;
-    Table* lookupTable_ = nullptr;
+    QPointer<Table> lookupTable_;
+    bool lookup_ = false;
     QStringList keyFields_;
     QStringList lookupKeyFields_;
     QString lookupResultField_;

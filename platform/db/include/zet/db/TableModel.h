@@ -8,6 +8,7 @@
 
 namespace zet::db {
 
+class DataSource;
 class Table;
 
 // One column of a TableModel: a field of the table (stored or look-up).
@@ -32,6 +33,9 @@ public:
 
     void setTable(Table* table);
     Table* table() const { return table_; }
+    // Binds to whatever table the data source names, now and after it is
+    // re-pointed.
+    void setDataSource(DataSource* source);
     // No columns set: every field of the table in field order.
     void setColumns(std::vector<ModelColumn> columns);
     const std::vector<ModelColumn>& columns() const { return columns_; }
@@ -61,6 +65,7 @@ private:
     bool readOnly_ = false;
     QString lastError_;
     std::vector<QMetaObject::Connection> connections_;
+    QMetaObject::Connection sourceConnection_;
 };
 
 } // namespace zet::db

@@ -61,7 +61,11 @@ struct TableDef {
 //  Short, Long, AutoInc        -> std::int64_t
 //  Number, Currency, Bcd       -> double
 //  Logical                     -> bool
-//  Date / Time / Timestamp     -> QDate / QTime / QDateTime (local, no zone)
+//  Date / Time / Timestamp     -> QDate / QTime / QDateTime
+// Stored date-times carry no zone: they are read back with Qt::UTC as a
+// zone-free marker (date() and time() are the stored wall-clock values, and
+// no daylight-saving gap can shift them). On writing, any QDateTime's date()
+// and time() are stored as they are.
 //  Blob, Ole, Graphic, Bytes   -> QByteArray
 using Value =
     std::variant<std::monostate, QString, std::int64_t, double, bool, QDate, QTime, QDateTime, QByteArray>;

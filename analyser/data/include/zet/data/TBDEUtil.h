@@ -1,0 +1,41 @@
+#pragma once
+
+#include "zet/paradox/Maintenance.h"
+#include "zet/paradox/TableProperties.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace zet::data {
+
+// The table utility session behind the rebuild window: reads a table's
+// properties, verifies it and rebuilds it, reporting progress by phase.
+class TBDEUtil {
+public:
+    // Progress of a verify or rebuild: phase and percentage.
+    using Progress = std::function<void(paradox::UtilityPhase phase, int percent)>;
+
+    // True when the properties of the table at `path` could be read; they
+    // are then in properties().
+    bool GetTableProps(const QString& path);
+    const paradox::TableProperties& properties() const { return props_; }
+
+    void RegisterProgress(Progress progress) { progress_ = std::move(progress); }
+    void UnregisterProgress() { progress_ = {}; }
+
+    // Checks the table; throws paradox::ParadoxError when it cannot be read
+    // at all.
+    paradox::VerifyResult VerifyTable(const QString& path);
+    // Salvages the table into a new one of the same structure (keeping the
+    // old family as a backup). False when the rebuild failed.
+    bool RebuildTable(const QString& path, QString* reason = nullptr);
+
+private:
+    paradox::ProgressFn callback() const;
+
+    paradox::TableProperties props_;
+    Progress progress_;
+};
+
+} // namespace zet::data

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "zet/data/TBDEUtil.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+namespace zet::data {
+
+// The window that shows a table's properties and the progress of its
+// verify and rebuild.
+class TFrm_TableUtility : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_TableUtility(QWidget* parent = nullptr);
+    ~TFrm_TableUtility() override;
+
+    // All ten counters "0", message empty, the four bars at 0.
+    void ClearDisplay();
+    // Shows the path and, when they can be read, the table's counters.
+    void ShowTableInfo(const QString& path);
+    // Verifies and rebuilds the table named in the location field. A table
+    // that cannot be read at all throws (after the progress display is
+    // released); the rebuild's own outcome goes to the message line.
+    void VerifyAndRebuild();
+    void TableUtilityProgress(paradox::UtilityPhase phase, int percent);
+
+    QLineEdit* TableLocEdit = nullptr;
+    QLabel* FieldsLB = nullptr;
+    QLabel* RecSizeLB = nullptr;
+    QLabel* IndexLB = nullptr;
+    QLabel* ValidLB = nullptr;
+    QLabel* RefLB = nullptr;
+    QLabel* RestructLB = nullptr;
+    QLabel* AuxPassLB = nullptr;
+    QLabel* CodePageLB = nullptr;
+    QLabel* BlockSizeLB = nullptr;
+    QLabel* TabLvlLB = nullptr;
+    QProgressBar* PBHeader = nullptr;
+    QProgressBar* PBIndexes = nullptr;
+    QProgressBar* PBData = nullptr;
+    QProgressBar* PBRebuild = nullptr;
+    QLabel* MessageLB = nullptr;
+
+private:
+    std::array<QLabel*, 10> counters() const;
+
+    TBDEUtil util_;
+};
+
+// How long the rebuild window stays after the work, so its result can be read.
+inline constexpr int RebuildResultPauseMs = 3000;
+
+// Verifies and rebuilds the table file at `path` (cut to 255 characters),
+// showing the rebuild window unless `hidden`, then waits so the result can
+// be read. Throws paradox::ParadoxError when the table cannot be read at all.
+// Without a widget application the work runs with no window.
+void RebuildTable(const QString& path, bool hidden);
+
+} // namespace zet::data

@@ -1,0 +1,85 @@
+#include "zet/data/StartupFolders.h"
+
+#include "zet/common/Error.h"
+#include "zet/common/Folders.h"
+#include "zet/data/Globals.h"
+#include "zet/db/DbConfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zet::data {
+
+namespace {
+
+constexpr int MaxTempLength = 256;
+constexpr int MaxAliasPathLength = 255;
+
+// Creates `folder` (one level) for the owner only, or checks that an
+// existing one is a real folder of ours, and makes it owner-only.
+void makeOwnerOnlyFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        throw Error(QStringLiteral("Cannot create %1").arg(folder));
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw Error(QStringLiteral("Cannot create %1").arg(folder));
+    if (info.st_uid != ::geteuid())
+        throw Error(QStringLiteral("The private folder %1 belongs to another user.").arg(folder));
+    if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        throw Error(QStringLiteral("Cannot protect the private folder %1").arg(folder));
+}
+
+} // namespace
+
+QString TempDir()
+{
+    const QString temp = qEnvironmentVariable("TEMP");
+    if (!temp.isEmpty() && temp.size() <= MaxTempLength)
+        return IncludeTrailingSeparator(temp);
+    return IncludeTrailingSeparator(QDir::tempPath());
+}
+
+QString AliasFolder(const QString& aliasName)
+{
+    const db::Alias* alias = db::DbConfig::global().find(aliasName);
+    if (alias == nullptr)
+        throw Error(QStringLiteral("Unknown database alias: %1.").arg(aliasName));
+    const QString path = alias->path.left(MaxAliasPathLength);
+    if (path.trimmed().isEmpty())
+        throw Error(QStringLiteral("The database alias \"%1\" has no PATH. Please set the folder of its "
+                                   "tables in the database configuration %2.")
+                        .arg(aliasName, db::DbConfig::filePath()));
+    return IncludeTrailingSeparator(path);
+}
+
+QString PrivateSessionDir(const QString& name)
+{
+    const QString base = TempDir() + QStringLiteral("ZET-%1").arg(::geteuid());
+    makeOwnerOnlyFolder(base);
+    const QString folder = IncludeTrailingSeparator(base) + name;
+    makeOwnerOnlyFolder(folder);
+    return IncludeTrailingSeparator(folder);
+}
+
+QString ProgramDataDir()
+{
+    if (!ProgramDir.isEmpty()) {
+        const QFileInfo info(ProgramDir);
+        if (info.isDir() && info.isWritable())
+            return IncludeTrailingSeparator(ProgramDir);
+    }
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orvel/ZET");
+    QDir().mkpath(folder);
+    return IncludeTrailingSeparator(folder);
+}
+
+} // namespace zet::data

@@ -1,0 +1,44 @@
+#include "zet/data/TBDEUtil.h"
+
+#include "zet/common/Error.h"
+
+namespace zet::data {
+
+bool TBDEUtil::GetTableProps(const QString& path)
+{
+    try {
+        props_ = paradox::readProperties(path);
+        return true;
+    } catch (const zet::Error&) {
+        return false;
+    }
+}
+
+paradox::ProgressFn TBDEUtil::callback() const
+{
+    if (!progress_)
+        return {};
+    return [this](paradox::UtilityPhase phase, int percent) {
+        if (progress_)
+            progress_(phase, percent);
+    };
+}
+
+paradox::VerifyResult TBDEUtil::VerifyTable(const QString& path)
+{
+    return paradox::verifyTable(path, callback());
+}
+
+bool TBDEUtil::RebuildTable(const QString& path, QString* reason)
+{
+    try {
+        paradox::rebuildTable(path, callback());
+        return true;
+    } catch (const zet::Error& e) {
+        if (reason != nullptr)
+            *reason = e.message();
+        return false;
+    }
+}
+
+} // namespace zet::data

@@ -1,0 +1,594 @@
+#include "zet/data/TDM_System.h"
+
+#include "zet/common/Folders.h"
+#include "zet/common/Messages.h"
+#include "zet/common/NumberFormat.h"
+#include "zet/data/CalcLib.h"
+#include "zet/data/EDLLLoadError.h"
+#include "zet/data/Globals.h"
+#include "zet/data/RegistrySettings.h"
+#include "zet/data/StartupFolders.h"
+#include "zet/data/TFrm_TableUtility.h"
+#include "zet/data/TrialFields.h"
+#include "zet/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zet::data {
+
+TDM_System* DM_System = nullptr;
+
+namespace {
+
+const QString AliasZET = QStringLiteral("ZET");
+const QString AliasQUBCommon = QStringLiteral("QUB Common");
+const QString AliasOfficeProgram = QStringLiteral("ZET Office Program");
+const QString AliasOfficeVessel = QStringLiteral("ZET Office Vessel");
+const QString LibraryFileName = QStringLiteral("ZETLibShip.dll");
+const QString VesselsFolderName = QStringLiteral("Vessels");
+const QString OfficeTrialFile = QStringLiteral("ZETOfficeTab_Trial.DB");
+const QString OfficeTrendFile = QStringLiteral("ZETOfficeTab_Trend.DB");
+
+void place(db::Table& table, const QString& alias, const QString& file, db::Session& session)
+{
+    table.setDatabaseName(alias);
+    table.setTableName(file);
+    table.setSession(session);
+}
+
+void flushed(db::Table& table)
+{
+    table.afterPost = &TDM_System::TablesAfterPost;
+}
+
+bool isInputVariable(const db::Row& row)
+{
+    const QString type = row.asString(QStringLiteral("VarType"));
+    return type == QLatin1String("On-Line") || type == QLatin1String("Manual");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+std::optional<UnitRow> TDM_System::UnitsLookup::find(const QString& unitName)
+{
+    if (!units_.active() || !units_.findKey({UnitName(unitName)}))
+        return std::nullopt;
+    UnitRow row;
+    row.unitName = units_.fieldByName(QStringLiteral("UnitName")).asString();
+    row.displayed = units_.fieldByName(QStringLiteral("Displayed")).asString();
+    row.internal = units_.fieldByName(QStringLiteral("Internal")).asString();
+    row.factorPos = units_.fieldByName(QStringLiteral("FactorPos")).asFloat();
+    row.factorNeg = units_.fieldByName(QStringLiteral("FactorNeg")).asFloat();
+    row.offset = units_.fieldByName(QStringLiteral("Offset")).asFloat();
+    return row;
+}
+
+TDM_System::TDM_System(std::shared_ptr<ProgramModeView> view, QObject* parent)
+    : QObject(parent), view_(std::move(view))
+{
+    setObjectName(QStringLiteral("DM_System"));
+    setUpComponents();
+    setCurrentUnitTable(&units_);
+}
+
+TDM_System::~TDM_System()
+{
+    if (currentUnitTable() == &units_)
+        setCurrentUnitTable(nullptr);
+    Timer_TrialReportBlinker.stop();
+    // Details first, so no master link outlives its master.
+    Tab_QRNumericInputDetail.clearMasterSource();
+    Tab_QRNumericResultDetail.clearMasterSource();
+}
+
+void TDM_System::setUpComponents()
+{
+    // Configuration tables.
+    place(Tab_Units, AliasZET, QStringLiteral("ZETConfigTab_Units.DB"), Session_ZET);
+    place(Tab_VarConfig, AliasZET, QStringLiteral("ZETConfigTab_Var.DB"), Session_ZET);
+    place(Tab_VarConfig2, AliasZET, QStringLiteral("ZETConfigTab_Var.DB"), Session_ZET);
+    place(Tab_VarGroup, AliasZET, QStringLiteral("ZETConfigTab_VarGroup.db"), Session_ZET);
+    place(Tab_VarGroup2, AliasZET, QStringLiteral("ZETConfigTab_VarGroup.db"), Session_ZET);
+    place(Tab_ScreenSystem, AliasZET, QStringLiteral("ZETConfigTab_Screen_System.DB"), Session_ZET);
+    place(Tab_PlantOp, AliasZET, QStringLiteral("ZETConfigTab_PlantOp.DB"), Session_ZET);
+    place(Tab_SystemConst, AliasZET, QStringLiteral("ZETConfigTab_SystemConst.db"), Session_ZET);
+    place(Tab_Options, AliasZET, QStringLiteral("ZETConfigTab_Options.db"), Session_ZET);
+    place(Tab_Calibration, AliasZET, QStringLiteral("ZETConfigTab_Calibration.db"), Session_ZET);
+    place(Tab_XYPlotConfig, AliasZET, QStringLiteral("ZETConfigTab_XYPlot.DB"), Session_ZET);
+    place(Tab_HBKeyValues, AliasZET, QStringLiteral("ZETConfigTab_HBKeyValues.DB"), Session_ZET);
+    place(Tab_HBUnits, AliasZET, QStringLiteral("ZETConfigTab_HBUnits.DB"), Session_ZET);
+    place(Tab_TrendConfig, AliasZET, QStringLiteral("ZETConfigTab_Trend.DB"), Session_ZET);
+    place(Tab_TrendPlotConfig, AliasZET, QStringLiteral("ZETConfigTab_TrendGraph.DB"), Session_ZET);
+    for (db::Table* table :
+         {&Tab_Units, &Tab_VarConfig, &Tab_VarConfig2, &Tab_VarGroup, &Tab_VarGroup2, &Tab_ScreenSystem,
+          &Tab_PlantOp, &Tab_SystemConst, &Tab_Options, &Tab_Calibration})
+        flushed(*table);
+
+    Tab_ScreenSystem.addLookupField(QStringLiteral("VarLookup"), QStringLiteral("Variable"), Tab_VarConfig,
+                                    QStringLiteral("VarName"), QStringLiteral("VarName"), 20);
+    Tab_HBKeyValues.addLookupField(QStringLiteral("VarGroupLookup"), QStringLiteral("VarGroup"), Tab_VarGroup,
+                                   QStringLiteral("VarGroup"), QStringLiteral("VarGroup"), 24);
+    Tab_HBKeyValues.addLookupField(QStringLiteral("VarLookup"), QStringLiteral("VarName"), Tab_VarConfig,
+                                   QStringLiteral("VarName"), QStringLiteral("VarName"), 20);
+    Tab_TrendConfig.addLookupField(QStringLiteral("UnitLookup"), QStringLiteral("UnitName"), Tab_Units,
+                                   QStringLiteral("UnitName"), QStringLiteral("UnitName"), 10);
+    Tab_VarConfig.afterOpen = [this](db::Table& table) {
+        for (const char* name : {"RelLimitMinMult", "RelLimitMaxMult"})
+            if (db::Field* field = table.findField(QString::fromLatin1(name)))
+                field->displayFormat = QStringLiteral("0.00");
+        for (const char* name : {"AbsLimitMin", "AbsLimitMax"}) {
+            if (db::Field* field = table.findField(QString::fromLatin1(name))) {
+                field->onGetText = [this](db::Field& f, QString& text, bool) {
+                    Tab_VarConfigAbsLimitMinGetText(f, text);
+                };
+                field->onSetText = [this](db::Field& f, const QString& text) {
+                    Tab_VarConfigAbsLimitMinSetText(f, text);
+                };
+            }
+        }
+    };
+
+    // Measured data and increments.
+    place(Tab_TrialData, AliasZET, QStringLiteral("ZETDataTab_Trial.db"), Session_ZET);
+    flushed(Tab_TrialData);
+    place(Tab_TrendData, AliasZET, QStringLiteral("ZETDataTab_Trend.DB"), Session_ZET);
+    place(Tab_TrialData_Inc, AliasZET, QStringLiteral("ZETDataTab_TrialInc.DB"), Session_ZET);
+    place(Tab_TrendData_Inc, AliasZET, QStringLiteral("ZETDataTab_TrendInc.DB"), Session_ZET);
+
+    // Report work tables.
+    place(Tab_QRNumericInputMaster, AliasZET, QStringLiteral("ZETDataTab_QRNumInputMaster.DB"), Session_ZET);
+    place(Tab_QRNumericInputDetail, AliasZET, QStringLiteral("ZETDataTab_QRNumInputDetail.DB"), Session_ZET);
+    place(Tab_QRNumericResultMaster, AliasZET, QStringLiteral("ZETDataTab_QRNumResultMaster.DB"),
+          Session_ZET);
+    place(Tab_QRNumericResultDetail, AliasZET, QStringLiteral("ZETDataTab_QRNumResultDetail.DB"),
+          Session_ZET);
+    place(Tab_QRPlantOpDetail, AliasZET, QStringLiteral("ZETDataTab_QRPlantOpDetail.DB"), Session_ZET);
+    Tab_QRNumericInputDetail.setMasterSource(&Tab_QRNumericInputMaster, QStringLiteral("TabNo"));
+    Tab_QRNumericResultDetail.setMasterSource(&Tab_QRNumericResultMaster, QStringLiteral("TabNo"));
+
+    // Office tables.
+    place(Tab_Vessels, AliasOfficeProgram, QStringLiteral("ZETOfficeConfigTab_Vessels.db"),
+          Session_ZETOffice);
+    place(Tab_ImportLog, AliasOfficeProgram, QStringLiteral("ZETOfficeDataTab_ImportLog.db"),
+          Session_ZETOffice);
+
+    // Logger tables.
+    place(Tab_QUBVarData, AliasQUBCommon, QStringLiteral("QUBDataTab_Var.DB"), Session_ZET);
+    place(Tab_QUBVarConfig, AliasQUBCommon, QStringLiteral("QUBConfigTab_Var.DB"), Session_ZET);
+    place(Tab_QUBTrialReportSetup, AliasQUBCommon, QStringLiteral("QUBConfigTab_TrialReportSetup.DB"),
+          Session_ZET);
+    place(Tab_QUBTrialReportGeneral, AliasQUBCommon, QStringLiteral("QUBConfigTab_TrialReportGeneral.DB"),
+          Session_ZET);
+    for (db::Table* table :
+         {&Tab_QUBVarData, &Tab_QUBVarConfig, &Tab_QUBTrialReportSetup, &Tab_QUBTrialReportGeneral})
+        flushed(*table);
+
+    Timer_TrialReportBlinker.setObjectName(QStringLiteral("Timer_TrialReportBlinker"));
+    Timer_TrialReportBlinker.setInterval(1000);
+    connect(&Timer_TrialReportBlinker, &QTimer::timeout, this, &TDM_System::Timer_TrialReportBlinkerTimer);
+}
+
+void TDM_System::Tab_VarConfigAbsLimitMinGetText(db::Field& field, QString& text)
+{
+    if (field.isNull()) {
+        text.clear();
+        return;
+    }
+    const QString unit = field.dataSet().fieldByName(QStringLiteral("Unit")).asString();
+    text = FloatToStr(ToDisplayUnit(units_, unit, field.asFloat()));
+}
+
+void TDM_System::Tab_VarConfigAbsLimitMinSetText(db::Field& field, const QString& text)
+{
+    const double entered = StrToFloat(text);
+    const QString unit = field.dataSet().fieldByName(QStringLiteral("Unit")).asString();
+    field.setAsFloat(FromDisplayUnit(units_, unit, entered));
+}
+
+void TDM_System::Timer_TrialReportBlinkerTimer()
+{
+    if (onTrialReportBlinkerTimer)
+        onTrialReportBlinkerTimer();
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TDM_System::DataModuleCreate()
+{
+    // 1. Program mode.
+    ProgramMode = ModeNormal;
+    ProgramMode = ReadProgramMode();
+
+    // 2. Folders.
+    ProgramDir = IncludeTrailingSeparator(QCoreApplication::applicationDirPath());
+    if (ProgramMode == ModeOffice) {
+        SharedDataDir = AliasFolder(AliasOfficeProgram);
+        DataDir = AliasFolder(AliasOfficeVessel);
+    } else {
+        SharedDataDir = AliasFolder(AliasQUBCommon);
+        DataDir = AliasFolder(AliasZET);
+    }
+
+    // 3. Stale lock files (no table is open yet).
+    const QString programData = ProgramDataDir();
+    for (const char* lock : {"paradox.lck", "pdoxusrs.lck"})
+        QFile::remove(ResolveFileIgnoringCase(programData, QString::fromLatin1(lock)));
+    Tab_QRPlantOpDetail.setDatabaseName(programData);
+
+    // 4 - 7. Sessions and the tables of the mode.
+    if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {
+        Session_ZET.setNetFileDir(SharedDataDir);
+        Session_ZET.setPrivateDir(PrivateSessionDir(QStringLiteral("ZET")));
+        if (ProgramMode == ModeNormal) {
+            normalModeTables();
+        } else {
+            // The variable and group tables are still closed here, so a client
+            // opens an existing trial table but never creates one.
+            BuildTrialTable(false);
+        }
+        LoadCalcLib(DataDir);
+    } else if (ProgramMode == ModeOffice) {
+        officeModeTables();
+    }
+
+    // 8.
+    ApplyProgramModeToUI();
+
+    // 9.
+    if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {
+        openConfigurationTables();
+        BuildTrendTable(false);
+        if (!CalcLibHandle.isLoaded())
+            throw EDLLLoadError(QStringLiteral("Unable to load library : ") + LibraryFileName);
+    }
+
+    // 10. The folder of the PDF exports; a failure is ignored.
+    const QString pdf = DataDir + QStringLiteral("PDF");
+    if (!QFileInfo(pdf).isDir())
+        QDir().mkdir(pdf);
+}
+
+void TDM_System::normalModeTables()
+{
+    for (db::Table* table : {&Tab_QUBTrialReportSetup, &Tab_QUBTrialReportGeneral, &Tab_QUBVarData,
+                             &Tab_QUBVarConfig, &Tab_VarConfig, &Tab_VarGroup})
+        OpenTableChecked(*table);
+    BuildTrialTable(false);
+}
+
+void TDM_System::officeModeTables()
+{
+    // 1. Private folder of the office session.
+    Session_ZETOffice.setNetFileDir(SharedDataDir);
+    Session_ZETOffice.setPrivateDir(PrivateSessionDir(QStringLiteral("ZETOffice")));
+
+    // 2. The vessels folder.
+    const QString vessels = SharedDataDir + VesselsFolderName + QDir::separator();
+    if (!QFileInfo(vessels).isDir() && !QDir().mkdir(vessels))
+        throw Error(QStringLiteral("Cannot create ") + vessels);
+
+    // 3. The vessel session.
+    Session_ZETOfficeVessel.setNetFileDir(QFileInfo(DataDir).isDir() ? vessels : QString());
+    Session_ZETOfficeVessel.setPrivateDir(PrivateSessionDir(QStringLiteral("ZETVessel")));
+
+    // 4. Vessel list and import log.
+    if (FileExistsIgnoringCase(SharedDataDir, QStringLiteral("ZETOfficeConfigTab_Vessels.DB")))
+        OpenTableChecked(Tab_Vessels);
+    else
+        CreateVesselsTable(true);
+    if (FileExistsIgnoringCase(SharedDataDir, QStringLiteral("ZETOfficeDataTab_ImportLog.DB")))
+        OpenTableChecked(Tab_ImportLog);
+    else
+        CreateImportLogTable(true);
+
+    // 5. The vessel's trial table; never built here.
+    Tab_TrialData.close();
+    place(Tab_TrialData, AliasOfficeVessel, OfficeTrialFile, Session_ZETOfficeVessel);
+    if (FileExistsIgnoringCase(DataDir, OfficeTrialFile)) {
+        OpenTableChecked(Tab_TrialData);
+        AttachTrialFieldConverters();
+    }
+
+    // 6. Increments and the trend table.
+    for (db::Table* table : {&Tab_TrialData_Inc, &Tab_TrendData_Inc}) {
+        table->close();
+        table->setDatabaseName(AliasOfficeVessel);
+        table->setSession(Session_ZETOfficeVessel);
+    }
+    Tab_TrendData.close();
+    place(Tab_TrendData, AliasOfficeVessel, OfficeTrendFile, Session_ZETOfficeVessel);
+    if (FileExistsIgnoringCase(DataDir, OfficeTrendFile))
+        OpenTableChecked(Tab_TrendData);
+
+    // 7. The configuration tables of the vessel.
+    for (db::Table* table : {&Tab_VarGroup, &Tab_VarConfig, &Tab_ScreenSystem, &Tab_PlantOp, &Tab_Calibration,
+                             &Tab_SystemConst, &Tab_XYPlotConfig, &Tab_Options, &Tab_Units, &Tab_HBKeyValues,
+                             &Tab_HBUnits, &Tab_TrendPlotConfig, &Tab_TrendConfig})
+        BindOfficeVesselTable(*table, AliasOfficeVessel);
+
+    // 8. The vessel's library; a vessel without one computes with none.
+    LoadCalcLib(DataDir);
+}
+
+void TDM_System::openConfigurationTables()
+{
+    for (db::Table* table :
+         {&Tab_Units, &Tab_VarConfig, &Tab_VarGroup, &Tab_VarConfig2, &Tab_VarGroup2, &Tab_PlantOp,
+          &Tab_SystemConst, &Tab_Options, &Tab_Calibration, &Tab_XYPlotConfig, &Tab_HBKeyValues, &Tab_HBUnits,
+          &Tab_ScreenSystem, &Tab_TrendPlotConfig, &Tab_TrendConfig})
+        OpenTableChecked(*table);
+}
+
+QString TDM_System::tableFilePath(const db::Table& table) const
+{
+    QString folder;
+    try {
+        folder = AliasFolder(table.databaseName());
+    } catch (const zet::Error&) {
+        folder = IncludeTrailingSeparator(Session_ZET.resolveFolder(table.databaseName()));
+    }
+    return ResolveFileIgnoringCase(folder, table.tableName());
+}
+
+void TDM_System::OpenTableChecked(db::Table& table)
+{
+    try {
+        table.open();
+        return;
+    } catch (const zet::Error& e) {
+        reportOpenFailure(table, e.message());
+    }
+}
+
+void TDM_System::reportOpenFailure(db::Table& table, const QString& reason)
+{
+    if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {
+        const QString path = tableFilePath(table);
+        msg::error(QStringLiteral("The error : ") + reason + QLatin1Char('\n') +
+                   QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n') + path +
+                   QStringLiteral(".") + QStringLiteral("\n\n") +
+                   QStringLiteral("A table rebuild will now be performed."));
+        RebuildTable(path, false);
+        table.open();
+    } else if (ProgramMode == ModeOffice) {
+        msg::warning(QStringLiteral("There is no configuration data for this vessel in the database. ") +
+                     QLatin1Char('\n') + QStringLiteral("Please import configuration and data first"));
+    }
+}
+
+void TDM_System::BindOfficeVesselTable(db::Table& table, const QString& aliasName)
+{
+    table.close();
+    table.setDatabaseName(aliasName);
+    table.setSession(Session_ZETOfficeVessel);
+    // A damaged file gives the office warning and stays closed, as the other
+    // vessel tables do, instead of ending the start-up.
+    if (table.exists())
+        OpenTableChecked(table);
+}
+
+void TDM_System::ApplyProgramModeToUI()
+{
+    if (!view_ || ProgramMode > ModeOffice)
+        return;
+    ProgramModeView& v = *view_;
+    const bool office = ProgramMode == ModeOffice;
+    v.setComponentVisible(QStringLiteral("Action_ConfigVessels"), office);
+    v.setComponentVisible(QStringLiteral("Action_SelectVessel"), office);
+    v.setComponentVisible(QStringLiteral("Action_ImportNewVesselData"), false);
+    v.setComponentVisible(QStringLiteral("Action_ViewImportLog"), false);
+    v.setComponentVisible(QStringLiteral("StatusBar1"), !office);
+    v.setComponentVisible(QStringLiteral("StatusBar_Office"), office);
+    if (ProgramMode != ModeNormal) {
+        v.setComponentVisible(QStringLiteral("Action_ConfigDisk"), false);
+        v.setComponentVisible(QStringLiteral("Action_New"), false);
+    }
+    if (office) {
+        v.setComponentVisible(QStringLiteral("Action_LoadData"), false);
+        v.setComponentVisible(QStringLiteral("Mnu_TransferToOffice"), false);
+        v.setComponentVisible(QStringLiteral("Action_Options"), false);
+        v.refreshOfficeStatus();
+    }
+}
+
+void TDM_System::CreateVesselsTable(bool rebuild)
+{
+    try {
+        if (rebuild) {
+            Tab_Vessels.close();
+            Tab_Vessels.fieldDefs.clear();
+            Tab_Vessels.indexDefs.clear();
+            Tab_Vessels.fieldDefs.add(QStringLiteral("VesselName"), db::FieldType::Alpha, 30);
+            Tab_Vessels.fieldDefs.add(QStringLiteral("TargetDirName"), db::FieldType::Alpha, 255);
+            Tab_Vessels.fieldDefs.add(QStringLiteral("SourceDirName"), db::FieldType::Alpha, 255);
+            Tab_Vessels.fieldDefs.add(QStringLiteral("SourceFileName"), db::FieldType::Alpha, 255);
+            Tab_Vessels.fieldDefs.add(QStringLiteral("MaxDataSets"), db::FieldType::Short);
+            Tab_Vessels.indexDefs.add(QString(), QStringLiteral("VesselName"), true);
+            Tab_Vessels.createTable();
+        }
+        Tab_Vessels.open();
+    } catch (const zet::Error& e) {
+        msg::show(QStringLiteral("An error occured during creation of vessel data tables : ") + e.message());
+    }
+}
+
+void TDM_System::CreateImportLogTable(bool rebuild)
+{
+    try {
+        if (rebuild) {
+            Tab_ImportLog.close();
+            Tab_ImportLog.fieldDefs.clear();
+            Tab_ImportLog.indexDefs.clear();
+            Tab_ImportLog.fieldDefs.add(QStringLiteral("VesselName"), db::FieldType::Alpha, 30);
+            Tab_ImportLog.fieldDefs.add(QStringLiteral("Date"), db::FieldType::Timestamp);
+            Tab_ImportLog.fieldDefs.add(QStringLiteral("Status"), db::FieldType::Alpha, 40);
+            Tab_ImportLog.createTable();
+        }
+        Tab_ImportLog.open();
+    } catch (const zet::Error& e) {
+        msg::show(QStringLiteral("An error occured during creation of ImportLog data tables : ") +
+                  e.message());
+    }
+}
+
+int TDM_System::DeleteImportLogOf(const QString& vesselName)
+{
+    return Tab_ImportLog.deleteWhere(
+        [&](const db::Row& row) { return row.asString(QStringLiteral("VesselName")) == vesselName; });
+}
+
+void TDM_System::TablesAfterPost(db::Table& dataSet)
+{
+    dataSet.checkBrowseMode();
+    dataSet.flushBuffers();
+}
+
+// ---------------------------------------------------------------------------
+// Trial and trend tables
+
+void TDM_System::BuildTrialTable(bool rebuild)
+{
+    try {
+        Tab_TrialData.close();
+        const bool exists = FileExistsIgnoringCase(DataDir, Tab_TrialData.tableName());
+        if (!exists || rebuild) {
+            std::vector<InputVariable> inputs;
+            Tab_VarConfig.applyFilter(&isInputVariable);
+            struct RemoveFilter {
+                db::Table& table;
+                ~RemoveFilter() { table.removeFilter(); }
+            } removeFilter{Tab_VarConfig};
+            for (Tab_VarConfig.first(); !Tab_VarConfig.eof(); Tab_VarConfig.next())
+                inputs.push_back({Tab_VarConfig.fieldByName(QStringLiteral("VarName")).asString(),
+                                  Tab_VarConfig.fieldByName(QStringLiteral("VarGroup")).asString()});
+            const auto fields = TrialTableFields(inputs, [this](const QString& group) -> std::optional<int> {
+                if (!Tab_VarGroup.findKey({group}))
+                    return std::nullopt;
+                return Tab_VarGroup.fieldByName(QStringLiteral("NumColumns")).asInteger();
+            });
+            Tab_TrialData.fieldDefs.clear();
+            for (const TrialFieldSpec& spec : fields) {
+                db::FieldType type = db::FieldType::Number;
+                switch (spec.kind) {
+                case TrialFieldSpec::Kind::DateTime:
+                    type = db::FieldType::Timestamp;
+                    break;
+                case TrialFieldSpec::Kind::Text:
+                    type = db::FieldType::Alpha;
+                    break;
+                case TrialFieldSpec::Kind::Float:
+                    type = db::FieldType::Number;
+                    break;
+                case TrialFieldSpec::Kind::Boolean:
+                    type = db::FieldType::Logical;
+                    break;
+                }
+                Tab_TrialData.fieldDefs.add(spec.name, type, spec.size, spec.required);
+            }
+            Tab_TrialData.indexDefs.clear();
+            Tab_TrialData.indexDefs.add(QString(), QStringLiteral("TrialDateTime"), true);
+            Tab_TrialData.createTable();
+        }
+        OpenTableChecked(Tab_TrialData);
+        AttachTrialFieldConverters();
+    } catch (const zet::Error&) {
+        Tab_TrialData.close();
+    }
+}
+
+void TDM_System::AttachTrialFieldConverters()
+{
+    // The display conversions of the value fields come with the trial pages.
+}
+
+void TDM_System::DetachTrialFieldConverters()
+{
+    if (!Tab_TrialData.active())
+        return;
+    for (int i = TrialFixedFieldCount; i < Tab_TrialData.fieldCount(); ++i) {
+        db::Field& field = Tab_TrialData.field(i);
+        field.onGetText = {};
+        field.onSetText = {};
+    }
+}
+
+void TDM_System::BuildTrendTable(bool rebuild)
+{
+    try {
+        Tab_TrendData.close();
+        if (!FileExistsIgnoringCase(DataDir, Tab_TrendData.tableName()) || rebuild) {
+            Tab_TrendData.fieldDefs.clear();
+            Tab_TrendData.fieldDefs.add(QStringLiteral("LogDate"), db::FieldType::Timestamp, 0, true);
+            if (Tab_TrendConfig.active()) {
+                for (Tab_TrendConfig.first(); !Tab_TrendConfig.eof(); Tab_TrendConfig.next()) {
+                    const QString name = Tab_TrendConfig.fieldByName(QStringLiteral("FieldName")).asString();
+                    if (!name.isEmpty())
+                        Tab_TrendData.fieldDefs.add(name, db::FieldType::Number);
+                }
+            }
+            Tab_TrendData.indexDefs.clear();
+            Tab_TrendData.indexDefs.add(QString(), QStringLiteral("LogDate"), true);
+            Tab_TrendData.createTable();
+        }
+        Tab_TrendData.open();
+    } catch (const zet::Error& e) {
+        Tab_TrendData.close();
+        msg::show(
+            QStringLiteral("An error occured during creating the Long Trend table, please check Long Trend "
+                           "Configuration : ") +
+            e.message());
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+DataModuleEvents& DataModuleEvents::instance()
+{
+    static DataModuleEvents events;
+    return events;
+}
+
+void FreeDataModule()
+{
+    if (DM_System == nullptr)
+        return;
+    emit DataModuleEvents::instance().aboutToFree();
+    TDM_System* old = DM_System;
+    DM_System = nullptr;
+    delete old;
+}
+
+void CreateDataModule(std::shared_ptr<ProgramModeView> view)
+{
+    FreeDataModule();
+    DM_System = new TDM_System(std::move(view));
+    struct Announce {
+        ~Announce() { emit DataModuleEvents::instance().created(); }
+    } announce;
+    DM_System->DataModuleCreate();
+}
+
+QString ShipNameOfOptions()
+{
+    if (DM_System == nullptr || !DM_System->Tab_Options.active())
+        throw Error(QStringLiteral("The options table is not open."));
+    db::Table& options = DM_System->Tab_Options;
+    options.first();
+    return options.fieldByName(QStringLiteral("ShipName")).asString();
+}
+
+void ResetOfficeVesselAlias()
+{
+    if (DM_System == nullptr)
+        return;
+    DM_System->Session_ZETOfficeVessel.modifyAliasPath(AliasOfficeVessel,
+                                                       SharedDataDir + VesselsFolderName + QDir::separator());
+}
+
+} // namespace zet::data

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace zet::demovessel {
+
+// Where the demo installation's parts go below its root folder.
+struct DemoLayout {
+    QString root;
+    QString dataDir() const { return root + QStringLiteral("/data/"); }     // alias "ZET"
+    QString sharedDir() const { return root + QStringLiteral("/shared/"); } // alias "QUB Common"
+    QString officeDir() const { return root + QStringLiteral("/office/"); } // alias "ZET Office Program"
+    QString registryFile() const { return root + QStringLiteral("/registry.ini"); }
+    QString aliasFile() const { return root + QStringLiteral("/dbconfig.ini"); }
+};
+
+inline constexpr const char* DemoShipName = "SS Northern Venture";
+
+// Writes a complete demo installation for one steam plant below `root`: the
+// configuration tables of the vessel (matching the demo ship library's array
+// map), the data logger's four shared tables, the registry settings file
+// (normal mode) and the alias file, and copies the ship library
+// `shipLibrary` into the data folder when it is given. Tables that exist are
+// replaced. Throws zet::Error when something cannot be written.
+void WriteDemoVessel(const QString& root, const QString& shipLibrary);
+
+// Only the vessel's configuration tables, into `dataDir`.
+void WriteConfigurationTables(const QString& dataDir);
+// Only the logger's shared tables, into `sharedDir`.
+void WriteLoggerTables(const QString& sharedDir);
+
+} // namespace zet::demovessel

@@ -1,0 +1,376 @@
+#include "DataModuleFixture.h"
+
+#include "zet/common/Messages.h"
+#include "zet/data/CalcLib.h"
+#include "zet/data/EDLLLoadError.h"
+#include "zet/data/StartupFolders.h"
+#include "zet/data/Units.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+
+#include <map>
+
+namespace data = zet::data;
+using zet::db::Table;
+
+namespace {
+
+std::vector<Table*> configurationTables(data::TDM_System& dm)
+{
+    return {&dm.Tab_Units,        &dm.Tab_VarConfig,       &dm.Tab_VarGroup,    &dm.Tab_VarConfig2,
+            &dm.Tab_VarGroup2,    &dm.Tab_PlantOp,         &dm.Tab_SystemConst, &dm.Tab_Options,
+            &dm.Tab_Calibration,  &dm.Tab_XYPlotConfig,    &dm.Tab_HBKeyValues, &dm.Tab_HBUnits,
+            &dm.Tab_ScreenSystem, &dm.Tab_TrendPlotConfig, &dm.Tab_TrendConfig};
+}
+
+std::vector<Table*> loggerTables(data::TDM_System& dm)
+{
+    return {&dm.Tab_QUBTrialReportSetup, &dm.Tab_QUBTrialReportGeneral, &dm.Tab_QUBVarData,
+            &dm.Tab_QUBVarConfig};
+}
+
+// Records what the start-up does to the main window.
+class RecordingView : public data::ProgramModeView {
+public:
+    void setComponentVisible(const QString& name, bool visible) override { shown[name] = visible; }
+    void refreshOfficeStatus() override { ++refreshes; }
+    std::map<QString, bool> shown;
+    int refreshes = 0;
+};
+
+// Garbles the record count of the first data block, so the table cannot be
+// opened until it is rebuilt.
+void damageFirstBlock(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int headerSize = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
+    ASSERT_GT(bytes.size(), headerSize + 6);
+    bytes[headerSize + 4] = 0x77;
+    bytes[headerSize + 5] = 0x77;
+    f.seek(0);
+    f.write(bytes);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+using DataModuleTest = DataModuleFixture;
+
+TEST_F(DataModuleTest, NormalModeOpensEveryTableAndLoadsTheLibrary)
+{
+    zet::ScopedMessageRecorder rec;
+    auto view = std::make_shared<RecordingView>();
+    EXPECT_EQ(create(view), QString());
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+
+    EXPECT_EQ(data::ProgramMode, 0);
+    EXPECT_EQ(data::DataDir, layout.dataDir());
+    EXPECT_EQ(data::SharedDataDir, layout.sharedDir());
+    for (Table* t : configurationTables(dm()))
+        EXPECT_TRUE(t->active()) << t->name().toStdString();
+    for (Table* t : loggerTables(dm()))
+        EXPECT_TRUE(t->active()) << t->name().toStdString();
+    EXPECT_TRUE(dm().Tab_TrialData.active());
+    EXPECT_TRUE(dm().Tab_TrendData.active());
+    EXPECT_FALSE(dm().Tab_Vessels.active());
+    EXPECT_TRUE(data::CalcLibHandle.isLoaded());
+    EXPECT_TRUE(QFileInfo(layout.dataDir() + "PDF").isDir());
+
+    // The trial table follows the input variables, the trend table the trend
+    // configuration.
+    EXPECT_NE(dm().Tab_TrialData.findField(QStringLiteral("BoilerSteamPressure2")), nullptr);
+    EXPECT_NE(dm().Tab_TrialData.findField(QStringLiteral("Boilers1")), nullptr);
+    EXPECT_EQ(dm().Tab_TrialData.findField(QStringLiteral("BoilerEffDirect1")), nullptr);
+    EXPECT_NE(dm().Tab_TrendData.findField(QStringLiteral("ShaftPower")), nullptr);
+
+    // The units table serves the conversions; the ship name the caption.
+    EXPECT_DOUBLE_EQ(data::ToDisplayUnit(QStringLiteral("Percent"), 0.5), 50.0);
+    EXPECT_EQ(data::ShipNameOfOptions(), QString::fromLatin1(zet::demovessel::DemoShipName));
+
+    // The main window keeps the design-time state of the normal-mode actions.
+    EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ConfigVessels")));
+    EXPECT_TRUE(view->shown.at(QStringLiteral("StatusBar1")));
+    EXPECT_FALSE(view->shown.at(QStringLiteral("StatusBar_Office")));
+    EXPECT_EQ(view->shown.count(QStringLiteral("Action_New")), 0u);
+    EXPECT_EQ(view->refreshes, 0);
+}
+
+TEST_F(DataModuleTest, AnExistingTrialTableIsKept)
+{
+    ASSERT_EQ(create(), QString());
+    dm().Tab_TrialData.append();
+    dm().Tab_TrialData.fieldByName(QStringLiteral("TrialDateTime"))
+        .setAsDateTime(QDateTime(QDate(2026, 5, 1), QTime(12, 0)));
+    dm().Tab_TrialData.fieldByName(QStringLiteral("TrialMode")).setAsString(QStringLiteral("Trial"));
+    dm().Tab_TrialData.post();
+    ASSERT_EQ(create(), QString());
+    EXPECT_EQ(dm().Tab_TrialData.recordCount(), 1);
+}
+
+TEST_F(DataModuleTest, RegistryValueUsesItsLowByte)
+{
+    setRegistryValue("258");
+    zet::ScopedMessageRecorder rec;
+    create();
+    EXPECT_EQ(data::ProgramMode, 2);
+}
+
+TEST_F(DataModuleTest, UnknownModeOpensNothingButMakesThePdfFolder)
+{
+    setRegistryValue("3");
+    auto view = std::make_shared<RecordingView>();
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(view), QString());
+    EXPECT_EQ(data::ProgramMode, 3);
+    EXPECT_EQ(data::DataDir, layout.dataDir());
+    for (Table* t : configurationTables(dm()))
+        EXPECT_FALSE(t->active()) << t->name().toStdString();
+    EXPECT_FALSE(dm().Tab_TrialData.active());
+    EXPECT_TRUE(view->shown.empty());
+    EXPECT_TRUE(rec->empty());
+    EXPECT_TRUE(QFileInfo(layout.dataDir() + "PDF").isDir());
+}
+
+TEST_F(DataModuleTest, NormalModeWithoutLibraryOpensAllTablesFirst)
+{
+    QFile::remove(layout.dataDir() + "ZETLibShip.dll");
+    zet::ScopedMessageRecorder rec;
+    const QString error = create();
+    EXPECT_EQ(error, QStringLiteral("Unable to load library : ZETLibShip.dll"));
+    for (Table* t : configurationTables(dm()))
+        EXPECT_TRUE(t->active()) << t->name().toStdString();
+    EXPECT_TRUE(dm().Tab_TrendData.active());
+    EXPECT_FALSE(QFileInfo::exists(layout.dataDir() + "PDF"));
+}
+
+TEST_F(DataModuleTest, ClientWithoutTrialFileStaysSilent)
+{
+    setRegistryValue("1");
+    auto view = std::make_shared<RecordingView>();
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(view), QString());
+    EXPECT_TRUE(rec->empty()) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(dm().Tab_TrialData.active());
+    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETDataTab_Trial.db")));
+    for (Table* t : loggerTables(dm()))
+        EXPECT_FALSE(t->active());
+    EXPECT_TRUE(dm().Tab_Units.active());
+    EXPECT_FALSE(view->shown.at(QStringLiteral("Action_New")));
+    EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ConfigDisk")));
+    EXPECT_EQ(view->shown.count(QStringLiteral("Action_LoadData")), 0u);
+}
+
+TEST_F(DataModuleTest, OfficeModeCreatesTheVesselListAndImportLog)
+{
+    setRegistryValue("2");
+    QDir(layout.officeDir() + "Vessels").removeRecursively();
+    auto view = std::make_shared<RecordingView>();
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(view), QString());
+    EXPECT_TRUE(rec->empty()) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(QFileInfo(layout.officeDir() + "Vessels").isDir());
+    EXPECT_TRUE(dm().Tab_Vessels.active());
+    EXPECT_TRUE(dm().Tab_ImportLog.active());
+    EXPECT_TRUE(
+        zet::FileExistsIgnoringCase(layout.officeDir(), QStringLiteral("ZETOfficeConfigTab_Vessels.db")));
+    // The vessel folder holds no configuration yet: those tables stay closed.
+    EXPECT_FALSE(dm().Tab_Units.active());
+    EXPECT_FALSE(dm().Tab_TrialData.active());
+    EXPECT_EQ(dm().Tab_TrialData.tableName(), QStringLiteral("ZETOfficeTab_Trial.DB"));
+    EXPECT_TRUE(view->shown.at(QStringLiteral("Action_ConfigVessels")));
+    EXPECT_TRUE(view->shown.at(QStringLiteral("StatusBar_Office")));
+    EXPECT_FALSE(view->shown.at(QStringLiteral("Mnu_TransferToOffice")));
+    EXPECT_FALSE(view->shown.at(QStringLiteral("Action_Options")));
+    EXPECT_EQ(view->refreshes, 1);
+
+    // The vessel list's rows survive the next start; the import log has no
+    // key, so two rows alike both stay.
+    dm().Tab_Vessels.append();
+    dm().Tab_Vessels.fieldByName(QStringLiteral("VesselName")).setAsString(QString(35, QLatin1Char('V')));
+    dm().Tab_Vessels.post();
+    for (int i = 0; i < 2; ++i) {
+        dm().Tab_ImportLog.append();
+        dm().Tab_ImportLog.fieldByName(QStringLiteral("VesselName")).setAsString(QStringLiteral("A"));
+        dm().Tab_ImportLog.post();
+    }
+    EXPECT_EQ(create(), QString());
+    EXPECT_EQ(dm().Tab_Vessels.recordCount(), 1);
+    EXPECT_EQ(dm().Tab_Vessels.fieldByName(QStringLiteral("VesselName")).asString().size(), 30);
+    EXPECT_EQ(dm().Tab_ImportLog.recordCount(), 2);
+    EXPECT_EQ(dm().DeleteImportLogOf(QStringLiteral("A")), 2);
+}
+
+TEST_F(DataModuleTest, OfficeModeKeepsTablesStoredUnderAnotherLetterCase)
+{
+    setRegistryValue("2");
+    {
+        zet::ScopedMessageRecorder rec;
+        ASSERT_EQ(create(), QString());
+        dm().Tab_Vessels.append();
+        dm().Tab_Vessels.fieldByName(QStringLiteral("VesselName"))
+            .setAsString(QStringLiteral("Northern Venture"));
+        dm().Tab_Vessels.post();
+        data::FreeDataModule();
+    }
+    const QString stored =
+        zet::FindFileIgnoringCase(layout.officeDir(), QStringLiteral("ZETOfficeConfigTab_Vessels.db"));
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_TRUE(QFile::rename(stored, layout.officeDir() + "zetofficeconfigtab_vessels.DB"));
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    EXPECT_TRUE(rec->empty());
+    ASSERT_TRUE(dm().Tab_Vessels.active());
+    EXPECT_EQ(dm().Tab_Vessels.recordCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(layout.officeDir() + "ZETOfficeConfigTab_Vessels.db"));
+}
+
+TEST_F(DataModuleTest, OfficeModeOpensTheVesselsConfiguration)
+{
+    // The vessel folder holds the demo configuration.
+    setRegistryValue("2");
+    zet::db::DbConfig aliases = zet::db::DbConfig::load(layout.aliasFile());
+    aliases.setAlias({QStringLiteral("ZET Office Vessel"), QStringLiteral("STANDARD"), layout.dataDir()});
+    aliases.save(layout.aliasFile());
+    zet::db::DbConfig::reloadGlobal();
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    EXPECT_TRUE(rec->empty());
+    EXPECT_TRUE(dm().Tab_Units.active());
+    EXPECT_EQ(dm().Tab_Units.databaseName(), QStringLiteral("ZET Office Vessel"));
+    EXPECT_FALSE(dm().Tab_VarConfig2.active());
+    EXPECT_TRUE(data::CalcLibHandle.isLoaded());
+}
+
+TEST_F(DataModuleTest, DamagedConfigurationTableIsReportedRebuiltAndOpened)
+{
+    const QString path = zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units.DB"));
+    damageFirstBlock(path);
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 1u);
+    const zet::MessageRequest& m = rec->messages[0];
+    EXPECT_EQ(m.kind, zet::MessageKind::Error);
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("The error : "))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith(QStringLiteral("\n occured while trying to activate table \n") + path +
+                                QStringLiteral(".\n\nA table rebuild will now be performed.")))
+        << m.text.toStdString();
+    EXPECT_TRUE(dm().Tab_Units.active());
+    EXPECT_TRUE(dm().Tab_TrendConfig.active());
+}
+
+TEST_F(DataModuleTest, DamagedTableInOfficeModeWarnsAndStaysUntouched)
+{
+    setRegistryValue("2");
+    zet::db::DbConfig aliases = zet::db::DbConfig::load(layout.aliasFile());
+    aliases.setAlias({QStringLiteral("ZET Office Vessel"), QStringLiteral("STANDARD"), layout.dataDir()});
+    aliases.save(layout.aliasFile());
+    zet::db::DbConfig::reloadGlobal();
+    const QString path = zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units.DB"));
+    damageFirstBlock(path);
+    const QByteArray before = fileBytes(path);
+
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 1u);
+    EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Warning);
+    EXPECT_EQ(rec->messages[0].text,
+              QStringLiteral("There is no configuration data for this vessel in the "
+                             "database. \nPlease import configuration and data first"));
+    EXPECT_FALSE(dm().Tab_Units.active());
+    EXPECT_TRUE(dm().Tab_HBKeyValues.active());
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST_F(DataModuleTest, EmptyAliasPathIsAConfigurationError)
+{
+    zet::db::DbConfig aliases = zet::db::DbConfig::load(layout.aliasFile());
+    aliases.setAlias({QStringLiteral("ZET"), QStringLiteral("STANDARD"), QString()});
+    aliases.save(layout.aliasFile());
+    zet::db::DbConfig::reloadGlobal();
+    const QString error = create();
+    EXPECT_TRUE(error.contains(QStringLiteral("\"ZET\" has no PATH"))) << error.toStdString();
+    EXPECT_FALSE(dm().Tab_Units.active());
+}
+
+TEST_F(DataModuleTest, RecreationReplacesTheModuleAndItsTables)
+{
+    ASSERT_EQ(create(), QString());
+    QPointer<Table> oldUnits = &dm().Tab_Units;
+    QPointer<data::TDM_System> oldModule = data::DM_System;
+    QSignalSpy freed(&data::DataModuleEvents::instance(), &data::DataModuleEvents::aboutToFree);
+    QSignalSpy created(&data::DataModuleEvents::instance(), &data::DataModuleEvents::created);
+    ASSERT_EQ(create(), QString());
+    EXPECT_TRUE(oldUnits.isNull());
+    EXPECT_TRUE(oldModule.isNull());
+    EXPECT_EQ(freed.count(), 1);
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_TRUE(dm().Tab_Units.active());
+    EXPECT_DOUBLE_EQ(data::ToDisplayUnit(QStringLiteral("Percent"), 0.25), 25.0);
+
+    data::FreeDataModule();
+    EXPECT_EQ(data::DM_System, nullptr);
+    EXPECT_EQ(data::currentUnitTable(), nullptr);
+    EXPECT_THROW(data::ShipNameOfOptions(), zet::Error);
+}
+
+TEST_F(DataModuleTest, PostsToFlushedTablesReachTheFile)
+{
+    ASSERT_EQ(create(), QString());
+    Table& options = dm().Tab_Options;
+    options.edit();
+    options.fieldByName(QStringLiteral("ShipName")).setAsString(QStringLiteral("SS Renamed"));
+    options.post();
+    EXPECT_EQ(options.state(), zet::db::DataSetState::Browse);
+    Table reader(QStringLiteral("reader"));
+    reader.setDatabaseName(layout.dataDir());
+    reader.setTableName(QStringLiteral("ZETConfigTab_Options.db"));
+    reader.open();
+    EXPECT_EQ(reader.fieldByName(QStringLiteral("ShipName")).asString(), QStringLiteral("SS Renamed"));
+}
+
+TEST(StartupFolders, TempDirFallsBackWhenTooLong)
+{
+    const QByteArray saved = qgetenv("TEMP");
+    qputenv("TEMP", QByteArray(257, 'x'));
+    EXPECT_EQ(data::TempDir(), zet::IncludeTrailingSeparator(QDir::tempPath()));
+    qputenv("TEMP", "/var/tmp");
+    EXPECT_EQ(data::TempDir(), QStringLiteral("/var/tmp/"));
+    qputenv("TEMP", saved);
+}
+
+TEST(StartupFolders, PrivateSessionFoldersAreOwnerOnly)
+{
+    zet::test::TempFolder folder;
+    qputenv("TEMP", folder.path().toUtf8());
+    const QString dir = data::PrivateSessionDir(QStringLiteral("ZETOffice"));
+    EXPECT_TRUE(dir.startsWith(zet::IncludeTrailingSeparator(folder.path())));
+    for (const QString& path : {dir, QFileInfo(QDir::cleanPath(dir)).path()})
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther |
+                                                   QFile::ExeOther | QFile::ExeGroup | QFile::WriteGroup),
+                  QFileDevice::Permissions())
+            << path.toStdString();
+}
+
+TEST_F(DataModuleTest, VariableLimitsShowAndTakeTheDisplayedUnit)
+{
+    ASSERT_EQ(create(), QString());
+    Table& vars = dm().Tab_VarConfig;
+    ASSERT_TRUE(vars.findKey({QStringLiteral("Boilers"), QStringLiteral("BoilerFlueGasO2")}));
+    EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMin")).asFloat(), 0.013, 1e-12);
+    EXPECT_EQ(vars.fieldByName(QStringLiteral("AbsLimitMin")).text(), QStringLiteral("1.3"));
+    vars.edit();
+    vars.fieldByName(QStringLiteral("AbsLimitMax")).setText(QStringLiteral("5"));
+    EXPECT_THROW(vars.fieldByName(QStringLiteral("AbsLimitMin")).setText(QStringLiteral("abc")), zet::Error);
+    vars.post();
+    EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMax")).asFloat(), 0.05, 1e-12);
+    EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMin")).asFloat(), 0.013, 1e-12);
+}
