@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -292,4 +293,31 @@ TEST_F(FieldControls, TextHandlersAreHonoured)
     EXPECT_THROW(DataLink::updateRecord(table), zet::Error);
     table.cancel();
     EXPECT_EQ(limitEdit.text(), QStringLiteral("15"));
+}
+
+TEST_F(FieldControls, LeavingAnEditWritesItsText)
+{
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    auto* name = new DataEdit(&window);
+    auto* notes = new DataMemo(&window);
+    box->addWidget(name);
+    box->addWidget(notes);
+    name->setDataSource(source.get());
+    name->setDataField(QStringLiteral("ShipName"));
+    notes->setDataSource(source.get());
+    notes->setDataField(QStringLiteral("Notes"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("!"));
+    EXPECT_EQ(table.fieldByName(QStringLiteral("ShipName")).asString(), QStringLiteral("Aurora"));
+    notes->setFocus();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("ShipName")).asString(), QStringLiteral("Aurora!"));
+    QTest::keyClicks(notes, QStringLiteral("x"));
+    name->setFocus();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Notes")).asString(), QStringLiteral("xfirst notes"));
+    EXPECT_EQ(table.state(), DataSetState::Edit);
 }

@@ -8,8 +8,10 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -270,4 +272,52 @@ TEST_F(Grid, PickListAndLookupColumnsOfferTheirValues)
     EXPECT_EQ(consts.state(), DataSetState::Edit);
     EXPECT_EQ(consts.fieldByName(QStringLiteral("VarGroup")).asString(), QStringLiteral("Turbine"));
     EXPECT_EQ(cell(0, 3), QStringLiteral("HP turbine"));
+}
+
+TEST_F(Grid, ColumnExitMayStampAndPostTheRow)
+{
+    QList<int> entered;
+    QObject::connect(&grid, &DataGrid::colEnter, [&](int column) { entered << column; });
+    QObject::connect(&grid, &DataGrid::colExit, [&](int) {
+        consts.edit();
+        consts.fieldByName(QStringLiteral("VarGroup")).setAsString(QStringLiteral("Pump"));
+        consts.post();
+    });
+    grid.setCurrentIndex(model().index(2, 0));
+    grid.appendRow();
+    ASSERT_TRUE(model().setData(model().index(3, 0), QStringLiteral("Omega")));
+    grid.setCurrentIndex(model().index(3, 1));
+    EXPECT_EQ(consts.state(), DataSetState::Browse);
+    EXPECT_EQ(descriptions(), (QStringList{"Alpha", "Beta", "Gamma", "Omega"}));
+    EXPECT_EQ(consts.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Omega"));
+    EXPECT_EQ(consts.fieldByName(QStringLiteral("VarGroup")).asString(), QStringLiteral("Pump"));
+    EXPECT_EQ(grid.currentIndex(), model().index(3, 1));
+    EXPECT_EQ(entered.value(entered.size() - 1), 1);
+}
+
+TEST_F(Grid, LosingTheFocusDropsAnUnchangedNewRow)
+{
+    QWidget window;
+    auto* box = new QVBoxLayout(&window);
+    auto* focusGrid = new DataGrid(&window);
+    auto* other = new QLineEdit(&window);
+    box->addWidget(focusGrid);
+    box->addWidget(other);
+    focusGrid->setTable(&consts);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focusGrid->setFocus();
+    focusGrid->appendRow();
+    ASSERT_EQ(consts.state(), DataSetState::Insert);
+    other->setFocus();
+    EXPECT_EQ(consts.state(), DataSetState::Browse);
+    EXPECT_EQ(focusGrid->gridModel()->rowCount(), 3);
+
+    // a changed one stays pending until the row is left
+    focusGrid->setFocus();
+    focusGrid->appendRow();
+    ASSERT_TRUE(focusGrid->gridModel()->setData(focusGrid->gridModel()->index(3, 0), QStringLiteral("Zeta")));
+    other->setFocus();
+    EXPECT_EQ(consts.state(), DataSetState::Insert);
 }

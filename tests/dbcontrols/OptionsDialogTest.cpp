@@ -100,6 +100,12 @@ TEST_F(OptionsDialog, OutsideAdministrationModeOnlyShipNameAndLogoAreEditable)
         EXPECT_TRUE(dialog.DBImage_Logo->isEnabled());
         EXPECT_TRUE(dialog.Cmd_Browse->isEnabled());
         EXPECT_FALSE(dialog.DBImage_Logo->picture().isNull());
+
+        // the row read again does not enable them
+        options().refresh();
+        DM_System->Tab_VarGroup.next();
+        EXPECT_FALSE(dialog.DBLookupCmb_ShaftPowerVarGroup->isEnabled());
+        EXPECT_FALSE(dialog.DBChk_AllowManual->isEnabled());
     }
 }
 

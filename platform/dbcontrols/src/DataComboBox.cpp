@@ -49,7 +49,6 @@ void DataComboBox::load()
     shownIndex_ = index;
     if (isEditable() && currentText() != shown)
         setEditText(shown);
-    setEnabled(link_.active());
     if (lineEdit())
         lineEdit()->setReadOnly(!link_.canModify());
     loading_ = false;

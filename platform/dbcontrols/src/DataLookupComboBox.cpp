@@ -78,7 +78,6 @@ void DataLookupComboBox::load()
     shownIndex_ = index;
     const bool sameField = listFieldName().compare(keyField_, Qt::CaseInsensitive) == 0;
     setPlaceholderText(index < 0 && sameField ? key : QString());
-    setEnabled(link_.active() && link_.canModify());
     loading_ = false;
 }
 
