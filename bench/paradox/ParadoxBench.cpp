@@ -46,7 +46,7 @@ TableDef benchTable(int blockSize = 4096)
 Record benchRecord(int key, std::mt19937& rng)
 {
     Record r;
-    r.push_back(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(key) * 60));
+    r.push_back(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(qint64(key) * 60));
     r.push_back(QStringLiteral("Trial number %1").arg(key));
     r.push_back(key % 3 ? QStringLiteral("Trial") : QStringLiteral("Manual"));
     r.push_back(QStringLiteral("00:30"));
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         int found = 0;
         for (int k : keys) {
             const auto pos =
-                table->findKey({QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(k) * 60)});
+                table->findKey({QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(qint64(k) * 60)});
             if (pos) {
                 table->read(*pos);
                 ++found;
