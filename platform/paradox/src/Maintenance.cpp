@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace zet::paradox {
@@ -179,73 +180,140 @@ void checkOption(const QString& dbPath, const TableDef& def, const QString& opti
     }
 }
 
-// Writes the records of `t` (raw, in order) as a new .DB/.PX at dbPath with
-// the settings of `def`; the blob file and other companions are copied from
-// `source` as they are (record bytes, and so blob references, do not change).
-void writeRepacked(const TableFileImpl& t, const TableDef& def, const QString& dbPath, const QString& source)
+// A read-only view of a whole file, mapped and read ahead in one go.
+class MappedFile {
+public:
+    explicit MappedFile(const QString& path)
+    {
+        file_.setFileName(path);
+        if (!file_.open(QIODevice::ReadOnly))
+            throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(file_.errorString()));
+        size_ = file_.size();
+        if (size_ > 0) {
+            void* p =
+                ::mmap(nullptr, size_t(size_), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_.handle(), 0);
+            if (p == MAP_FAILED)
+                throwTableError(path, QStringLiteral("the file cannot be read"));
+            data_ = static_cast<const char*>(p);
+        }
+    }
+    ~MappedFile()
+    {
+        if (data_)
+            ::munmap(const_cast<char*>(data_), size_t(size_));
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    QByteArray bytes() const { return QByteArray::fromRawData(data_ ? data_ : "", qsizetype(size_)); }
+
+private:
+    QFile file_;
+    const char* data_ = nullptr;
+    qint64 size_ = 0;
+};
+
+// Streams the records of the table at `source`, in chain order, into a new
+// .DB/.PX at dbPath with the settings of `def`. Record bytes (and so blob
+// references) do not change: the blob file and every other companion are
+// copied as they are.
+void writeRepacked(const QString& source, const Header& sourceHeader, const QByteArray& bytes, int recordSize,
+                   int keySize, const TableDef& def, const QString& dbPath)
 {
-    Header h = t.header;
+    Header h = sourceHeader;
     h.blockSize = def.blockSize;
     h.versionByte = versionForLevel(def.level);
     h.integrityByte = std::uint8_t((h.integrityByte & ~1) | (def.strictIntegrity ? 1 : 0));
     h.restructureVersion = (h.restructureVersion + 1) & 0xFF;
     h.tableName = QFileInfo(dbPath).completeBaseName();
     h.headerSize = headerSizeFor(h);
-    const int rs = t.recordSize;
+    const int rs = recordSize;
     const int perBlock = (h.blockSize - BlockHeaderSize) / rs;
     if (perBlock < 1)
         throwTableError(
             source,
             QStringLiteral("a record of %1 bytes does not fit a block of %2 bytes").arg(rs).arg(h.blockSize));
-    const qint64 blocks = (t.count + perBlock - 1) / perBlock;
+    const qint64 count = sourceHeader.recordCount;
+    const qint64 blocks = (count + perBlock - 1) / perBlock;
     if (blocks > MaxBlockNumber)
         throwTableError(source,
                         QStringLiteral("the table is too large for blocks of %1 bytes").arg(h.blockSize));
     h.fileBlocks = h.usedBlocks = int(blocks);
     h.firstBlock = blocks > 0 ? 1 : 0;
     h.lastBlock = int(blocks);
-    h.recordCount = std::uint32_t(t.count);
 
-    QByteArray out(h.headerSize + blocks * h.blockSize, '\0');
-    const QByteArray head = buildHeader(h);
-    std::memcpy(out.data(), head.constData(), size_t(head.size()));
+    QFile out(dbPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        throwTableError(dbPath, QStringLiteral("the file cannot be created (%1)").arg(out.errorString()));
+    auto put = [&](const char* data, qint64 size) {
+        if (out.write(data, size) != size)
+            throwTableError(dbPath, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
+    };
+    put(QByteArray(h.headerSize, '\0').constData(), h.headerSize);
+
+    constexpr qsizetype ChunkBlocks = 256;
+    QByteArray chunk(qsizetype(h.blockSize) * ChunkBlocks, '\0');
     std::vector<IndexEntry> leaves;
     leaves.reserve(size_t(blocks));
-    int block = 0;
-    int inBlock = 0;
-    char* dst = nullptr;
-    for (const auto& b : t.chain) {
-        const int n = b.count(rs);
-        for (int i = 0; i < n; ++i) {
-            const char* rec = b.data.constData() + qsizetype(i) * rs;
-            if (block == 0 || inBlock == perBlock) {
-                if (block > 0)
-                    putLe16(dst + 4, std::uint32_t(std::uint16_t(std::int16_t((inBlock - 1) * rs))));
-                ++block;
-                inBlock = 0;
-                dst = out.data() + h.headerSize + qint64(block - 1) * h.blockSize;
-                putLe16(dst, block < blocks ? block + 1 : 0);
-                putLe16(dst + 2, block - 1);
-                leaves.push_back(IndexEntry{QByteArray(rec, t.keySize), block, 0});
-            }
-            std::memcpy(dst + BlockHeaderSize + qsizetype(inBlock) * rs, rec, size_t(rs));
-            ++inBlock;
-            ++leaves.back().records;
+    qint64 written = 0; // records placed
+    int inChunk = 0;    // finished blocks in chunk
+    int inBlock = 0;    // records in the current block
+    char* blk = chunk.data();
+    auto finishBlock = [&]() {
+        const int number = int(leaves.size());
+        putLe16(blk, number < blocks ? number + 1 : 0);
+        putLe16(blk + 2, number - 1);
+        putLe16(blk + 4, std::uint32_t(std::uint16_t(std::int16_t((inBlock - 1) * rs))));
+        std::memset(blk + BlockHeaderSize + qsizetype(inBlock) * rs, 0,
+                    size_t(h.blockSize - BlockHeaderSize - inBlock * rs));
+        inBlock = 0;
+        if (++inChunk == ChunkBlocks) {
+            put(chunk.constData(), chunk.size());
+            inChunk = 0;
         }
-    }
-    if (block > 0)
-        putLe16(dst + 4, std::uint32_t(std::uint16_t(std::int16_t((inBlock - 1) * rs))));
+        blk = chunk.data() + qsizetype(inChunk) * h.blockSize;
+    };
+    walkChain(
+        sourceHeader, bytes, rs,
+        [&](int, int, int, const char* recs, int n) {
+            for (int i = 0; i < n; ++i) {
+                if (written == count)
+                    throwCorrupt(source,
+                                 QStringLiteral("the blocks hold more records than the header counts"));
+                if (inBlock == 0)
+                    leaves.push_back(
+                        IndexEntry{QByteArray(recs + qsizetype(i) * rs, keySize), int(leaves.size()) + 1, 0});
+                const int take = std::min(n - i, perBlock - inBlock);
+                std::memcpy(blk + BlockHeaderSize + qsizetype(inBlock) * rs, recs + qsizetype(i) * rs,
+                            size_t(take) * size_t(rs));
+                inBlock += take;
+                leaves.back().records += take;
+                written += take;
+                i += take - 1;
+                if (inBlock == perBlock)
+                    finishBlock();
+            }
+        },
+        source, nullptr);
+    if (inBlock > 0)
+        finishBlock();
+    if (inChunk > 0)
+        put(chunk.constData(), qint64(inChunk) * h.blockSize);
+    const QByteArray head = buildHeader(h);
+    if (!out.seek(0))
+        throwTableError(dbPath, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
+    put(head.constData(), head.size());
+    if (::fsync(out.handle()) != 0)
+        throwTableError(dbPath, QStringLiteral("the file cannot be written to disk"));
+    out.close();
 
-    auto save = [&](const QString& path, const QByteArray& bytes) {
+    auto save = [&](const QString& path, const QByteArray& data) {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() ||
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(data) != data.size() ||
             !f.flush() || ::fsync(f.handle()) != 0)
             throwTableError(path, QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
     };
-    save(dbPath, out);
-    if (t.keySize > 0)
+    if (keySize > 0)
         save(companionPath(dbPath, QStringLiteral("PX")), buildPrimaryIndex(h, leaves));
-    // Other companions travel unchanged.
     for (const QString& f : familyFiles(source)) {
         const QString ext = QFileInfo(f).suffix();
         if (ext.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0 ||
@@ -269,19 +337,26 @@ TableProperties readProperties(const QString& dbPath)
 void restructure(const QString& dbPath, const QString& option, const QString& value)
 {
     const QString path = requireTable(dbPath);
-    TableFileImpl t;
-    t.load(path, TableFile::Mode::ReadOnly);
-    TableDef def;
-    checkOption(path, t.def, option, value, def);
-    const QString temp = freeSibling(path, QStringLiteral("_rst"), false);
-    try {
-        writeRepacked(t, def, temp, path);
-    } catch (...) {
-        deleteFamily(temp);
-        throw;
+    QString temp;
+    {
+        const MappedFile source(path);
+        const QByteArray bytes = source.bytes();
+        TableFileImpl t;
+        t.path = path;
+        t.header = parseHeader(bytes, bytes.size(), path);
+        if (t.header.fileType != KeyedDb && t.header.fileType != UnkeyedDb)
+            throwCorrupt(path, QStringLiteral("it is not a table data file"));
+        setupLayout(t);
+        TableDef def;
+        checkOption(path, t.def, option, value, def);
+        temp = freeSibling(path, QStringLiteral("_rst"), false);
+        try {
+            writeRepacked(path, t.header, bytes, t.recordSize, t.keySize, def, temp);
+        } catch (...) {
+            deleteFamily(temp);
+            throw;
+        }
     }
-    t.file.reset();
-    t.blobs.reset();
     try {
         swapIn(path, temp, QString());
     } catch (...) {

@@ -34,6 +34,17 @@ void BlockCounts::rebuild(const std::vector<int>& c)
         top_ *= 2;
 }
 
+void BlockCounts::append(int count)
+{
+    if (tree_.empty())
+        tree_.push_back(0);
+    const int i = int(tree_.size());
+    // Node i covers (i - lowbit(i), i]: the new count plus the blocks before it in that range.
+    tree_.push_back(count + before(i - 1) - before(i - (i & -i)));
+    while (top_ * 2 <= i)
+        top_ *= 2;
+}
+
 void BlockCounts::add(int block, int delta)
 {
     for (int i = block + 1; i < int(tree_.size()); i += i & -i)
@@ -509,7 +520,8 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
         nb.number = newBlockNumber();
         nb.data = rec;
         chain.push_back(std::move(nb));
-        rebuildCounts();
+        counts.append(1);
+        ++count;
         headerDirty = indexDirty = true;
         return;
     }
@@ -533,7 +545,8 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
         nb.number = newBlockNumber();
         nb.data = rec;
         chain.push_back(std::move(nb));
-        rebuildCounts();
+        counts.append(1);
+        ++count;
     } else {
         const int mid = n / 2;
         Block nb;
@@ -663,7 +676,7 @@ void TableFileImpl::flush(bool toDisk)
     }
     pendingReleases.clear();
     if (indexDirty && def.keyFieldCount > 0)
-        writePrimaryIndex();
+        writePrimaryIndex(toDisk);
     indexDirty = false;
     file->flush();
     if (toDisk) {

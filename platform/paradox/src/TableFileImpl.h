@@ -19,6 +19,7 @@ class BlockCounts {
 public:
     void rebuild(const std::vector<int>& counts);
     void add(int block, int delta);
+    void append(int count);      // a new last block
     int before(int block) const; // records in blocks [0, block)
     // The block holding record `position` and the position's offset in it.
     std::pair<int, int> locate(int position) const;
@@ -64,7 +65,7 @@ public:
     std::uint16_t newBlockNumber();
     void checkWritable() const;
     void flush(bool toDisk);
-    void writePrimaryIndex();
+    void writePrimaryIndex(bool toDisk);
     void rebuildCounts();
 
     QString path;
