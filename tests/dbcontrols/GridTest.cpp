@@ -321,3 +321,16 @@ TEST_F(Grid, LosingTheFocusDropsAnUnchangedNewRow)
     other->setFocus();
     EXPECT_EQ(consts.state(), DataSetState::Insert);
 }
+
+TEST_F(Grid, CellDrawingHookSeesEveryRowDrawn)
+{
+    QList<int> rowsDrawn;
+    grid.gridDelegate()->onDrawCell = [&](int row, int column, QStyleOptionViewItem&) {
+        if (column == 0)
+            rowsDrawn << row;
+    };
+    const QImage shot = grid.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    std::sort(rowsDrawn.begin(), rowsDrawn.end());
+    EXPECT_EQ(rowsDrawn, (QList<int>{0, 1, 2}));
+}
