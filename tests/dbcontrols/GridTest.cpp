@@ -334,3 +334,24 @@ TEST_F(Grid, CellDrawingHookSeesEveryRowDrawn)
     std::sort(rowsDrawn.begin(), rowsDrawn.end());
     EXPECT_EQ(rowsDrawn, (QList<int>{0, 1, 2}));
 }
+
+TEST_F(Grid, AllFieldsOfATableOpenedLater)
+{
+    Table later(QStringLiteral("Tab_Later"));
+    later.setDatabaseName(tmp.path());
+    later.setTableName(QStringLiteral("Groups.DB"));
+    DataGrid all;
+    all.setTable(&later);
+    EXPECT_EQ(all.gridModel()->columnCount(), 0);
+    later.open();
+    EXPECT_EQ(all.gridModel()->columnCount(), 3);
+    EXPECT_EQ(all.gridModel()->rowCount(), 3);
+    EXPECT_EQ(all.gridModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("NumColumns"));
+    later.close();
+    EXPECT_EQ(all.gridModel()->columnCount(), 0);
+    EXPECT_EQ(all.gridModel()->rowCount(), 0);
+
+    // a title set at run time
+    model().setColumnTitle(1, QStringLiteral("Power (kW)"));
+    EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Power (kW)"));
+}
