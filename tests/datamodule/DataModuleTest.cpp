@@ -374,3 +374,28 @@ TEST_F(DataModuleTest, VariableLimitsShowAndTakeTheDisplayedUnit)
     EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMax")).asFloat(), 0.05, 1e-12);
     EXPECT_NEAR(vars.fieldByName(QStringLiteral("AbsLimitMin")).asFloat(), 0.013, 1e-12);
 }
+
+TEST_F(DataModuleTest, StaleLockFilesAreRemovedBeforeAnyTableOpens)
+{
+    data::ProgramDir = zet::IncludeTrailingSeparator(QCoreApplication::applicationDirPath());
+    const QString folder = data::ProgramDataDir();
+    for (const char* name : {"paradox.lck", "PDOXUSRS.LCK"}) {
+        QFile lock(folder + QString::fromLatin1(name));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(create(), QString());
+    EXPECT_FALSE(QFileInfo::exists(folder + "paradox.lck"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "PDOXUSRS.LCK"));
+    EXPECT_EQ(QFileInfo(dm().Tab_QRPlantOpDetail.databaseName()), QFileInfo(folder));
+}
+
+TEST_F(DataModuleTest, ClientOpensAnExistingTrialTable)
+{
+    ASSERT_EQ(create(), QString()); // normal mode builds it
+    setRegistryValue("1");
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    EXPECT_TRUE(rec->empty());
+    EXPECT_TRUE(dm().Tab_TrialData.active());
+    EXPECT_FALSE(dm().Tab_QUBVarData.active());
+}

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,25 @@ TEST(TableUtility, UnreadableTableThrows)
     zet::test::TempFolder folder;
     EXPECT_THROW(data::RebuildTable(folder.file(QStringLiteral("Missing.DB")), true),
                  zet::paradox::ParadoxError);
+}
+
+TEST(TableUtility, RebuildTableShowsItsWindowWithTheResult)
+{
+    zet::test::TempFolder folder;
+    const QString path = makeTable(folder, 3);
+    QString seenTitle;
+    QString seenMessage;
+    QTimer::singleShot(500, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<data::TFrm_TableUtility*>(w); form && form->isVisible()) {
+                seenTitle = form->windowTitle();
+                seenMessage = form->MessageLB->text();
+            }
+        }
+    });
+    data::RebuildTable(path, false);
+    EXPECT_EQ(seenTitle, QStringLiteral("Rebuild database table"));
+    EXPECT_EQ(seenMessage, QStringLiteral("Rebuild was successful."));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<data::TFrm_TableUtility*>(w), nullptr);
 }
