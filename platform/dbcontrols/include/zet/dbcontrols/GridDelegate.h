@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace zet::dbcontrols {
+
+class GridModel;
+
+// Cell editors of a DataGrid: a drop-down for columns with a pick list
+// (editable) or a look-up list (choice only), the plain edit otherwise.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    GridDelegate(GridModel* model, QObject* parent);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    // Called for every cell before it is drawn; may change the colours and
+    // font of the option (the grid's cell drawing event).
+    std::function<void(int row, int column, QStyleOptionViewItem& option)> onDrawCell;
+
+private:
+    GridModel* model_;
+};
+
+} // namespace zet::dbcontrols
