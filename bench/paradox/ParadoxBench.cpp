@@ -148,7 +148,8 @@ int main(int argc, char** argv)
     }
 
     // Keyed look-ups: ours by findKey; pxlib through its primary index
-    // (binary search of the index entries, then the records of that block).
+    // (binary search of the entries it reads, then the records below the one
+    // found).
     {
         std::vector<int> keys(10000);
         for (int& k : keys)
@@ -180,10 +181,11 @@ int main(int argc, char** argv)
         }
         auto* entries = static_cast<pxpindex_t*>(pindex->px_data);
         const int n = pindex->px_datalen;
+        // pxlib hands out the entries of the index's top level; each names the
+        // records below it, which are then read one by one.
         std::vector<int> leaves;
         for (int i = 0; i < n; ++i)
-            if (entries[i].level == 1)
-                leaves.push_back(i);
+            leaves.push_back(i);
         std::vector<int> firstRecord(leaves.size() + 1, 0);
         for (size_t i = 0; i < leaves.size(); ++i)
             firstRecord[i + 1] = firstRecord[i] + entries[leaves[i]].numrecords;
@@ -202,14 +204,22 @@ int main(int argc, char** argv)
                 else
                     hi = mid;
             }
-            for (int r = firstRecord[lo]; r < firstRecord[lo + 1]; ++r) {
-                pxval_t** vals = PX_retrieve_record(px, r);
-                const bool hit = vals && !vals[0]->isnull && vals[0]->value.dval == ms;
+            // Records are in key order: binary search below the entry found.
+            int from = firstRecord[lo];
+            int to = firstRecord[lo + 1];
+            while (from < to) {
+                const int mid = (from + to) / 2;
+                pxval_t** vals = PX_retrieve_record(px, mid);
+                const double v = vals && !vals[0]->isnull ? vals[0]->value.dval : -1.0;
                 freeRecord(px, vals);
-                if (hit) {
+                if (v == ms) {
                     ++pxFound;
                     break;
                 }
+                if (v < ms)
+                    from = mid + 1;
+                else
+                    to = mid;
             }
         }
         const double theirs = double(keys.size()) / seconds(t);

@@ -130,3 +130,19 @@ TEST(Interop, TablesWrittenByPxlibReadInOurs)
     expected.push_back(zet::test::recordText(def, records[2]));
     expectSameRows(zet::test::pxlibRead(dir.file("fromPx.db"), dir.file("fromPx.mb")).rows, expected);
 }
+
+TEST(Interop, EmptiedTableReadsInPxlib)
+{
+    TempFolder dir;
+    const TableDef def = zet::test::analyserStyleTable(7, 1024);
+    auto t = TableFile::create(dir.file("Empty.DB"), def);
+    EXPECT_EQ(zet::test::pxlibRead(dir.file("Empty.DB"), dir.file("Empty.MB")).recordCount, 0);
+    for (const auto& r : zet::test::analyserStyleRecords(def, 40))
+        t->insert(r);
+    t->flush(false);
+    t->clear();
+    t->flush(false);
+    EXPECT_EQ(zet::test::pxlibRead(dir.file("Empty.DB"), dir.file("Empty.MB")).recordCount, 0);
+    EXPECT_EQ(TableFile::open(dir.file("Empty.DB"))->recordCount(), 0);
+    EXPECT_TRUE(verifyTable(dir.file("Empty.DB")).ok);
+}
