@@ -1,0 +1,54 @@
+#pragma once
+
+#include <zet/paradox/TableProperties.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zet::paradox {
+
+// Reads the properties of a table from its header without loading records.
+TableProperties readProperties(const QString& dbPath);
+
+// Changes one physical setting of a table in place. option is "LEVEL" (3, 4,
+// 5 or 7), "BLOCK SIZE" (bytes) or "STRICTINTEGRTY" ("TRUE"/"FALSE"). A value
+// the table level does not allow, or a structure the new level cannot hold,
+// throws ParadoxError and leaves every file byte-identical. Level 3 turns
+// strict integrity off.
+void restructure(const QString& dbPath, const QString& option, const QString& value);
+
+// Phases of verify and rebuild, numbered as the progress display expects.
+enum class UtilityPhase { Header = 0, Indexes = 1, Data = 2, Rebuild = 8 };
+using ProgressFn = std::function<void(UtilityPhase phase, int percent)>;
+
+struct VerifyResult {
+    bool ok = true;
+    QStringList problems; // one sentence per fault found
+    int readableRecords = 0;
+    int damagedRecords = 0;
+};
+
+// Checks the header, block chain, record counts, primary index and blob
+// references. Throws ParadoxError only when the file cannot be read at all
+// (missing, header unusable).
+VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress = {});
+
+struct RebuildResult {
+    int recovered = 0;        // records in the rebuilt table
+    int keyViolations = 0;    // records moved to the key-violation table
+    int problems = 0;         // records moved to the problem table
+    QString backupPath;       // the original family, kept under this .DB name
+    QString keyViolationPath; // empty when there were none
+    QString problemPath;      // empty when there were none
+};
+
+// Salvages every readable record into a new table of the same structure.
+// Records with duplicate keys go to <name>_KeyViol.DB, unreadable ones to
+// <name>_Problem.DB, and the original family is kept as <name>_Backup.DB; a
+// number is appended (<name>_Backup2.DB ...) when such a table exists, so
+// nothing earlier is overwritten.
+RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress = {});
+
+} // namespace zet::paradox

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <zet/paradox/TableDef.h>
+#include <zet/paradox/TableProperties.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace zet::paradox {
+
+class TableFileImpl;
+
+// One open Paradox table: the .DB with its primary index (.PX) and blob file
+// (.MB). The whole data file is held in memory; changes stay there until
+// flush() writes the changed blocks, the header and the primary index.
+// Used from one thread; sharing between processes is the caller's job.
+class TableFile {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    ~TableFile();
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
+    // Writes a new empty table (.DB, + .PX when keyed, + .MB when it has blob
+    // fields). Throws ParadoxError when the file exists or the definition is
+    // not valid for its level.
+    static std::unique_ptr<TableFile> create(const QString& path, const TableDef& def);
+    // Opens the .DB at path (the file name is matched ignoring case). Throws
+    // ParadoxError naming the file when it is missing, truncated or corrupt.
+    static std::unique_ptr<TableFile> open(const QString& path, Mode mode = Mode::ReadWrite);
+
+    const TableDef& definition() const;
+    TableProperties properties() const;
+    QString path() const; // the .DB as found on disk
+
+    int recordCount() const;
+    // 0-based. Keyed tables: key order; unkeyed: insertion order.
+    Record read(int position) const;
+    // Keyed: placed by key (position ignored), returns the position; throws
+    // KeyViolationError on a duplicate key. Unkeyed: -1 appends, else the
+    // record goes before `position`. Values are checked against the field
+    // types; a value that does not fit throws ParadoxError.
+    int insert(const Record& r, int position = -1);
+    // Keyed: may move the record (a changed key); throws KeyViolationError
+    // when the new key belongs to another record. Use findKey() afterwards.
+    void update(int position, const Record& r);
+    void remove(int position);
+    void clear(); // removes every record
+
+    // Exact: position of the record whose first keyValues.size() key fields
+    // equal keyValues, or nullopt. Nearest: first position whose key is >=
+    // keyValues (recordCount() when none). Unkeyed tables throw.
+    std::optional<int> findKey(const Record& keyValues) const;
+    int findNearest(const Record& keyValues) const;
+
+    // Writes pending blocks, the header and the primary index; with toDisk
+    // the files are fsync'ed before it returns.
+    void flush(bool toDisk);
+    bool hasPendingChanges() const;
+    // Counter stored in the header, advanced by every flush that wrote.
+    std::uint32_t changeCount() const;
+    // When another process flushed the table since it was read, re-read it
+    // (pending changes of this object are dropped); true when reloaded.
+    bool reloadIfChanged();
+
+private:
+    explicit TableFile(std::unique_ptr<TableFileImpl> impl);
+    std::unique_ptr<TableFileImpl> d;
+};
+
+} // namespace zet::paradox
