@@ -1,0 +1,186 @@
+#include "TableState.h"
+
+#include <zet/db/DbError.h>
+#include <zet/db/Table.h>
+#include <zet/paradox/Family.h>
+#include <zet/paradox/ParadoxError.h>
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace zet::db {
+
+namespace {
+constexpr int WriteLockTimeoutMs = 10000;
+
+std::map<QString, std::weak_ptr<TableState>>& openStates()
+{
+    static std::map<QString, std::weak_ptr<TableState>> states;
+    return states;
+}
+
+QString stateKey(const QString& dbPath)
+{
+    const QFileInfo info(dbPath);
+    const QString canonical = info.canonicalFilePath();
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+std::shared_ptr<TableState> findOpen(const QString& key)
+{
+    auto& states = openStates();
+    auto it = states.find(key);
+    if (it == states.end())
+        return {};
+    auto state = it->second.lock();
+    if (!state)
+        states.erase(it);
+    return state;
+}
+
+TableBusyError busy(const QString& path)
+{
+    return TableBusyError(
+        QStringLiteral("The table %1 is in use by another program or window and cannot be opened.")
+            .arg(path));
+}
+} // namespace
+
+std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool exclusive)
+{
+    const QString found = paradox::findTableFile(dbPath);
+    if (found.isEmpty())
+        throw DbError(QStringLiteral("Table does not exist: %1.").arg(dbPath));
+    const QString key = stateKey(found);
+    if (auto state = findOpen(key)) {
+        if (exclusive || state->exclusive_)
+            throw busy(found);
+        return state;
+    }
+    auto lock = std::make_unique<TableLock>(found);
+    if (!(exclusive ? lock->tryOpenExclusive() : lock->tryOpenShared()))
+        throw busy(found);
+    std::shared_ptr<TableState> state(new TableState());
+    state->key_ = key;
+    state->path_ = found;
+    state->exclusive_ = exclusive;
+    // Read the file under the write lock, so no other program is half way
+    // through writing it.
+    if (!lock->lockWrite(WriteLockTimeoutMs))
+        throw busy(found);
+    try {
+        state->file_ = paradox::TableFile::open(found);
+    } catch (const paradox::ParadoxError& e) {
+        lock->unlockWrite();
+        throw DbError(e.message());
+    }
+    lock->unlockWrite();
+    state->lock_ = std::move(lock);
+    openStates()[key] = state;
+    return state;
+}
+
+bool TableState::isOpenHere(const QString& dbPath)
+{
+    const QString found = paradox::findTableFile(dbPath);
+    return !found.isEmpty() && findOpen(stateKey(found)) != nullptr;
+}
+
+std::unique_ptr<TableLock> TableState::lockExclusively(const QString& dbPath)
+{
+    const QString found = paradox::findTableFile(dbPath);
+    const QString path = found.isEmpty() ? dbPath : found;
+    if (!found.isEmpty() && findOpen(stateKey(found)))
+        throw busy(path);
+    auto lock = std::make_unique<TableLock>(path);
+    if (!lock->tryOpenExclusive())
+        throw busy(path);
+    return lock;
+}
+
+TableState::~TableState()
+{
+    auto& states = openStates();
+    auto it = states.find(key_);
+    if (it != states.end() && it->second.expired())
+        states.erase(it);
+}
+
+void TableState::detach(Table* t)
+{
+    std::erase(cursors_, t);
+}
+
+void TableState::changed(Table* origin)
+{
+    ++generation_;
+    const auto cursors = cursors_; // a handler may open or close cursors
+    for (Table* t : cursors)
+        if (t != origin && std::find(cursors_.begin(), cursors_.end(), t) != cursors_.end())
+            t->sharedRowsChanged();
+}
+
+void TableState::refreshFromDisk()
+{
+    if (!lock_->lockWrite(WriteLockTimeoutMs))
+        throw busy(path_);
+    bool reloaded = false;
+    try {
+        reloaded = file_->reloadIfChanged();
+    } catch (const paradox::ParadoxError& e) {
+        lock_->unlockWrite();
+        throw DbError(e.message());
+    }
+    lock_->unlockWrite();
+    if (reloaded)
+        changed(nullptr);
+}
+
+void TableState::flushToDisk()
+{
+    try {
+        file_->flush(true);
+    } catch (const paradox::ParadoxError& e) {
+        throw DbError(e.message());
+    }
+}
+
+TableState::Write::Write(TableState& state) : s_(state)
+{
+    if (!s_.lock_->lockWrite(WriteLockTimeoutMs))
+        throw TableBusyError(
+            QStringLiteral("The table %1 is being changed by another program; try again.").arg(s_.path_));
+    try {
+        if (s_.file_->reloadIfChanged())
+            s_.changed(nullptr);
+    } catch (const paradox::ParadoxError& e) {
+        s_.lock_->unlockWrite();
+        throw DbError(e.message());
+    }
+}
+
+void TableState::Write::commit()
+{
+    try {
+        s_.file_->flush(false);
+    } catch (const paradox::ParadoxError& e) {
+        throw DbError(e.message());
+    }
+    committed_ = true;
+}
+
+TableState::Write::~Write()
+{
+    if (!committed_ && s_.file_->hasPendingChanges()) {
+        try {
+            s_.file_ = paradox::TableFile::open(s_.path_);
+        } catch (...) {
+            // the old object stays; its next flush writes what it holds
+        }
+        s_.changed(nullptr);
+    }
+    s_.lock_->unlockWrite();
+}
+
+} // namespace zet::db

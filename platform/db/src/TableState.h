@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TableLock.h"
+
+#include <zet/paradox/TableFile.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zet::db {
+
+class Table;
+
+// What every cursor of this process on one table file shares: the open
+// file, its cross-process lock and a generation number that moves on every
+// change (made here or reloaded from another program). Cursors compare the
+// generation they last saw and re-find their row when it moved.
+class TableState {
+public:
+    // The state of the table at dbPath, opened when this process has no
+    // cursor on it yet. Throws TableBusyError when the table is opened
+    // exclusively (here or by another program) or when exclusive is asked
+    // while anyone has it open; DbError for file errors.
+    static std::shared_ptr<TableState> acquire(const QString& dbPath, bool exclusive);
+    // True when this process has the table open through any cursor.
+    static bool isOpenHere(const QString& dbPath);
+    // Holds the table's lock exclusively for a create, empty or delete.
+    static std::unique_ptr<TableLock> lockExclusively(const QString& dbPath);
+
+    ~TableState();
+
+    paradox::TableFile& file() { return *file_; }
+    const QString& path() const { return path_; }
+    std::uint64_t generation() const { return generation_; }
+    bool exclusive() const { return exclusive_; }
+
+    // Re-reads the file when another program has flushed it since.
+    void refreshFromDisk();
+    // Writes the posted changes and fsyncs them.
+    void flushToDisk();
+
+    void attach(Table* t) { cursors_.push_back(t); }
+    void detach(Table* t);
+    // Tells every cursor but origin that the rows changed.
+    void changed(Table* origin);
+
+    // A change made under the write lock: the file is reloaded first when
+    // another program changed it, and commit() writes it out before the lock
+    // goes. Without commit() (the change failed) pending changes are dropped
+    // by re-reading the file.
+    class Write {
+    public:
+        explicit Write(TableState& state);
+        ~Write();
+        void commit();
+
+    private:
+        TableState& s_;
+        bool committed_ = false;
+    };
+
+private:
+    TableState() = default;
+    QString key_;
+    QString path_;
+    std::unique_ptr<paradox::TableFile> file_;
+    std::unique_ptr<TableLock> lock_;
+    bool exclusive_ = false;
+    std::uint64_t generation_ = 1;
+    std::vector<Table*> cursors_;
+};
+
+} // namespace zet::db

@@ -1,0 +1,70 @@
+// A second program for the sharing tests: works on the variable table in the
+// folder given and answers on standard output.
+//
+//   db_child_helper read <folder> <group> <name>         prints VarType or "<none>"
+//   db_child_helper exclusive <folder>                   prints "ok" or "busy"
+//   db_child_helper hold <folder>                        prints "open", waits for a line
+//   db_child_helper set <folder> <group> <name> <type>   adds or changes the row, prints "done"
+#include <zet/db/Db.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace zet::db;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return 2;
+    QTextStream out(stdout);
+    const QString command = args[1];
+    Table t(QStringLiteral("Tab_VarConfig"));
+    t.setDatabaseName(args[2]);
+    t.setTableName(QStringLiteral("ZETConfigTab_Var.DB"));
+    try {
+        if (command == QLatin1String("read") && args.size() == 5) {
+            t.open();
+            out << (t.findKey({args[3], args[4]}) ? t.fieldByName(QStringLiteral("VarType")).asString()
+                                                  : QStringLiteral("<none>"))
+                << Qt::endl;
+        } else if (command == QLatin1String("exclusive")) {
+            t.setExclusive(true);
+            try {
+                t.open();
+                out << "ok" << Qt::endl;
+            } catch (const TableBusyError&) {
+                out << "busy" << Qt::endl;
+            }
+        } else if (command == QLatin1String("hold")) {
+            t.open();
+            out << "open" << Qt::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        } else if (command == QLatin1String("set") && args.size() == 6) {
+            t.open();
+            if (t.findKey({args[3], args[4]})) {
+                t.edit();
+            } else {
+                t.append();
+                t.fieldByName(QStringLiteral("VarGroup")).setAsString(args[3]);
+                t.fieldByName(QStringLiteral("VarName")).setAsString(args[4]);
+            }
+            t.fieldByName(QStringLiteral("VarType")).setAsString(args[5]);
+            t.post();
+            t.flushBuffers();
+            out << "done" << Qt::endl;
+        } else {
+            return 2;
+        }
+    } catch (const zet::Error& e) {
+        out << "error: " << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
