@@ -1,49 +1,63 @@
 #include "zet/restructure/DefaultTableEngine.h"
 
-#include "zet/common/Error.h"
+#include "zet/db/Session.h"
+#include "zet/db/Table.h"
+#include "zet/paradox/Maintenance.h"
 
 namespace zet::restructure {
 
 namespace {
 
-// Stands in until the table layer is linked: opens nothing.
-class NoTableEngine : public TableEngine {
+// RestTbl on the table layer: a cursor of the default session named by the
+// table's full path, and the file layer's in-place restructure.
+class DefaultTableEngine : public TableEngine {
 public:
-    void openTable(const QString& path, bool) override
+    DefaultTableEngine() : table_(QStringLiteral("RestTbl")) { table_.setSession(session()); }
+
+    void openTable(const QString& path, bool exclusive) override
     {
-        name_ = path;
-        throw zet::Error(QStringLiteral("No table engine is available to open ") + path + QLatin1Char('.'));
+        table_.close();
+        table_.setDatabaseName({});
+        table_.setTableName(path);
+        table_.setExclusive(exclusive);
+        table_.open();
     }
-    void closeTable() override {}
-    bool isTableOpen() const override { return false; }
-    bool isTableExclusive() const override { return false; }
-    QString tableName() const override { return name_; }
+    void closeTable() override { table_.close(); }
+    bool isTableOpen() const override { return table_.active(); }
+    bool isTableExclusive() const override { return table_.active() && table_.exclusive(); }
+    QString tableName() const override { return table_.tableName(); }
+
     CursorProperties cursorProperties() const override
     {
-        throw zet::Error(QStringLiteral("Table is not open."));
+        const paradox::TableProperties p = table_.properties();
+        return {p.tableType, p.level, p.blockSize / 1024, p.strictIntegrity};
     }
-    void restructure(const QString&, const QString&, const QString&) override
+
+    void restructure(const QString& tableName, const QString& option, const QString& value) override
     {
-        throw zet::Error(QStringLiteral("No table engine is available."));
+        paradox::restructure(tableName, option, value);
     }
-    QStringList aliasNames() const override { return {}; }
+
+    QStringList aliasNames() const override { return session().aliasNames(); }
     AliasDescription aliasDescription(const QString& alias) const override
     {
-        throw zet::Error(QStringLiteral("Unknown database alias: ") + alias + QLatin1Char('.'));
+        const db::Alias a = session().aliasParams(alias);
+        return {a.type, a.path};
     }
-    QString privateDir() const override { return privateDir_; }
-    void setPrivateDir(const QString& folder) override { privateDir_ = folder; }
+    QString privateDir() const override { return session().privateDir(); }
+    void setPrivateDir(const QString& folder) override { session().setPrivateDir(folder); }
 
 private:
-    QString name_;
-    QString privateDir_;
+    static db::Session& session() { return db::Session::defaultSession(); }
+
+    db::Table table_;
 };
 
 } // namespace
 
 std::shared_ptr<TableEngine> makeDefaultTableEngine()
 {
-    return std::make_shared<NoTableEngine>();
+    return std::make_shared<DefaultTableEngine>();
 }
 
 } // namespace zet::restructure
