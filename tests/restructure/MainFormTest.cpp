@@ -1,3 +1,4 @@
+#include "ModalSteps.h"
 #include "RecordingEngine.h"
 #include "TempFolder.h"
 
@@ -23,23 +24,9 @@
 
 using zet::restructure::TMainForm;
 using zet::test::RecordingEngine;
+using zet::test::whenModal;
 
 namespace {
-
-// Runs `step` on the next modal dialog once it is shown.
-void whenModal(std::function<void(QWidget*)> step)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        }
-    });
-    timer->start();
-}
 
 class MainFormTest : public ::testing::Test {
 protected:
