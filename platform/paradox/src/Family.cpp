@@ -1,0 +1,137 @@
+#include "Errors.h"
+
+#include <zet/common/Folders.h>
+#include <zet/paradox/Family.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zet::paradox {
+
+namespace {
+
+const QRegularExpression& companionExtensions()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(DB|PX|MB|VAL|TV|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString targetName(const QString& toDbPath, const QString& source)
+{
+    const QFileInfo to(toDbPath);
+    return to.dir().filePath(to.completeBaseName() + QLatin1Char('.') + QFileInfo(source).suffix());
+}
+
+[[noreturn]] void fail(const QString& path, const QString& what)
+{
+    throw ParadoxError(QStringLiteral("Table \"%1\": %2.").arg(QDir::toNativeSeparators(path), what));
+}
+
+} // namespace
+
+QStringList familyFiles(const QString& dbPath)
+{
+    const QFileInfo fi(dbPath);
+    const QString base = fi.completeBaseName();
+    QStringList out;
+    const QDir dir = fi.dir();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& e : entries) {
+        const int dot = int(e.lastIndexOf(QLatin1Char('.')));
+        if (dot <= 0 || e.left(dot).compare(base, Qt::CaseInsensitive) != 0)
+            continue;
+        if (companionExtensions().match(e.mid(dot + 1)).hasMatch())
+            out << dir.filePath(e);
+    }
+    // Prefer the exact spelling when several files differ only in case.
+    const QString exact = dir.filePath(fi.fileName());
+    if (out.contains(exact)) {
+        QStringList filtered;
+        for (const QString& f : out)
+            if (f == exact || QFileInfo(f).suffix().compare(fi.suffix(), Qt::CaseInsensitive) != 0)
+                filtered << f;
+        out = filtered;
+    }
+    return out;
+}
+
+QString findTableFile(const QString& dbPath)
+{
+    const QFileInfo fi(dbPath);
+    const QString found = zet::FindFileIgnoringCase(fi.path(), fi.fileName());
+    if (found.isEmpty() || !QFileInfo(found).isFile())
+        return {};
+    return found;
+}
+
+bool tableExists(const QString& dbPath)
+{
+    return !findTableFile(dbPath).isEmpty();
+}
+
+void copyFamily(const QString& fromDbPath, const QString& toDbPath)
+{
+    if (!tableExists(fromDbPath))
+        fail(fromDbPath, QStringLiteral("the table does not exist"));
+    if (tableExists(toDbPath))
+        fail(toDbPath, QStringLiteral("the table exists already"));
+    const QStringList files = familyFiles(fromDbPath);
+    QStringList temps;
+    QStringList targets;
+    auto cleanup = [&]() {
+        for (const QString& t : temps)
+            QFile::remove(t);
+    };
+    for (const QString& f : files) {
+        const QString target = targetName(toDbPath, f);
+        const QString temp = target + QStringLiteral(".copying");
+        QFile::remove(temp);
+        if (!QFile::copy(f, temp)) {
+            cleanup();
+            fail(toDbPath, QStringLiteral("\"%1\" cannot be copied").arg(QDir::toNativeSeparators(f)));
+        }
+        temps << temp;
+        targets << target;
+    }
+    for (int i = 0; i < temps.size(); ++i) {
+        if (!QFile::rename(temps[i], targets[i])) {
+            for (int j = 0; j < i; ++j)
+                QFile::remove(targets[j]);
+            cleanup();
+            fail(toDbPath,
+                 QStringLiteral("\"%1\" cannot be written").arg(QDir::toNativeSeparators(targets[i])));
+        }
+    }
+}
+
+void renameFamily(const QString& fromDbPath, const QString& toDbPath)
+{
+    if (!tableExists(fromDbPath))
+        fail(fromDbPath, QStringLiteral("the table does not exist"));
+    if (tableExists(toDbPath))
+        fail(toDbPath, QStringLiteral("the table exists already"));
+    const QStringList files = familyFiles(fromDbPath);
+    QStringList done;
+    for (const QString& f : files) {
+        const QString target = targetName(toDbPath, f);
+        if (QFileInfo::exists(target) || !QFile::rename(f, target)) {
+            for (const QString& d : done)
+                QFile::rename(targetName(toDbPath, d), d);
+            fail(fromDbPath, QStringLiteral("\"%1\" cannot be renamed").arg(QDir::toNativeSeparators(f)));
+        }
+        done << f;
+    }
+}
+
+void deleteFamily(const QString& dbPath)
+{
+    for (const QString& f : familyFiles(dbPath))
+        if (!QFile::remove(f))
+            fail(dbPath, QStringLiteral("\"%1\" cannot be deleted").arg(QDir::toNativeSeparators(f)));
+}
+
+} // namespace zet::paradox

@@ -1,0 +1,446 @@
+#include "Errors.h"
+#include "PrimaryIndex.h"
+#include "TableFileImpl.h"
+
+#include <zet/paradox/Family.h>
+#include <zet/paradox/Maintenance.h>
+#include <zet/paradox/TableFile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace zet::paradox {
+
+using namespace format;
+
+namespace {
+
+QByteArray readWhole(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(f.errorString()));
+    return f.readAll();
+}
+
+QString requireTable(const QString& dbPath)
+{
+    const QString found = findTableFile(dbPath);
+    if (found.isEmpty())
+        throw ParadoxError(
+            QStringLiteral("The table file \"%1\" does not exist.").arg(QDir::toNativeSeparators(dbPath)));
+    return found;
+}
+
+// A base name in the table's folder that no family uses yet.
+QString freeSibling(const QString& dbPath, const QString& suffix, bool numberFirst)
+{
+    const QFileInfo fi(dbPath);
+    for (int n = 1;; ++n) {
+        const QString number = (n == 1 && !numberFirst) ? QString() : QString::number(n);
+        const QString candidate =
+            fi.dir().filePath(fi.completeBaseName() + suffix + number + QStringLiteral(".DB"));
+        if (familyFiles(candidate).isEmpty())
+            return candidate;
+    }
+}
+
+// Swaps a finished family under tempDb in for the family of dbPath; the
+// original goes to keepAs (or is deleted when keepAs is empty). On failure
+// every original file is back under its own name.
+void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs)
+{
+    const QString parked = keepAs.isEmpty() ? freeSibling(dbPath, QStringLiteral("_old"), false) : keepAs;
+    renameFamily(dbPath, parked);
+    try {
+        renameFamily(tempDb, dbPath);
+    } catch (...) {
+        renameFamily(parked, dbPath);
+        throw;
+    }
+    if (keepAs.isEmpty())
+        deleteFamily(parked);
+}
+
+void syncFile(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+}
+
+struct Loaded {
+    TableFileImpl t;
+    std::vector<LoadProblem> problems;
+    // Records of blocks whose header was unusable: kept for the problem table.
+    std::vector<QByteArray> doubtful;
+    QByteArray bytes;
+};
+
+void loadTolerant(Loaded& l, const QString& path)
+{
+    l.t.path = path;
+    l.t.mode = TableFile::Mode::ReadOnly;
+    l.bytes = readWhole(path);
+    l.t.header = parseHeader(l.bytes, l.bytes.size(), path);
+    if (l.t.header.fileType != KeyedDb && l.t.header.fileType != UnkeyedDb)
+        throwCorrupt(path, QStringLiteral("it is not a table data file"));
+    setupLayout(l.t);
+    TableFileImpl& t = l.t;
+    t.chain.clear();
+    walkChain(
+        t.header, l.bytes, t.recordSize,
+        [&](int number, int next, int prev, const char* recs, int n) {
+            if (n < 0) {
+                for (int i = 0; i < t.perBlock; ++i) {
+                    const char* r = recs + qsizetype(i) * t.recordSize;
+                    if (std::any_of(r, r + t.recordSize, [](char c) { return c != 0; }))
+                        l.doubtful.emplace_back(r, t.recordSize);
+                }
+                return;
+            }
+            if (n == 0)
+                return;
+            TableFileImpl::Block b;
+            b.data = QByteArray(recs, qsizetype(n) * t.recordSize);
+            b.number = std::uint16_t(number);
+            b.diskNext = std::uint16_t(next);
+            b.diskPrev = std::uint16_t(prev);
+            t.chain.push_back(std::move(b));
+        },
+        path, &l.problems);
+    t.rebuildCounts();
+    const bool hasBlobs = std::any_of(t.def.fields.begin(), t.def.fields.end(),
+                                      [](const FieldDef& f) { return isBlobType(f.type); });
+    if (hasBlobs) {
+        const QString mb = companionPath(path, QStringLiteral("MB"));
+        if (QFileInfo(mb).isFile())
+            t.blobs = std::make_unique<BlobFile>(mb, false);
+        else
+            l.problems.push_back({QStringLiteral("the blob file is missing")});
+    }
+}
+
+void report(const ProgressFn& progress, UtilityPhase phase, int percent)
+{
+    if (progress)
+        progress(phase, percent);
+}
+
+void checkOption(const QString& dbPath, const TableDef& def, const QString& option, const QString& value,
+                 TableDef& out)
+{
+    out = def;
+    auto refuse = [&](const QString& what) { throwTableError(dbPath, what); };
+    const QString name = option.trimmed().toUpper();
+    bool ok = false;
+    if (name == QLatin1String("LEVEL")) {
+        const int level = value.trimmed().toInt(&ok);
+        if (!ok || (level != 3 && level != 4 && level != 5 && level != 7))
+            refuse(QStringLiteral("\"%1\" is not a table level (3, 4, 5 or 7)").arg(value));
+        for (const FieldDef& f : def.fields)
+            if (minimumLevelFor(f.type) > level)
+                refuse(
+                    QStringLiteral("level %1 cannot hold the type of field \"%2\"").arg(level).arg(f.name));
+        const std::vector<int> sizes = level <= 4
+                                           ? std::vector<int>{1024, 2048, 3072, 4096}
+                                           : std::vector<int>{1024, 2048, 3072, 4096, 8192, 16384, 32768};
+        if (std::find(sizes.begin(), sizes.end(), def.blockSize) == sizes.end())
+            refuse(QStringLiteral("level %1 does not allow the block size of %2 bytes")
+                       .arg(level)
+                       .arg(def.blockSize));
+        out.level = level;
+        if (level == 3)
+            out.strictIntegrity = false;
+    } else if (name == QLatin1String("BLOCK SIZE")) {
+        const int size = value.trimmed().toInt(&ok);
+        const std::vector<int> sizes = def.level <= 4 ? std::vector<int>{1024, 2048, 4096}
+                                                      : std::vector<int>{1024, 2048, 4096, 16384, 32768};
+        if (!ok || std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            refuse(QStringLiteral("a block size of \"%1\" bytes is a value the table level %2 does not allow")
+                       .arg(value)
+                       .arg(def.level));
+        out.blockSize = size;
+    } else if (name == QLatin1String("STRICTINTEGRTY")) {
+        const QString v = value.trimmed().toUpper();
+        if (v != QLatin1String("TRUE") && v != QLatin1String("FALSE"))
+            refuse(QStringLiteral("\"%1\" is not TRUE or FALSE").arg(value));
+        if (v == QLatin1String("TRUE") && def.level < 4)
+            refuse(QStringLiteral("strict integrity is a value the table level 3 does not allow"));
+        out.strictIntegrity = v == QLatin1String("TRUE");
+    } else {
+        refuse(QStringLiteral("\"%1\" is not a restructure option").arg(option));
+    }
+}
+
+// Writes the records of `t` (raw, in order) as a new .DB/.PX at dbPath with
+// the settings of `def`; the blob file and other companions are copied from
+// `source` as they are (record bytes, and so blob references, do not change).
+void writeRepacked(const TableFileImpl& t, const TableDef& def, const QString& dbPath, const QString& source)
+{
+    Header h = t.header;
+    h.blockSize = def.blockSize;
+    h.versionByte = versionForLevel(def.level);
+    h.integrityByte = std::uint8_t((h.integrityByte & ~1) | (def.strictIntegrity ? 1 : 0));
+    h.restructureVersion = (h.restructureVersion + 1) & 0xFF;
+    h.tableName = QFileInfo(dbPath).completeBaseName();
+    h.headerSize = headerSizeFor(h);
+    const int rs = t.recordSize;
+    const int perBlock = (h.blockSize - BlockHeaderSize) / rs;
+    if (perBlock < 1)
+        throwTableError(
+            source,
+            QStringLiteral("a record of %1 bytes does not fit a block of %2 bytes").arg(rs).arg(h.blockSize));
+    const qint64 blocks = (t.count + perBlock - 1) / perBlock;
+    if (blocks > MaxBlockNumber)
+        throwTableError(source,
+                        QStringLiteral("the table is too large for blocks of %1 bytes").arg(h.blockSize));
+    h.fileBlocks = h.usedBlocks = int(blocks);
+    h.firstBlock = blocks > 0 ? 1 : 0;
+    h.lastBlock = int(blocks);
+    h.recordCount = std::uint32_t(t.count);
+
+    QByteArray out(h.headerSize + blocks * h.blockSize, '\0');
+    const QByteArray head = buildHeader(h);
+    std::memcpy(out.data(), head.constData(), size_t(head.size()));
+    std::vector<IndexEntry> leaves;
+    leaves.reserve(size_t(blocks));
+    int block = 0;
+    int inBlock = 0;
+    char* dst = nullptr;
+    for (const auto& b : t.chain) {
+        const int n = b.count(rs);
+        for (int i = 0; i < n; ++i) {
+            const char* rec = b.data.constData() + qsizetype(i) * rs;
+            if (block == 0 || inBlock == perBlock) {
+                if (block > 0)
+                    putLe16(dst + 4, std::uint32_t(std::uint16_t(std::int16_t((inBlock - 1) * rs))));
+                ++block;
+                inBlock = 0;
+                dst = out.data() + h.headerSize + qint64(block - 1) * h.blockSize;
+                putLe16(dst, block < blocks ? block + 1 : 0);
+                putLe16(dst + 2, block - 1);
+                leaves.push_back(IndexEntry{QByteArray(rec, t.keySize), block, 0});
+            }
+            std::memcpy(dst + BlockHeaderSize + qsizetype(inBlock) * rs, rec, size_t(rs));
+            ++inBlock;
+            ++leaves.back().records;
+        }
+    }
+    if (block > 0)
+        putLe16(dst + 4, std::uint32_t(std::uint16_t(std::int16_t((inBlock - 1) * rs))));
+
+    auto save = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() ||
+            !f.flush() || ::fsync(f.handle()) != 0)
+            throwTableError(path, QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
+    };
+    save(dbPath, out);
+    if (t.keySize > 0)
+        save(companionPath(dbPath, QStringLiteral("PX")), buildPrimaryIndex(h, leaves));
+    // Other companions travel unchanged.
+    for (const QString& f : familyFiles(source)) {
+        const QString ext = QFileInfo(f).suffix();
+        if (ext.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0 ||
+            ext.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString target =
+            QFileInfo(dbPath).dir().filePath(QFileInfo(dbPath).completeBaseName() + QLatin1Char('.') + ext);
+        if (!QFile::copy(f, target))
+            throwTableError(target, QStringLiteral("the file cannot be written"));
+        syncFile(target);
+    }
+}
+
+} // namespace
+
+TableProperties readProperties(const QString& dbPath)
+{
+    return TableFile::open(dbPath, TableFile::Mode::ReadOnly)->properties();
+}
+
+void restructure(const QString& dbPath, const QString& option, const QString& value)
+{
+    const QString path = requireTable(dbPath);
+    TableFileImpl t;
+    t.load(path, TableFile::Mode::ReadOnly);
+    TableDef def;
+    checkOption(path, t.def, option, value, def);
+    const QString temp = freeSibling(path, QStringLiteral("_rst"), false);
+    try {
+        writeRepacked(t, def, temp, path);
+    } catch (...) {
+        deleteFamily(temp);
+        throw;
+    }
+    t.file.reset();
+    t.blobs.reset();
+    try {
+        swapIn(path, temp, QString());
+    } catch (...) {
+        deleteFamily(temp);
+        throw;
+    }
+}
+
+VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
+{
+    const QString path = requireTable(dbPath);
+    VerifyResult result;
+    report(progress, UtilityPhase::Header, 0);
+    Loaded l;
+    loadTolerant(l, path);
+    report(progress, UtilityPhase::Header, 100);
+    TableFileImpl& t = l.t;
+
+    report(progress, UtilityPhase::Indexes, 0);
+    if (t.def.keyFieldCount > 0) {
+        const QString px = companionPath(path, QStringLiteral("PX"));
+        if (!QFileInfo(px).isFile()) {
+            result.problems << QStringLiteral("The primary index is missing.");
+        } else {
+            try {
+                const auto entries = readPrimaryIndex(readWhole(px), t.header, px);
+                bool match = entries.size() == t.chain.size();
+                for (size_t i = 0; match && i < entries.size(); ++i)
+                    match = entries[i].block == t.chain[i].number &&
+                            entries[i].records == t.chain[i].count(t.recordSize) &&
+                            std::memcmp(entries[i].key.constData(), t.chain[i].data.constData(),
+                                        size_t(t.keySize)) == 0;
+                if (!match)
+                    result.problems << QStringLiteral("The primary index does not match the data blocks.");
+            } catch (const ParadoxError& e) {
+                result.problems << e.message();
+            }
+        }
+    }
+    report(progress, UtilityPhase::Indexes, 100);
+
+    report(progress, UtilityPhase::Data, 0);
+    for (const auto& p : l.problems)
+        result.problems << p.text;
+    result.damagedRecords += int(l.doubtful.size());
+    const QByteArray* prevKey = nullptr;
+    QByteArray prevKeyBytes;
+    bool orderBroken = false;
+    for (size_t bi = 0; bi < t.chain.size(); ++bi) {
+        const auto& b = t.chain[bi];
+        for (int i = 0; i < b.count(t.recordSize); ++i) {
+            const char* rec = b.data.constData() + qsizetype(i) * t.recordSize;
+            QString problem;
+            t.decodeRecord(rec, &problem);
+            if (problem.isEmpty())
+                ++result.readableRecords;
+            else {
+                ++result.damagedRecords;
+                if (result.damagedRecords <= 10)
+                    result.problems
+                        << QStringLiteral("A record in block %1 is damaged: %2.").arg(b.number).arg(problem);
+            }
+            if (t.keySize > 0) {
+                if (prevKey && std::memcmp(prevKeyBytes.constData(), rec, size_t(t.keySize)) >= 0)
+                    orderBroken = true;
+                prevKeyBytes = QByteArray(rec, t.keySize);
+                prevKey = &prevKeyBytes;
+            }
+        }
+        report(progress, UtilityPhase::Data, int((bi + 1) * 100 / t.chain.size()));
+    }
+    if (orderBroken)
+        result.problems << QStringLiteral("Records are out of key order or have duplicate keys.");
+    report(progress, UtilityPhase::Data, 100);
+    result.ok = result.problems.isEmpty();
+    return result;
+}
+
+RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
+{
+    const QString path = requireTable(dbPath);
+    report(progress, UtilityPhase::Header, 0);
+    Loaded l;
+    loadTolerant(l, path);
+    report(progress, UtilityPhase::Header, 100);
+    report(progress, UtilityPhase::Indexes, 100);
+    TableFileImpl& t = l.t;
+
+    TableDef def = t.def;
+    const QString temp = freeSibling(path, QStringLiteral("_rbd"), false);
+    RebuildResult result;
+    std::unique_ptr<TableFile> keyViol;
+    std::unique_ptr<TableFile> problems;
+    TableDef sideDef = def;
+    sideDef.keyFieldCount = 0;
+    sideDef.strictIntegrity = false;
+    QStringList created;
+    try {
+        auto out = TableFile::create(temp, def);
+        created << temp;
+        auto toSide = [&](std::unique_ptr<TableFile>& side, QString& sidePath, const QString& suffix,
+                          const Record& r) {
+            if (!side) {
+                sidePath = freeSibling(path, suffix, false);
+                side = TableFile::create(sidePath, sideDef);
+                created << sidePath;
+            }
+            side->insert(r);
+        };
+        const int total = std::max(1, t.count + int(l.doubtful.size()));
+        int done = 0;
+        report(progress, UtilityPhase::Data, 0);
+        for (const auto& b : t.chain) {
+            for (int i = 0; i < b.count(t.recordSize); ++i, ++done) {
+                const char* rec = b.data.constData() + qsizetype(i) * t.recordSize;
+                QString problem;
+                Record r = t.decodeRecord(rec, &problem);
+                if (!problem.isEmpty()) {
+                    toSide(problems, result.problemPath, QStringLiteral("_Problem"), r);
+                    ++result.problems;
+                    continue;
+                }
+                try {
+                    out->insert(r);
+                    ++result.recovered;
+                } catch (const KeyViolationError&) {
+                    toSide(keyViol, result.keyViolationPath, QStringLiteral("_KeyViol"), r);
+                    ++result.keyViolations;
+                }
+            }
+            report(progress, UtilityPhase::Rebuild, done * 100 / total);
+        }
+        for (const QByteArray& rec : l.doubtful) {
+            QString problem;
+            toSide(problems, result.problemPath, QStringLiteral("_Problem"),
+                   t.decodeRecord(rec.constData(), &problem));
+            ++result.problems;
+        }
+        report(progress, UtilityPhase::Data, 100);
+        out->flush(true);
+        out.reset();
+        if (keyViol)
+            keyViol->flush(true);
+        if (problems)
+            problems->flush(true);
+        keyViol.reset();
+        problems.reset();
+        t.blobs.reset();
+        result.backupPath = freeSibling(path, QStringLiteral("_Backup"), false);
+        swapIn(path, temp, result.backupPath);
+    } catch (...) {
+        keyViol.reset();
+        problems.reset();
+        for (const QString& c : created)
+            deleteFamily(c);
+        throw;
+    }
+    report(progress, UtilityPhase::Rebuild, 100);
+    return result;
+}
+
+} // namespace zet::paradox

@@ -1,0 +1,167 @@
+#include "PrimaryIndex.h"
+
+#include "Errors.h"
+#include "TableFileImpl.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+
+namespace zet::paradox {
+
+using namespace format;
+
+namespace {
+
+void putShort(char* p, int v)
+{
+    const auto u = std::uint16_t(std::uint16_t(std::int16_t(v)) ^ 0x8000);
+    p[0] = char(u >> 8);
+    p[1] = char(u & 0xFF);
+}
+
+int getShort(const char* p)
+{
+    const auto u = std::uint16_t((std::uint8_t(p[0]) << 8 | std::uint8_t(p[1])) ^ 0x8000);
+    return std::int16_t(u);
+}
+
+Header indexHeader(const Header& table)
+{
+    Header h;
+    h.fileType = PrimaryIndex;
+    h.blockSize = table.blockSize;
+    h.versionByte = table.versionByte;
+    h.codePage = table.codePage;
+    h.sortOrder = table.sortOrder;
+    h.keyFieldCount = table.keyFieldCount;
+    int keySize = 0;
+    for (int i = 0; i < table.keyFieldCount; ++i) {
+        h.fields.push_back(table.fields[size_t(i)]);
+        keySize += table.fields[size_t(i)].type == FieldType::Bcd ? 17 : table.fields[size_t(i)].size;
+    }
+    for (int i = 0; i < 3; ++i)
+        h.fields.push_back(FieldDef{QString(), FieldType::Short, 2});
+    h.recordSize = keySize + 6;
+    h.headerSize = headerSizeFor(h);
+    return h;
+}
+
+} // namespace
+
+QByteArray buildPrimaryIndex(const Header& table, const std::vector<IndexEntry>& leaves)
+{
+    Header h = indexHeader(table);
+    const int entrySize = h.recordSize;
+    const int perBlock = std::max(2, (h.blockSize - BlockHeaderSize) / entrySize);
+    QByteArray body;
+    int blocks = 0;
+    int totalEntries = 0;
+    std::vector<IndexEntry> level = leaves;
+    int levels = 0;
+    int firstLeafBlock = 0;
+    int lastLeafBlock = 0;
+    while (!level.empty()) {
+        ++levels;
+        std::vector<IndexEntry> upper;
+        const int n = int(level.size());
+        const int levelBlocks = (n + perBlock - 1) / perBlock;
+        const int firstHere = blocks + 1;
+        for (int k = 0; k < levelBlocks; ++k) {
+            const int number = firstHere + k;
+            const int from = k * perBlock;
+            const int to = std::min(n, from + perBlock);
+            QByteArray blk(h.blockSize, '\0');
+            char* p = blk.data();
+            putLe16(p, k + 1 < levelBlocks ? number + 1 : 0);
+            putLe16(p + 2, k > 0 ? number - 1 : 0);
+            putLe16(p + 4, std::uint32_t(std::uint16_t(std::int16_t((to - from - 1) * entrySize))));
+            int sum = 0;
+            for (int e = from; e < to; ++e) {
+                char* q = p + BlockHeaderSize + (e - from) * entrySize;
+                std::memcpy(q, level[size_t(e)].key.constData(), size_t(entrySize - 6));
+                putShort(q + entrySize - 6, level[size_t(e)].block);
+                putShort(q + entrySize - 4, std::min(level[size_t(e)].records, 32767));
+                putShort(q + entrySize - 2, 0);
+                sum += level[size_t(e)].records;
+            }
+            totalEntries += to - from;
+            body += blk;
+            upper.push_back(IndexEntry{level[size_t(from)].key, number, sum});
+        }
+        blocks += levelBlocks;
+        if (levels == 1) {
+            firstLeafBlock = firstHere;
+            lastLeafBlock = blocks;
+        }
+        if (levelBlocks == 1)
+            break;
+        level = std::move(upper);
+    }
+    h.recordCount = std::uint32_t(totalEntries);
+    h.fileBlocks = blocks;
+    h.usedBlocks = blocks;
+    h.firstBlock = firstLeafBlock;
+    h.lastBlock = lastLeafBlock;
+    h.indexRoot = blocks;
+    h.indexLevels = levels;
+    return buildHeader(h) + body;
+}
+
+std::vector<IndexEntry> readPrimaryIndex(const QByteArray& bytes, const Header& table, const QString& file)
+{
+    const Header h = parseHeader(bytes, bytes.size(), file);
+    if (h.fileType != PrimaryIndex)
+        throwCorrupt(file, QStringLiteral("it is not a primary index"));
+    const Header expected = indexHeader(table);
+    if (h.recordSize != expected.recordSize || h.keyFieldCount != table.keyFieldCount ||
+        int(h.fields.size()) != int(expected.fields.size()))
+        throwCorrupt(file, QStringLiteral("its key does not match the table"));
+    std::vector<IndexEntry> out;
+    if (h.fileBlocks == 0)
+        return out;
+    if (h.indexRoot < 1 || h.indexRoot > h.fileBlocks || h.indexLevels < 1 || h.indexLevels > 16)
+        throwCorrupt(file, QStringLiteral("the index root or level count is impossible"));
+    const int entrySize = h.recordSize;
+    const int perBlock = (h.blockSize - BlockHeaderSize) / entrySize;
+    int budget = h.fileBlocks * 2 + 16;
+    std::function<void(int, int)> walk = [&](int block, int level) {
+        if (--budget < 0)
+            throwCorrupt(file, QStringLiteral("the index blocks form a loop"));
+        if (block < 1 || block > h.fileBlocks)
+            throwCorrupt(file,
+                         QStringLiteral("an index entry points to block %1, beyond the file").arg(block));
+        const char* p = bytes.constData() + h.headerSize + qint64(block - 1) * h.blockSize;
+        const int ads = std::int16_t(le16(p + 4));
+        if (ads < 0 || ads % entrySize != 0 || ads / entrySize + 1 > perBlock)
+            throwCorrupt(file, QStringLiteral("index block %1 holds an impossible entry count").arg(block));
+        const int n = ads / entrySize + 1;
+        for (int e = 0; e < n; ++e) {
+            const char* q = p + BlockHeaderSize + e * entrySize;
+            IndexEntry entry{QByteArray(q, entrySize - 6), getShort(q + entrySize - 6),
+                             getShort(q + entrySize - 4)};
+            if (level == 1)
+                out.push_back(entry);
+            else
+                walk(entry.block, level - 1);
+        }
+    };
+    walk(h.indexRoot, h.indexLevels);
+    return out;
+}
+
+void TableFileImpl::writePrimaryIndex()
+{
+    std::vector<IndexEntry> leaves;
+    leaves.reserve(chain.size());
+    for (const Block& b : chain)
+        leaves.push_back(IndexEntry{b.data.left(keySize), b.number, b.count(recordSize)});
+    const QByteArray bytes = buildPrimaryIndex(header, leaves);
+    const QString px = companionPath(path, QStringLiteral("PX"));
+    QSaveFile f(px);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throwTableError(px, QStringLiteral("the primary index cannot be written (%1)").arg(f.errorString()));
+}
+
+} // namespace zet::paradox

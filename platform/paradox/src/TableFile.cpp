@@ -1,0 +1,214 @@
+#include "Errors.h"
+#include "TableFileImpl.h"
+
+#include <zet/paradox/Family.h>
+#include <zet/paradox/TableFile.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace zet::paradox {
+
+TableFile::TableFile(std::unique_ptr<TableFileImpl> impl) : d(std::move(impl)) {}
+TableFile::~TableFile() = default;
+
+std::unique_ptr<TableFile> TableFile::create(const QString& path, const TableDef& def)
+{
+    TableFileImpl::writeNew(path, def);
+    auto t = open(path);
+    if (def.keyFieldCount > 0) {
+        t->d->indexDirty = true;
+        t->flush(false);
+    }
+    return t;
+}
+
+std::unique_ptr<TableFile> TableFile::open(const QString& path, Mode mode)
+{
+    auto impl = std::make_unique<TableFileImpl>();
+    impl->load(path, mode);
+    return std::unique_ptr<TableFile>(new TableFile(std::move(impl)));
+}
+
+const TableDef& TableFile::definition() const
+{
+    return d->def;
+}
+
+TableProperties TableFile::properties() const
+{
+    TableProperties p;
+    p.fieldCount = int(d->def.fields.size());
+    p.recordSize = d->recordSize;
+    p.keyFieldCount = d->def.keyFieldCount;
+    p.restructureVersion = d->header.restructureVersion;
+    p.auxPasswordCount = d->header.auxPasswords;
+    p.codePage = d->def.codePage;
+    p.blockSize = d->def.blockSize;
+    p.level = d->def.level;
+    p.strictIntegrity = d->def.strictIntegrity;
+    p.recordCount = d->count;
+    p.indexCount = d->def.keyFieldCount > 0 ? 1 : 0;
+    for (const QString& f : familyFiles(d->path)) {
+        const QString ext = QFileInfo(f).suffix().toUpper();
+        if ((ext.size() == 3 && ext[0] == QLatin1Char('X')))
+            ++p.indexCount;
+    }
+    return p;
+}
+
+QString TableFile::path() const
+{
+    return d->path;
+}
+
+int TableFile::recordCount() const
+{
+    return d->count;
+}
+
+Record TableFile::read(int position) const
+{
+    if (position < 0 || position >= d->count)
+        throwTableError(
+            d->path,
+            QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
+    return d->decodeRecord(d->recordAt(position));
+}
+
+int TableFile::insert(const Record& r, int position)
+{
+    d->checkWritable();
+    Record values = r;
+    for (size_t i = 0; i < d->def.fields.size() && i < values.size(); ++i) {
+        if (d->def.fields[i].type != FieldType::AutoInc)
+            continue;
+        if (isNull(values[i])) {
+            values[i] = std::int64_t(++d->header.autoInc);
+        } else if (auto v = std::get_if<std::int64_t>(&values[i]);
+                   v && *v > std::int64_t(d->header.autoInc)) {
+            d->header.autoInc = std::uint32_t(*v);
+        }
+    }
+    QByteArray rec = d->encodeRecord(values);
+    if (d->def.keyFieldCount > 0) {
+        position = d->lowerBound(rec.constData(), d->keySize);
+        if (position < d->count &&
+            std::memcmp(d->recordAt(position), rec.constData(), size_t(d->keySize)) == 0)
+            throw KeyViolationError(
+                QStringLiteral("Key violation: table \"%1\" holds a record with this key already.")
+                    .arg(tableDisplayName(d->path)));
+    } else if (position < 0 || position > d->count) {
+        position = d->count;
+    }
+    d->storeBlobs(values, rec.data(), nullptr);
+    d->insertAt(position, rec);
+    return position;
+}
+
+void TableFile::update(int position, const Record& r)
+{
+    d->checkWritable();
+    if (position < 0 || position >= d->count)
+        throwTableError(
+            d->path,
+            QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
+    QByteArray rec = d->encodeRecord(r);
+    const QByteArray old(d->recordAt(position), d->recordSize);
+    const bool sameKey =
+        d->keySize == 0 || std::memcmp(old.constData(), rec.constData(), size_t(d->keySize)) == 0;
+    if (!sameKey) {
+        const int at = d->lowerBound(rec.constData(), d->keySize);
+        if (at < d->count && std::memcmp(d->recordAt(at), rec.constData(), size_t(d->keySize)) == 0)
+            throw KeyViolationError(
+                QStringLiteral("Key violation: table \"%1\" holds a record with this key already.")
+                    .arg(tableDisplayName(d->path)));
+    }
+    d->storeBlobs(r, rec.data(), old.constData());
+    if (sameKey) {
+        const auto [b, o] = d->counts.locate(position);
+        auto& blk = d->chain[size_t(b)];
+        std::memcpy(blk.data.data() + qsizetype(o) * d->recordSize, rec.constData(), size_t(d->recordSize));
+        blk.dirty = true;
+        d->headerDirty = true;
+        if (o == 0)
+            d->indexDirty = true;
+        return;
+    }
+    // The blobs now belong to the new record: erase the old one without releasing them.
+    const size_t releases = d->pendingReleases.size();
+    d->eraseAt(position);
+    d->pendingReleases.resize(releases);
+    const int at = d->lowerBound(rec.constData(), d->keySize);
+    d->insertAt(at, rec);
+}
+
+void TableFile::remove(int position)
+{
+    d->checkWritable();
+    if (position < 0 || position >= d->count)
+        throwTableError(
+            d->path,
+            QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
+    d->eraseAt(position);
+}
+
+void TableFile::clear()
+{
+    d->checkWritable();
+    while (d->count > 0)
+        d->eraseAt(d->count - 1);
+}
+
+std::optional<int> TableFile::findKey(const Record& keyValues) const
+{
+    int len = 0;
+    const QByteArray key = d->encodeKey(keyValues, len);
+    const int at = d->lowerBound(key.constData(), len);
+    if (at < d->count && std::memcmp(d->recordAt(at), key.constData(), size_t(len)) == 0)
+        return at;
+    return std::nullopt;
+}
+
+int TableFile::findNearest(const Record& keyValues) const
+{
+    int len = 0;
+    const QByteArray key = d->encodeKey(keyValues, len);
+    return d->lowerBound(key.constData(), len);
+}
+
+void TableFile::flush(bool toDisk)
+{
+    d->flush(toDisk);
+}
+
+bool TableFile::hasPendingChanges() const
+{
+    if (d->headerDirty || d->indexDirty || !d->blanked.empty())
+        return true;
+    for (const auto& b : d->chain)
+        if (b.dirty)
+            return true;
+    return false;
+}
+
+std::uint32_t TableFile::changeCount() const
+{
+    return d->changes;
+}
+
+bool TableFile::reloadIfChanged()
+{
+    QFile f(d->path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(d->diskHeader.size());
+    if (head == d->diskHeader)
+        return false;
+    d->load(d->path, d->mode);
+    return true;
+}
+
+} // namespace zet::paradox

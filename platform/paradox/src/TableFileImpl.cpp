@@ -1,0 +1,676 @@
+#include "TableFileImpl.h"
+
+#include "Codec.h"
+#include "Errors.h"
+
+#include <zet/common/CodePage.h>
+#include <zet/common/Folders.h>
+#include <zet/paradox/Family.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace zet::paradox {
+
+using namespace format;
+
+// ---- BlockCounts -----------------------------------------------------------
+
+void BlockCounts::rebuild(const std::vector<int>& c)
+{
+    const int n = int(c.size());
+    tree_.assign(size_t(n) + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        tree_[size_t(i)] += c[size_t(i - 1)];
+        const int j = i + (i & -i);
+        if (j <= n)
+            tree_[size_t(j)] += tree_[size_t(i)];
+    }
+    top_ = 1;
+    while (top_ * 2 <= n)
+        top_ *= 2;
+}
+
+void BlockCounts::add(int block, int delta)
+{
+    for (int i = block + 1; i < int(tree_.size()); i += i & -i)
+        tree_[size_t(i)] += delta;
+}
+
+int BlockCounts::before(int block) const
+{
+    int s = 0;
+    for (int i = block; i > 0; i -= i & -i)
+        s += tree_[size_t(i)];
+    return s;
+}
+
+std::pair<int, int> BlockCounts::locate(int position) const
+{
+    int idx = 0;
+    int rest = position;
+    for (int step = top_; step > 0; step /= 2) {
+        const int next = idx + step;
+        if (next < int(tree_.size()) && tree_[size_t(next)] <= rest) {
+            idx = next;
+            rest -= tree_[size_t(next)];
+        }
+    }
+    return {idx, rest};
+}
+
+// ---- helpers ---------------------------------------------------------------
+
+QString companionPath(const QString& dbPath, const QString& ext)
+{
+    const QFileInfo fi(dbPath);
+    return zet::ResolveFileIgnoringCase(fi.path(), fi.completeBaseName() + QLatin1Char('.') + ext);
+}
+
+QString tableDisplayName(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void setupLayout(TableFileImpl& t)
+{
+    const Header& h = t.header;
+    t.def.fields.clear();
+    t.offsets.clear();
+    int off = 0;
+    for (const auto& f : h.fields) {
+        FieldDef d{f.name, f.type, definitionSize(f.type, f.size)};
+        t.def.fields.push_back(d);
+        t.offsets.push_back(off);
+        off += f.type == FieldType::Bcd ? 17 : f.size;
+    }
+    t.offsets.push_back(off);
+    t.recordSize = off;
+    t.def.keyFieldCount = h.keyFieldCount;
+    t.keySize = t.offsets[size_t(h.keyFieldCount)];
+    t.def.level = levelFromVersion(h.versionByte);
+    t.def.blockSize = h.blockSize;
+    t.def.strictIntegrity = (h.integrityByte & 0x01) != 0;
+    t.def.codePage = h.codePage;
+    t.perBlock = (h.blockSize - BlockHeaderSize) / t.recordSize;
+}
+
+void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
+               const std::function<void(int number, int next, int prev, const char* records, int n)>& take,
+               const QString& file, std::vector<LoadProblem>* problems)
+{
+    auto fault = [&](const QString& what) {
+        if (!problems)
+            throwCorrupt(file, what);
+        problems->push_back({what});
+    };
+    const int perBlock = (h.blockSize - BlockHeaderSize) / recordSize;
+    std::vector<char> visited(size_t(h.fileBlocks) + 1, 0);
+    int b = h.firstBlock;
+    int prev = 0;
+    qint64 total = 0;
+    bool broken = false;
+    if (b == 0 && h.recordCount > 0)
+        fault(QStringLiteral("the header counts %1 records but names no first block").arg(h.recordCount));
+    while (b != 0) {
+        if (b > h.fileBlocks) {
+            fault(QStringLiteral("block %1 links to block %2, beyond the %3 blocks of the file")
+                      .arg(prev)
+                      .arg(b)
+                      .arg(h.fileBlocks));
+            broken = true;
+            break;
+        }
+        if (visited[size_t(b)]) {
+            fault(QStringLiteral("the block chain loops back to block %1").arg(b));
+            broken = true;
+            break;
+        }
+        visited[size_t(b)] = 1;
+        const char* p = bytes.constData() + h.headerSize + qint64(b - 1) * h.blockSize;
+        const int next = le16(p);
+        const int back = le16(p + 2);
+        const int ads = std::int16_t(le16(p + 4));
+        if (back != prev) {
+            fault(QStringLiteral("block %1 links back to block %2 instead of block %3")
+                      .arg(b)
+                      .arg(back)
+                      .arg(prev));
+            if (!problems)
+                break;
+        }
+        if (ads < -recordSize || ads % recordSize != 0 || ads / recordSize + 1 > perBlock) {
+            fault(QStringLiteral("block %1 holds an impossible record count").arg(b));
+            take(b, next, back, p + BlockHeaderSize, -1);
+        } else {
+            const int n = ads / recordSize + 1;
+            total += n;
+            take(b, next, back, p + BlockHeaderSize, n);
+        }
+        prev = b;
+        b = next;
+    }
+    if (!broken && h.recordCount > 0 && prev != h.lastBlock)
+        fault(QStringLiteral("the block chain ends at block %1, not at the last block %2 the header names")
+                  .arg(prev)
+                  .arg(h.lastBlock));
+    if (broken && problems) {
+        // Salvage: blocks the broken chain no longer reaches, in file order.
+        for (int n = 1; n <= h.fileBlocks; ++n) {
+            if (visited[size_t(n)])
+                continue;
+            const char* p = bytes.constData() + h.headerSize + qint64(n - 1) * h.blockSize;
+            const int ads = std::int16_t(le16(p + 4));
+            if (ads >= 0 && ads % recordSize == 0 && ads / recordSize + 1 <= perBlock) {
+                total += ads / recordSize + 1;
+                take(n, le16(p), le16(p + 2), p + BlockHeaderSize, ads / recordSize + 1);
+            }
+        }
+    }
+    if (total != qint64(h.recordCount))
+        fault(QStringLiteral("the header counts %1 records but the blocks hold %2")
+                  .arg(h.recordCount)
+                  .arg(total));
+}
+
+void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProblem>* problems)
+{
+    t.chain.clear();
+    std::vector<char> used(size_t(t.header.fileBlocks) + 1, 0);
+    walkChain(
+        t.header, bytes, t.recordSize,
+        [&](int number, int next, int prev, const char* recs, int n) {
+            used[size_t(number)] = 1;
+            if (n <= 0)
+                return;
+            TableFileImpl::Block blk;
+            blk.data = QByteArray(recs, qsizetype(n) * t.recordSize);
+            blk.number = std::uint16_t(number);
+            blk.diskNext = std::uint16_t(next);
+            blk.diskPrev = std::uint16_t(prev);
+            blk.dirty = false;
+            t.chain.push_back(std::move(blk));
+        },
+        t.path, problems);
+    t.freeNumbers.clear();
+    for (int n = t.header.fileBlocks; n >= 1; --n)
+        if (!used[size_t(n)])
+            t.freeNumbers.push_back(std::uint16_t(n));
+    t.fileBlocks = t.header.fileBlocks;
+    t.rebuildCounts();
+}
+
+void TableFileImpl::rebuildCounts()
+{
+    std::vector<int> c;
+    c.reserve(chain.size());
+    count = 0;
+    for (const auto& b : chain) {
+        c.push_back(b.count(recordSize));
+        count += c.back();
+    }
+    counts.rebuild(c);
+}
+
+// ---- create / load ---------------------------------------------------------
+
+void TableFileImpl::writeNew(const QString& path, const TableDef& def)
+{
+    const auto fail = [&](const QString& what) { throwTableError(path, what); };
+    if (def.level != 3 && def.level != 4 && def.level != 5 && def.level != 7)
+        fail(QStringLiteral("level %1 is not a Paradox table level").arg(def.level));
+    const std::vector<int> sizes = def.level <= 4
+                                       ? std::vector<int>{1024, 2048, 3072, 4096}
+                                       : std::vector<int>{1024, 2048, 3072, 4096, 8192, 16384, 32768};
+    if (std::find(sizes.begin(), sizes.end(), def.blockSize) == sizes.end())
+        fail(QStringLiteral("a block size of %1 bytes is not allowed at level %2")
+                 .arg(def.blockSize)
+                 .arg(def.level));
+    if (def.fields.empty() || def.fields.size() > 255)
+        fail(QStringLiteral("a table has 1 to 255 fields"));
+    if (def.keyFieldCount < 0 || def.keyFieldCount > int(def.fields.size()))
+        fail(QStringLiteral("the key has more fields than the table"));
+    if (def.strictIntegrity && def.level < 4)
+        fail(QStringLiteral("strict integrity needs level 4 or higher"));
+    Header h;
+    int recordSize = 0;
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        if (f.name.trimmed().isEmpty() || f.name.size() > 25)
+            fail(QStringLiteral("field %1 needs a name of 1 to 25 characters").arg(i + 1));
+        for (size_t j = 0; j < i; ++j)
+            if (def.fields[j].name.compare(f.name, Qt::CaseInsensitive) == 0)
+                fail(QStringLiteral("the field name \"%1\" is used twice").arg(f.name));
+        if (fixedFieldSize(f.type) == 0 && !isBlobType(f.type) && f.type != FieldType::Alpha &&
+            f.type != FieldType::Bytes)
+            fail(QStringLiteral("field \"%1\" has an unknown type").arg(f.name));
+        if (minimumLevelFor(f.type) > def.level)
+            fail(QStringLiteral("field \"%1\" has a type that level %2 cannot hold")
+                     .arg(f.name)
+                     .arg(def.level));
+        if ((f.type == FieldType::Alpha || f.type == FieldType::Bytes) && (f.size < 1 || f.size > 255))
+            fail(QStringLiteral("field \"%1\" needs a size of 1 to 255").arg(f.name));
+        if (isBlobType(f.type) && (f.size < 0 || f.size > 240))
+            fail(QStringLiteral("field \"%1\" keeps 0 to 240 bytes in the record").arg(f.name));
+        if (f.type == FieldType::Bcd && (f.size < 0 || f.size > 32))
+            fail(QStringLiteral("field \"%1\" needs 0 to 32 decimals").arg(f.name));
+        if (int(i) < def.keyFieldCount && isBlobType(f.type))
+            fail(QStringLiteral("the blob field \"%1\" cannot be part of the key").arg(f.name));
+        h.fields.push_back(FieldDef{f.name, f.type, headerSizeByte(f)});
+        recordSize += storedFieldSize(f);
+    }
+    if (recordSize > def.blockSize - BlockHeaderSize)
+        fail(QStringLiteral("a record of %1 bytes does not fit a block of %2 bytes")
+                 .arg(recordSize)
+                 .arg(def.blockSize));
+    if (tableExists(path))
+        fail(QStringLiteral("the table exists already"));
+    h.recordSize = recordSize;
+    h.fileType = def.keyFieldCount > 0 ? KeyedDb : UnkeyedDb;
+    h.blockSize = def.blockSize;
+    h.keyFieldCount = def.keyFieldCount;
+    h.versionByte = versionForLevel(def.level);
+    h.codePage = def.codePage;
+    h.integrityByte = def.strictIntegrity ? 1 : 0;
+    h.tableName = QFileInfo(path).completeBaseName();
+    h.headerSize = headerSizeFor(h);
+    if (h.headerSize > 0xFFFF)
+        fail(QStringLiteral("the field names do not fit the header"));
+
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        fail(QStringLiteral("the file cannot be created (%1)").arg(f.errorString()));
+    const QByteArray bytes = buildHeader(h);
+    if (f.write(bytes) != bytes.size()) {
+        f.remove();
+        fail(QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
+    }
+    f.close();
+    const bool hasBlobs = std::any_of(def.fields.begin(), def.fields.end(),
+                                      [](const FieldDef& fd) { return isBlobType(fd.type); });
+    if (hasBlobs)
+        BlobFile::createEmpty(companionPath(path, QStringLiteral("MB")));
+}
+
+void TableFileImpl::load(const QString& requested, TableFile::Mode m)
+{
+    const QString found = findTableFile(requested);
+    if (found.isEmpty())
+        throw ParadoxError(
+            QStringLiteral("The table file \"%1\" does not exist.").arg(tableDisplayName(requested)));
+    path = found;
+    mode = m;
+    file = std::make_unique<QFile>(path);
+    if (!file->open(mode == TableFile::Mode::ReadOnly ? QIODevice::ReadOnly
+                                                      : QIODevice::ReadWrite | QIODevice::Unbuffered))
+        throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(file->errorString()));
+    const QByteArray bytes = file->readAll();
+    header = parseHeader(bytes, bytes.size(), path);
+    if (header.fileType != KeyedDb && header.fileType != UnkeyedDb)
+        throwCorrupt(path, QStringLiteral("it is not a table data file"));
+    setupLayout(*this);
+    for (int i = 0; i < def.keyFieldCount; ++i)
+        if (isBlobType(def.fields[size_t(i)].type))
+            throwCorrupt(path, QStringLiteral("a blob field is part of the key"));
+    loadChain(*this, bytes, nullptr);
+    diskHeader = bytes.left(header.headerSize);
+    changes = header.changeCount;
+    const bool hasBlobs = std::any_of(def.fields.begin(), def.fields.end(),
+                                      [](const FieldDef& fd) { return isBlobType(fd.type); });
+    blobs.reset();
+    if (hasBlobs) {
+        const QString mb = companionPath(path, QStringLiteral("MB"));
+        if (!QFileInfo(mb).isFile())
+            throwTableError(path,
+                            QStringLiteral("its blob file \"%1\" is missing").arg(tableDisplayName(mb)));
+        blobs = std::make_unique<BlobFile>(mb, mode == TableFile::Mode::ReadWrite);
+    }
+    headerDirty = indexDirty = false;
+    blanked.clear();
+    pendingReleases.clear();
+}
+
+// ---- records ---------------------------------------------------------------
+
+Record TableFileImpl::decodeRecord(const char* rec, QString* problem) const
+{
+    Record r(def.fields.size());
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        const char* p = rec + offsets[i];
+        const int size = offsets[i + 1] - offsets[i];
+        QString why;
+        bool ok = true;
+        if (isBlobType(f.type)) {
+            const int leader = size - BlobDescriptorSize;
+            if (std::all_of(p, p + size, [](char c) { return c == 0; }))
+                continue;
+            QByteArray data;
+            if (!blobs) {
+                ok = false;
+                why = QStringLiteral("the blob file is missing");
+            } else {
+                ok = blobs->read(p, leader, p + leader, data, why);
+            }
+            if (ok) {
+                if (data.isEmpty())
+                    continue;
+                if (f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
+                    r[i] = fromCp1252(data);
+                else
+                    r[i] = data;
+            }
+        } else {
+            ok = codec::decode(f.type, size, f.size, p, r[i]);
+            if (!ok)
+                why = QStringLiteral("the stored bytes are no valid value of its type");
+        }
+        if (!ok) {
+            const QString text = QStringLiteral("field \"%1\": %2").arg(f.name, why);
+            if (!problem)
+                throwCorrupt(path, text);
+            if (problem->isEmpty())
+                *problem = text;
+            r[i] = std::monostate{};
+        }
+    }
+    return r;
+}
+
+QByteArray TableFileImpl::encodeRecord(const Record& r) const
+{
+    if (r.size() != def.fields.size())
+        throwTableError(path,
+                        QStringLiteral("a record of %1 values does not match the %2 fields of the table")
+                            .arg(r.size())
+                            .arg(def.fields.size()));
+    QByteArray rec(recordSize, '\0');
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        if (isBlobType(f.type))
+            continue;
+        codec::encode(f.type, offsets[i + 1] - offsets[i], f.size, r[i], rec.data() + offsets[i], f.name);
+    }
+    return rec;
+}
+
+QByteArray TableFileImpl::encodeKey(const Record& keyValues, int& keyLen) const
+{
+    if (def.keyFieldCount == 0)
+        throwTableError(path, QStringLiteral("the table has no primary key"));
+    if (keyValues.empty() || keyValues.size() > size_t(def.keyFieldCount))
+        throwTableError(path, QStringLiteral("a key of %1 values does not match the %2 key fields")
+                                  .arg(keyValues.size())
+                                  .arg(def.keyFieldCount));
+    keyLen = offsets[keyValues.size()];
+    QByteArray key(keyLen, '\0');
+    for (size_t i = 0; i < keyValues.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        codec::encode(f.type, offsets[i + 1] - offsets[i], f.size, keyValues[i], key.data() + offsets[i],
+                      f.name);
+    }
+    return key;
+}
+
+void TableFileImpl::storeBlobs(const Record& r, char* rec, const char* old)
+{
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        const FieldDef& f = def.fields[i];
+        if (!isBlobType(f.type))
+            continue;
+        const int size = offsets[i + 1] - offsets[i];
+        const int leader = size - BlobDescriptorSize;
+        char* p = rec + offsets[i];
+        QByteArray data;
+        if (auto s = std::get_if<QString>(&r[i]))
+            data = toCp1252(*s);
+        else if (auto b = std::get_if<QByteArray>(&r[i]))
+            data = *b;
+        else if (!isNull(r[i]))
+            throw ParadoxError(
+                QStringLiteral("The value for field \"%1\" is not a text or binary data.").arg(f.name));
+        if (old) {
+            const char* o = old + offsets[i];
+            QByteArray prev;
+            QString why;
+            if (blobs->read(o, leader, o + leader, prev, why) && prev == data) {
+                std::memcpy(p, o, size_t(size));
+                continue;
+            }
+            pendingReleases.emplace_back(o + leader, BlobDescriptorSize);
+        }
+        if (!blobs)
+            throwTableError(path, QStringLiteral("the blob file is missing"));
+        blobs->write(data, p, leader, p + leader);
+    }
+}
+
+void TableFileImpl::releaseBlobs(const char* rec)
+{
+    for (size_t i = 0; i < def.fields.size(); ++i)
+        if (isBlobType(def.fields[i].type))
+            pendingReleases.emplace_back(rec + offsets[i + 1] - BlobDescriptorSize, BlobDescriptorSize);
+}
+
+int TableFileImpl::lowerBound(const char* key, int keyLen) const
+{
+    // The last block whose first record sorts before key holds the bound,
+    // or it is the start of the following block.
+    int lo = 0;
+    int hi = int(chain.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (std::memcmp(chain[size_t(mid)].data.constData(), key, size_t(keyLen)) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0)
+        return 0;
+    const Block& b = chain[size_t(lo - 1)];
+    int a = 0;
+    int z = b.count(recordSize);
+    while (a < z) {
+        const int mid = (a + z) / 2;
+        if (std::memcmp(b.data.constData() + qsizetype(mid) * recordSize, key, size_t(keyLen)) < 0)
+            a = mid + 1;
+        else
+            z = mid;
+    }
+    return counts.before(lo - 1) + a;
+}
+
+const char* TableFileImpl::recordAt(int position) const
+{
+    const auto [b, o] = counts.locate(position);
+    return chain[size_t(b)].data.constData() + qsizetype(o) * recordSize;
+}
+
+std::uint16_t TableFileImpl::newBlockNumber()
+{
+    if (!freeNumbers.empty()) {
+        const std::uint16_t n = freeNumbers.back();
+        freeNumbers.pop_back();
+        return n;
+    }
+    if (fileBlocks >= MaxBlockNumber)
+        throwTableError(
+            path, QStringLiteral("the table is full for its block size of %1 bytes").arg(header.blockSize));
+    return std::uint16_t(++fileBlocks);
+}
+
+void TableFileImpl::insertAt(int position, const QByteArray& rec)
+{
+    if (chain.empty()) {
+        Block nb;
+        nb.number = newBlockNumber();
+        nb.data = rec;
+        chain.push_back(std::move(nb));
+        rebuildCounts();
+        headerDirty = indexDirty = true;
+        return;
+    }
+    int b = 0;
+    int o = 0;
+    if (position >= count) {
+        b = int(chain.size()) - 1;
+        o = chain.back().count(recordSize);
+    } else {
+        std::tie(b, o) = counts.locate(position);
+    }
+    Block& blk = chain[size_t(b)];
+    const int n = blk.count(recordSize);
+    if (n < perBlock) {
+        blk.data.insert(qsizetype(o) * recordSize, rec);
+        blk.dirty = true;
+        counts.add(b, 1);
+        ++count;
+    } else if (o == n && b == int(chain.size()) - 1) {
+        Block nb;
+        nb.number = newBlockNumber();
+        nb.data = rec;
+        chain.push_back(std::move(nb));
+        rebuildCounts();
+    } else {
+        const int mid = n / 2;
+        Block nb;
+        nb.number = newBlockNumber();
+        Block& cur = chain[size_t(b)];
+        nb.data = cur.data.mid(qsizetype(mid) * recordSize);
+        cur.data.truncate(qsizetype(mid) * recordSize);
+        cur.dirty = true;
+        if (o <= mid)
+            cur.data.insert(qsizetype(o) * recordSize, rec);
+        else
+            nb.data.insert(qsizetype(o - mid) * recordSize, rec);
+        chain.insert(chain.begin() + b + 1, std::move(nb));
+        rebuildCounts();
+    }
+    headerDirty = indexDirty = true;
+}
+
+void TableFileImpl::eraseAt(int position)
+{
+    const auto [b, o] = counts.locate(position);
+    Block& blk = chain[size_t(b)];
+    releaseBlobs(blk.data.constData() + qsizetype(o) * recordSize);
+    blk.data.remove(qsizetype(o) * recordSize, recordSize);
+    blk.dirty = true;
+    if (blk.data.isEmpty()) {
+        blanked.push_back(blk.number);
+        freeNumbers.push_back(blk.number);
+        chain.erase(chain.begin() + b);
+        rebuildCounts();
+    } else {
+        counts.add(b, -1);
+        --count;
+    }
+    headerDirty = indexDirty = true;
+}
+
+void TableFileImpl::checkWritable() const
+{
+    if (mode == TableFile::Mode::ReadOnly)
+        throwTableError(path, QStringLiteral("the table is open for reading only"));
+}
+
+// ---- flush -----------------------------------------------------------------
+
+namespace {
+
+void writeOrThrow(QFile& f, qint64 pos, const char* data, qint64 size, const QString& path)
+{
+    if (!f.seek(pos) || f.write(data, size) != size)
+        throwTableError(path, QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
+}
+
+} // namespace
+
+void TableFileImpl::flush(bool toDisk)
+{
+    std::vector<std::pair<std::uint16_t, const Block*>> writes;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        Block& b = chain[i];
+        const std::uint16_t next = i + 1 < chain.size() ? chain[i + 1].number : 0;
+        const std::uint16_t prev = i > 0 ? chain[i - 1].number : 0;
+        if (b.dirty || b.diskNext != next || b.diskPrev != prev) {
+            b.diskNext = next;
+            b.diskPrev = prev;
+            writes.emplace_back(b.number, &b);
+        }
+    }
+    if (writes.empty() && blanked.empty() && !headerDirty && !indexDirty) {
+        if (toDisk)
+            ::fsync(file->handle());
+        return;
+    }
+    checkWritable();
+    const qint64 bs = header.blockSize;
+    const qint64 fileEnd = header.headerSize + qint64(fileBlocks) * bs;
+    if (file->size() < fileEnd && !file->resize(fileEnd))
+        throwTableError(path, QStringLiteral("the file cannot be extended (%1)").arg(file->errorString()));
+    // Blocks that left the chain are written empty, unless reused.
+    std::vector<char> inChain(size_t(fileBlocks) + 1, 0);
+    for (const auto& b : chain)
+        inChain[b.number] = 1;
+    QByteArray empty(int(bs), '\0');
+    putLe16(empty.data() + 4, std::uint32_t(std::uint16_t(std::int16_t(-recordSize))));
+    for (std::uint16_t n : blanked)
+        if (n <= fileBlocks && !inChain[n])
+            writeOrThrow(*file, header.headerSize + qint64(n - 1) * bs, empty.constData(), bs, path);
+    blanked.clear();
+    std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QByteArray run;
+    int runStart = 0;
+    auto flushRun = [&]() {
+        if (!run.isEmpty())
+            writeOrThrow(*file, header.headerSize + qint64(runStart - 1) * bs, run.constData(), run.size(),
+                         path);
+        run.clear();
+    };
+    for (const auto& [number, b] : writes) {
+        if (!run.isEmpty() && (number != runStart + run.size() / bs || run.size() >= 8 * 1024 * 1024))
+            flushRun();
+        if (run.isEmpty())
+            runStart = number;
+        const qsizetype at = run.size();
+        run.resize(at + bs);
+        char* p = run.data() + at;
+        std::memset(p, 0, size_t(bs));
+        putLe16(p, b->diskNext);
+        putLe16(p + 2, b->diskPrev);
+        putLe16(p + 4, std::uint32_t(std::uint16_t(std::int16_t((b->count(recordSize) - 1) * recordSize))));
+        std::memcpy(p + BlockHeaderSize, b->data.constData(), size_t(b->data.size()));
+        const_cast<Block*>(b)->dirty = false;
+    }
+    flushRun();
+    header.recordCount = std::uint32_t(count);
+    header.usedBlocks = int(chain.size());
+    header.fileBlocks = fileBlocks;
+    header.firstBlock = chain.empty() ? 0 : chain.front().number;
+    header.lastBlock = chain.empty() ? 0 : chain.back().number;
+    header.changeCount = std::uint16_t(++changes);
+    QByteArray head = buildHeader(header);
+    writeOrThrow(*file, 0, head.constData(), head.size(), path);
+    diskHeader = head;
+    headerDirty = false;
+    if (blobs) {
+        for (const QByteArray& ref : pendingReleases)
+            blobs->release(ref.constData());
+    }
+    pendingReleases.clear();
+    if (indexDirty && def.keyFieldCount > 0)
+        writePrimaryIndex();
+    indexDirty = false;
+    file->flush();
+    if (toDisk) {
+        ::fsync(file->handle());
+        if (blobs)
+            blobs->sync();
+    }
+}
+
+} // namespace zet::paradox

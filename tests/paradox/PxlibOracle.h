@@ -1,0 +1,36 @@
+#pragma once
+
+// An independent reader and writer of Paradox files (the system's pxlib),
+// used to check what this layer writes and to produce files it must read.
+
+#include <zet/paradox/TableDef.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zet::test {
+
+struct PxlibTable {
+    int fileVersion = 0; // pxlib's notation: 70 for level 7 ...
+    int blockSizeKb = 0;
+    int recordCount = 0;
+    int keyFieldCount = 0;
+    std::vector<std::pair<int, int>> fields; // type code, stored size
+    std::vector<QStringList> rows;           // each value as text, see valueText
+};
+
+// Reads every record with pxlib; blob fields through mbPath when given.
+PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath = {});
+
+// Writes a table with pxlib (level 7, its default block size).
+void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::TableDef& def,
+                const std::vector<paradox::Record>& rows);
+
+// The text pxlibRead gives for a value of a field type: "<null>", numbers in
+// shortest round-trip form, dates "YYYY-MM-DD", times "HH:MM:SS", blobs in hex.
+QString valueText(paradox::FieldType type, const paradox::Value& v);
+QStringList recordText(const paradox::TableDef& def, const paradox::Record& r);
+
+} // namespace zet::test
