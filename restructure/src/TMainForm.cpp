@@ -134,6 +134,8 @@ void TMainForm::buildPanels()
     VCombo = new QComboBox(fresh);
     BSCombo = new QComboBox(fresh);
     SICombo = new QComboBox(fresh);
+    for (QComboBox* combo : {VCombo, BSCombo, SICombo})
+        combo->setMinimumWidth(100);
     freshForm->addRow(QStringLiteral("Version:"), named(VCombo, "VCombo"));
     freshForm->addRow(QStringLiteral("Block Size:"), named(BSCombo, "BSCombo"));
     freshForm->addRow(QStringLiteral("Strict Integrity:"), named(SICombo, "SICombo"));
