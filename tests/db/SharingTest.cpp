@@ -96,7 +96,12 @@ TEST_F(SharingTest, RefreshAndEditTakeInAnotherProgramsChanges)
     t.post();
     EXPECT_EQ(runChild({QStringLiteral("read"), tmp.path(), QStringLiteral("Boiler"), QStringLiteral("P1")}),
               QStringLiteral("Calculated"));
-    // a post writes on top of the other program's rows, it does not drop them
-    EXPECT_EQ(runChild({QStringLiteral("read"), tmp.path(), QStringLiteral("Boiler"), QStringLiteral("P2")}),
+    // a post takes in the other program's rows first, it does not write over them
+    ASSERT_EQ(runChild({QStringLiteral("set"), tmp.path(), QStringLiteral("Boiler"), QStringLiteral("P3"),
+                        QStringLiteral("Manual")}),
+              QStringLiteral("done"));
+    addVar(t, QStringLiteral("Boiler"), QStringLiteral("P4"), QStringLiteral("Manual"));
+    EXPECT_EQ(t.recordCount(), 4);
+    EXPECT_EQ(runChild({QStringLiteral("read"), tmp.path(), QStringLiteral("Boiler"), QStringLiteral("P3")}),
               QStringLiteral("Manual"));
 }

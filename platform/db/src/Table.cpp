@@ -1022,17 +1022,19 @@ void Table::setFiltered(bool filtered)
 
 void Table::setMasterSource(Table* master, const QString& masterFields, const QString& detailFields)
 {
+    const QStringList masterList = splitFields(masterFields);
+    const QStringList detailList = detailFields.isEmpty() ? masterList : splitFields(detailFields);
+    if (master && (master == this || masterList.isEmpty() || masterList.size() != detailList.size()))
+        throw DbError(QStringLiteral("%1: Invalid master link.").arg(label()));
     if (active())
         checkBrowseMode();
     disconnect(masterScroll_);
     disconnect(masterRows_);
     disconnect(masterGone_);
     master_ = master;
-    masterFields_ = splitFields(masterFields);
-    detailFields_ = detailFields.isEmpty() ? masterFields_ : splitFields(detailFields);
+    masterFields_ = master ? masterList : QStringList();
+    detailFields_ = master ? detailList : QStringList();
     if (master_) {
-        if (master_ == this || masterFields_.isEmpty() || masterFields_.size() != detailFields_.size())
-            throw DbError(QStringLiteral("%1: Invalid master link.").arg(label()));
         masterScroll_ = connect(master_, &Table::scrolled, this, &Table::masterMoved);
         masterRows_ = connect(master_, &Table::rowsChanged, this, &Table::masterMoved);
         masterGone_ = connect(master_, &QObject::destroyed, this, [this] {

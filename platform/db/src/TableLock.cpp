@@ -16,8 +16,10 @@ TableLock::TableLock(const QString& dbPath)
                              QStringLiteral(".lck");
     const QByteArray native = QFile::encodeName(lockPath);
     fd_ = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0)
+    if (fd_ < 0) {
         fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC); // read-only media: shared locks only
+        readOnly_ = true;
+    }
 }
 
 TableLock::~TableLock()
@@ -26,7 +28,7 @@ TableLock::~TableLock()
         ::close(fd_);
 }
 
-bool TableLock::setLock(short type, long start, bool wait)
+bool TableLock::setLock(short type, long start)
 {
     if (fd_ < 0)
         return true; // no lock file can exist here: nobody else can write either
@@ -36,24 +38,24 @@ bool TableLock::setLock(short type, long start, bool wait)
     fl.l_start = start;
     fl.l_len = 1;
     fl.l_pid = 0;
-    return ::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0;
+    return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0;
 }
 
 bool TableLock::tryOpenShared()
 {
-    return setLock(F_RDLCK, 0, false);
+    return setLock(F_RDLCK, 0);
 }
 
 bool TableLock::tryOpenExclusive()
 {
-    return setLock(F_WRLCK, 0, false);
+    return !readOnly_ && setLock(F_WRLCK, 0);
 }
 
-bool TableLock::lockWrite(int timeoutMs)
+bool TableLock::waitLock(short type, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        if (setLock(F_WRLCK, 1, false))
+        if (setLock(type, 1))
             return true;
         if (deadline.hasExpired())
             return false;
@@ -61,9 +63,19 @@ bool TableLock::lockWrite(int timeoutMs)
     }
 }
 
-void TableLock::unlockWrite()
+bool TableLock::lockRead(int timeoutMs)
 {
-    setLock(F_UNLCK, 1, false);
+    return waitLock(F_RDLCK, timeoutMs);
+}
+
+bool TableLock::lockWrite(int timeoutMs)
+{
+    return readOnly_ || waitLock(F_WRLCK, timeoutMs);
+}
+
+void TableLock::unlockIo()
+{
+    setLock(F_UNLCK, 1);
 }
 
 } // namespace zet::db

@@ -65,17 +65,20 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     state->key_ = key;
     state->path_ = found;
     state->exclusive_ = exclusive;
-    // Read the file under the write lock, so no other program is half way
+    // Read the file under the read lock, so no other program is half way
     // through writing it.
-    if (!lock->lockWrite(WriteLockTimeoutMs))
+    if (!lock->lockRead(WriteLockTimeoutMs))
         throw busy(found);
     try {
-        state->file_ = paradox::TableFile::open(found);
+        // a write-protected table (a configuration disk) is opened for reading
+        const auto mode = QFileInfo(found).isWritable() ? paradox::TableFile::Mode::ReadWrite
+                                                        : paradox::TableFile::Mode::ReadOnly;
+        state->file_ = paradox::TableFile::open(found, mode);
     } catch (const paradox::ParadoxError& e) {
-        lock->unlockWrite();
+        lock->unlockIo();
         throw DbError(e.message());
     }
-    lock->unlockWrite();
+    lock->unlockIo();
     state->lock_ = std::move(lock);
     openStates()[key] = state;
     return state;
@@ -123,16 +126,16 @@ void TableState::changed(Table* origin)
 
 void TableState::refreshFromDisk()
 {
-    if (!lock_->lockWrite(WriteLockTimeoutMs))
+    if (!lock_->lockRead(WriteLockTimeoutMs))
         throw busy(path_);
     bool reloaded = false;
     try {
         reloaded = file_->reloadIfChanged();
     } catch (const paradox::ParadoxError& e) {
-        lock_->unlockWrite();
+        lock_->unlockIo();
         throw DbError(e.message());
     }
-    lock_->unlockWrite();
+    lock_->unlockIo();
     if (reloaded)
         changed(nullptr);
 }
@@ -155,7 +158,7 @@ TableState::Write::Write(TableState& state) : s_(state)
         if (s_.file_->reloadIfChanged())
             s_.changed(nullptr);
     } catch (const paradox::ParadoxError& e) {
-        s_.lock_->unlockWrite();
+        s_.lock_->unlockIo();
         throw DbError(e.message());
     }
 }
@@ -180,7 +183,7 @@ TableState::Write::~Write()
         }
         s_.changed(nullptr);
     }
-    s_.lock_->unlockWrite();
+    s_.lock_->unlockIo();
 }
 
 } // namespace zet::db

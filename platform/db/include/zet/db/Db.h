@@ -48,8 +48,20 @@
 //     for (Tab_VarConfig.first(); !Tab_VarConfig.eof(); Tab_VarConfig.next()) ...
 //     Tab_VarConfig.removeFilter();
 //
+//     // a typed delete in place of a statement built from a stored name
+//     Tab_ImportLog.deleteWhere([&](const Row& r) {
+//         return r.asString("VesselName") == CurrentVessel;
+//     });
+//
 // Moving a cursor, refreshing it or starting another edit ends a pending
 // edit or insert: posted when a field was set, else cancelled.
+//
+// Between programs: each table family has a hidden lock file beside it
+// (".<base name>.lck", byte-range locks that vanish with their process).
+// Opening holds a shared lock, an exclusive open, create or delete an
+// exclusive one; every change is made under a write lock after taking in
+// what other programs flushed, and is written to the file before the lock
+// goes. The aliases file format is described in DbConfig.h.
 
 #include <zet/db/BatchMove.h>
 #include <zet/db/DataSource.h>
