@@ -1,0 +1,49 @@
+// Feeds arbitrary bytes to the table reader as a .DB file (and the same bytes
+// as its blob file): open, read every record, look keys up, verify. Any
+// outcome but a clean ParadoxError is a finding.
+
+#include <zet/paradox/Paradox.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void writeFile(const QString& path, const std::uint8_t* data, std::size_t size)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace zet::paradox;
+    static QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
+    writeFile(db, data, size);
+    writeFile(dir.filePath(QStringLiteral("Fuzz.MB")), data, size);
+    try {
+        auto t = TableFile::open(db, TableFile::Mode::ReadOnly);
+        for (int i = 0; i < t->recordCount() && i < 2000; ++i) {
+            try {
+                const Record r = t->read(i);
+                if (t->definition().keyFieldCount > 0)
+                    (void)t->findNearest(Record(r.begin(), r.begin() + 1));
+            } catch (const ParadoxError&) {
+            }
+        }
+        (void)t->properties();
+    } catch (const ParadoxError&) {
+    }
+    try {
+        (void)verifyTable(db);
+    } catch (const ParadoxError&) {
+    }
+    return 0;
+}
