@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 
 #include "zet/common/Messages.h"
+#include "zet/db/DbConfig.h"
 #include "zet/paradox/Maintenance.h"
 #include "zet/restructure/DirectoryListBox.h"
 #include "zet/restructure/FileListBox.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,49 @@ TEST(RealMainForm, RestructuresTheBlockSizeOfATableOpenedThroughTheDialog)
     EXPECT_EQ(form.findChild<QLabel*>("SILbl")->text(), "True");
     form.findChild<QAction*>("CloseTable1")->trigger();
     EXPECT_EQ(zet::paradox::readProperties(path).blockSize, 16384);
+}
+
+// The aliases come from the database configuration file; only a STANDARD
+// alias leads the file list to its folder.
+TEST(RealMainForm, OpensATableThroughAnAlias)
+{
+    zet::test::TempFolder data;
+    zet::test::writeSampleTable(data.file("UNITS.DB"), 5, 4096, false);
+    zet::test::TempFolder config;
+    const QString file = config.write("dbconfig.ini", "[ZET]\nTYPE=STANDARD\nPATH=" + data.path().toUtf8() +
+                                                          "\n\n[Remote]\nTYPE=ORACLE\nPATH=/nowhere\n");
+    qputenv("ZET_DBCONFIG", QFile::encodeName(file));
+    zet::db::DbConfig::reloadGlobal();
+    zet::ScopedMessageRecorder messages;
+    zet::restructure::TMainForm form;
+    form.show();
+
+    QStringList aliases;
+    zet::test::whenModal([&](QWidget* modal) {
+        auto* alias = modal->findChild<QComboBox*>("AliasCb");
+        for (int i = 0; i < alias->count(); ++i)
+            aliases << alias->itemText(i);
+        for (const char* name : {"Remote", "ZET"}) {
+            alias->setCurrentIndex(alias->findText(name, Qt::MatchFixedString));
+            emit alias->activated(alias->currentIndex());
+        }
+        auto* files = modal->findChild<zet::restructure::FileListBox*>("FileLb");
+        if (files->count() != 1) {
+            static_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        files->setCurrentRow(0);
+        emit files->itemDoubleClicked(files->item(0));
+    });
+    form.findChild<QAction*>("OpenTable1")->trigger();
+
+    qunsetenv("ZET_DBCONFIG");
+    zet::db::DbConfig::reloadGlobal();
+    EXPECT_EQ(aliases.size(), 2);
+    EXPECT_EQ(messages->texts(), QStringList({"Alias must be of STANDARD type"}));
+    EXPECT_EQ(form.findChild<QLabel*>("Label3")->text(), "Current Table: " + data.file("UNITS.DB").toLower());
+    EXPECT_EQ(form.findChild<QLabel*>("VLbl")->text(), "5");
+    EXPECT_EQ(form.findChild<QLabel*>("SizeLbl")->text(), "256MB Max");
 }
 
 } // namespace
