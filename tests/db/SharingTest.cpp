@@ -104,4 +104,10 @@ TEST_F(SharingTest, RefreshAndEditTakeInAnotherProgramsChanges)
     EXPECT_EQ(t.recordCount(), 4);
     EXPECT_EQ(runChild({QStringLiteral("read"), tmp.path(), QStringLiteral("Boiler"), QStringLiteral("P3")}),
               QStringLiteral("Manual"));
+
+    // and a look-up takes in another program's new row by itself
+    ASSERT_EQ(runChild({QStringLiteral("set"), tmp.path(), QStringLiteral("Boiler"), QStringLiteral("P5"),
+                        QStringLiteral("Manual")}),
+              QStringLiteral("done"));
+    EXPECT_TRUE(t.findKey({QStringLiteral("Boiler"), QStringLiteral("P5")}));
 }

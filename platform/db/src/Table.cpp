@@ -536,6 +536,7 @@ void Table::first()
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const int n = viewCount();
     setCurrent(n > 0 ? 0 : -1, true);
@@ -547,6 +548,7 @@ void Table::last()
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const int n = viewCount();
     setCurrent(n - 1, true);
@@ -907,6 +909,7 @@ bool Table::findKey(const QVariantList& values)
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const Record key = keyRecord(values);
     const auto phys = guarded([&] { return shared_->file().findKey(key); });
@@ -923,6 +926,7 @@ void Table::findNearest(const QVariantList& values)
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     const Record key = keyRecord(values);
     const int phys = guarded([&] { return shared_->file().findNearest(key); });
@@ -936,6 +940,7 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
 {
     requireActive();
     checkBrowseMode();
+    shared_->takeInChanges();
     sync();
     if (fields.size() != values.size())
         throw DbError(QStringLiteral("%1: Locate needs one value per field.").arg(label()));

@@ -136,8 +136,17 @@ void TableState::refreshFromDisk()
         throw DbError(e.message());
     }
     lock_->unlockIo();
+    lastCheck_.start();
     if (reloaded)
         changed(nullptr);
+}
+
+void TableState::takeInChanges()
+{
+    constexpr qint64 IntervalMs = 20;
+    if (lastCheck_.isValid() && !lastCheck_.hasExpired(IntervalMs))
+        return;
+    refreshFromDisk();
 }
 
 void TableState::flushToDisk()

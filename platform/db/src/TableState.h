@@ -4,6 +4,7 @@
 
 #include <zet/paradox/TableFile.h>
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -39,6 +40,9 @@ public:
 
     // Re-reads the file when another program has flushed it since.
     void refreshFromDisk();
+    // The same, but at most once every few milliseconds: cheap enough for
+    // every search and walk.
+    void takeInChanges();
     // Writes the posted changes and fsyncs them.
     void flushToDisk();
 
@@ -70,6 +74,7 @@ private:
     std::unique_ptr<TableLock> lock_;
     bool exclusive_ = false;
     std::uint64_t generation_ = 1;
+    QElapsedTimer lastCheck_;
     std::vector<Table*> cursors_;
 };
 

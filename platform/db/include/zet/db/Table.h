@@ -42,7 +42,10 @@ struct Bookmark {
 // own current row, filter, master link, fields and events. Between programs
 // the table is locked per family: exclusive opens are refused while anyone
 // has the table open, writes are serialised, and each write first takes in
-// what other programs have flushed. refresh() and edit() take it in too.
+// what other programs have flushed. refresh() and edit() take it in too, and
+// so do first(), last(), findKey(), findNearest() and locate() (checked at
+// most every 20 ms), so walks and look-ups start from the other programs'
+// latest rows.
 //
 // Every post, delete and empty writes the change to the file before it
 // returns (flushBuffers() also forces it to the disk), so other programs
