@@ -1,0 +1,63 @@
+#include "zet/restructure/DefaultTableEngine.h"
+
+#include "zet/db/Session.h"
+#include "zet/db/Table.h"
+#include "zet/paradox/Maintenance.h"
+
+namespace zet::restructure {
+
+namespace {
+
+// RestTbl on the table layer: a cursor of the default session named by the
+// table's full path, and the file layer's in-place restructure.
+class DefaultTableEngine : public TableEngine {
+public:
+    DefaultTableEngine() : table_(QStringLiteral("RestTbl")) { table_.setSession(session()); }
+
+    void openTable(const QString& path, bool exclusive) override
+    {
+        table_.close();
+        table_.setDatabaseName({});
+        table_.setTableName(path);
+        table_.setExclusive(exclusive);
+        table_.open();
+    }
+    void closeTable() override { table_.close(); }
+    bool isTableOpen() const override { return table_.active(); }
+    bool isTableExclusive() const override { return table_.active() && table_.exclusive(); }
+    QString tableName() const override { return table_.tableName(); }
+
+    CursorProperties cursorProperties() const override
+    {
+        const paradox::TableProperties p = table_.properties();
+        return {p.tableType, p.level, p.blockSize / 1024, p.strictIntegrity};
+    }
+
+    void restructure(const QString& tableName, const QString& option, const QString& value) override
+    {
+        paradox::restructure(tableName, option, value);
+    }
+
+    QStringList aliasNames() const override { return session().aliasNames(); }
+    AliasDescription aliasDescription(const QString& alias) const override
+    {
+        const db::Alias a = session().aliasParams(alias);
+        return {a.type, a.path};
+    }
+    QString privateDir() const override { return session().privateDir(); }
+    void setPrivateDir(const QString& folder) override { session().setPrivateDir(folder); }
+
+private:
+    static db::Session& session() { return db::Session::defaultSession(); }
+
+    db::Table table_;
+};
+
+} // namespace
+
+std::shared_ptr<TableEngine> makeDefaultTableEngine()
+{
+    return std::make_shared<DefaultTableEngine>();
+}
+
+} // namespace zet::restructure

@@ -1,0 +1,146 @@
+#include "RealTables.h"
+#include "TempFolder.h"
+
+#include "zet/common/Error.h"
+#include "zet/db/Table.h"
+#include "zet/paradox/Maintenance.h"
+#include "zet/restructure/DefaultTableEngine.h"
+#include "zet/restructure/MainFormModel.h"
+#include "zet/restructure/TableOptions.h"
+
+#include <gtest/gtest.h>
+
+using zet::restructure::MainFormModel;
+
+namespace {
+
+// pxlib's file version as a table level.
+int pxLevel(int fileVersion)
+{
+    return fileVersion == 35 ? 3 : fileVersion / 10;
+}
+
+class RealTable : public ::testing::Test {
+protected:
+    zet::test::TempFolder folder;
+    QString path = folder.file("TRIALS.DB");
+    std::shared_ptr<zet::restructure::TableEngine> engine = zet::restructure::makeDefaultTableEngine();
+    MainFormModel model{*engine};
+
+    void open()
+    {
+        model.FormShow();
+        model.beginOpenTable();
+        ASSERT_EQ(model.openChosenTable(path), std::nullopt);
+    }
+    int indexOf(const zet::restructure::ChoiceList& list, const char* item) const
+    {
+        return static_cast<int>(list.items.indexOf(QLatin1String(item)));
+    }
+};
+
+TEST_F(RealTable, ThreeStepRestructureIsReadBack)
+{
+    zet::test::writeSampleTable(path, 4, 2048, false);
+    const auto before = zet::test::readAll(path);
+    open();
+    EXPECT_EQ(model.state().vLbl, "4");
+    EXPECT_EQ(model.state().bsLbl, "2048");
+    EXPECT_EQ(model.state().siLbl, "False");
+
+    model.chooseLevel(indexOf(model.state().vCombo, "7"));
+    model.chooseBlockSize(indexOf(model.state().bsCombo, "4096"));
+    model.chooseIntegrity(indexOf(model.state().siCombo, "TRUE"));
+    model.Restructure1Click();
+    model.RefreshTableSettings1Click();
+    EXPECT_EQ(model.state().vLbl, "7");
+    EXPECT_EQ(model.state().bsLbl, "4096");
+    EXPECT_EQ(model.state().sizeLbl, "256MB Max");
+    EXPECT_EQ(model.state().siLbl, "True");
+    model.FormCloseQuery();
+
+    const auto properties = zet::paradox::readProperties(path);
+    EXPECT_EQ(properties.level, 7);
+    EXPECT_EQ(properties.blockSize, 4096);
+    EXPECT_TRUE(properties.strictIntegrity);
+    EXPECT_EQ(zet::test::readAll(path), before);
+    const auto px = zet::test::readWithPxlib(path);
+    ASSERT_TRUE(px.ok);
+    EXPECT_EQ(pxLevel(px.fileVersion), 7);
+    EXPECT_EQ(px.blockSizeKb, 4);
+    EXPECT_EQ(px.records, 40);
+}
+
+struct LevelCase {
+    int fromLevel, fromBlock;
+    bool fromStrict;
+    int toLevel;
+    QString toBlock;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+    *os << c.fromLevel << " -> " << c.toLevel;
+}
+
+class RealLevels : public RealTable, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(RealLevels, NewLevelAndBlockSizeReadBack)
+{
+    const auto& c = GetParam();
+    zet::test::writeSampleTable(path, c.fromLevel, c.fromBlock, c.fromStrict);
+    const auto before = zet::test::readAll(path);
+    open();
+    model.chooseLevel(indexOf(model.state().vCombo, QByteArray::number(c.toLevel).constData()));
+    model.chooseBlockSize(indexOf(model.state().bsCombo, c.toBlock.toLatin1().constData()));
+    model.Restructure1Click();
+    model.FormCloseQuery();
+
+    const auto properties = zet::paradox::readProperties(path);
+    EXPECT_EQ(properties.level, c.toLevel);
+    EXPECT_EQ(properties.blockSize, c.toBlock.toInt());
+    EXPECT_EQ(properties.strictIntegrity, c.fromStrict && c.toLevel != 3);
+    EXPECT_EQ(zet::test::readAll(path), before);
+    const auto px = zet::test::readWithPxlib(path);
+    ASSERT_TRUE(px.ok);
+    EXPECT_EQ(pxLevel(px.fileVersion), c.toLevel);
+    EXPECT_EQ(px.blockSizeKb * 1024, c.toBlock.toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RealLevels,
+    ::testing::Values(LevelCase{7, 2048, true, 3, "1024"}, LevelCase{3, 1024, false, 4, "4096"},
+                      LevelCase{4, 4096, true, 5, "16384"}, LevelCase{5, 16384, false, 7, "32768"}),
+    [](const auto& info) {
+        return "Level" + std::to_string(info.param.fromLevel) + "To" + std::to_string(info.param.toLevel);
+    });
+
+TEST_F(RealTable, RefusedRestructureLeavesFilesAndReopens)
+{
+    zet::test::writeSampleTable(path, 4, 2048, false);
+    open();
+    const auto before = zet::test::familyBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_THROW(zet::restructure::SetTableBlockSize(*engine, 16384), zet::Error);
+    EXPECT_TRUE(engine->isTableOpen());
+    EXPECT_TRUE(engine->isTableExclusive());
+    engine->closeTable();
+    EXPECT_EQ(zet::test::familyBytes(path), before);
+}
+
+TEST_F(RealTable, TableInUseIsNotOpened)
+{
+    zet::test::writeSampleTable(path, 7, 2048, false);
+    zet::db::Table other;
+    other.setTableName(path);
+    other.open();
+    model.FormShow();
+    model.beginOpenTable();
+    const auto error = model.openChosenTable(path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->isEmpty());
+    EXPECT_FALSE(model.state().restructureEnabled);
+    EXPECT_FALSE(engine->isTableOpen());
+}
+
+} // namespace
