@@ -1,3 +1,4 @@
+#include "zet/common/AtomicFile.h"
 #include "zet/data/RegistryWriter.h"
 
 #include "zet/common/Error.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace zet::data {
@@ -121,11 +121,7 @@ void SetRegistryValues(const QString& path, const QString& keyPath,
 
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write the settings file %1").arg(path));
-    file.write(result);
-    if (!file.commit())
+    if (!WriteFileAtomically(path, result))
         throw Error(QStringLiteral("Cannot write the settings file %1").arg(path));
 }
 

@@ -1,3 +1,4 @@
+#include "zet/common/AtomicFile.h"
 #include "zet/demovessel/DemoVessel.h"
 
 #include "zet/common/Error.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -678,8 +678,7 @@ void writeTrend(const QString& dir)
 
 void writeText(const QString& path, const QByteArray& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!WriteFileAtomically(path, text))
         throw Error(QStringLiteral("Cannot write %1").arg(path));
 }
 

@@ -1,10 +1,11 @@
 #include <zet/db/DbConfig.h>
 #include <zet/db/DbError.h>
 
+#include "zet/common/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <optional>
@@ -102,10 +103,9 @@ QByteArray DbConfig::toText() const
 void DbConfig::save(const QString& path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toText()) < 0 || !file.commit())
-        throw DbError(QStringLiteral("The database configuration %1 cannot be written: %2.")
-                          .arg(path, file.errorString()));
+    QString why;
+    if (!WriteFileAtomically(path, toText(), &why))
+        throw DbError(QStringLiteral("The database configuration %1 cannot be written: %2.").arg(path, why));
 }
 
 QStringList DbConfig::aliasNames() const

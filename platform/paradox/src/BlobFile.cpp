@@ -20,7 +20,7 @@ BlobFile::BlobFile(QString path, bool writable) : path_(std::move(path)), writab
 void BlobFile::createEmpty(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throwTableError(path, QStringLiteral("the blob file cannot be created (%1)").arg(f.errorString()));
     QByteArray head(BlobChunk, '\0');
     putLe16(head.data() + 1, 1);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -308,7 +307,7 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
 
     auto save = [&](const QString& path, const QByteArray& data) {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(data) != data.size() ||
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) || f.write(data) != data.size() ||
             !f.flush() || ::fsync(f.handle()) != 0)
             throwTableError(path, QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
     };

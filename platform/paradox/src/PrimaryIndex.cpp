@@ -159,7 +159,7 @@ void TableFileImpl::writePrimaryIndex(bool toDisk)
     // half of it.
     const QString temp = px + QStringLiteral(".new");
     QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.flush() ||
         (toDisk && ::fsync(f.handle()) != 0)) {
         const QString why = f.errorString();
         f.close();

@@ -292,7 +292,7 @@ void TableFileImpl::writeNew(const QString& path, const TableDef& def)
         fail(QStringLiteral("the field names do not fit the header"));
 
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         fail(QStringLiteral("the file cannot be created (%1)").arg(f.errorString()));
     const QByteArray bytes = buildHeader(h);
     if (f.write(bytes) != bytes.size()) {
