@@ -32,6 +32,8 @@ FixtureUnits units()
     u.add({"Rev/Min", "rpm", "Rad/sec", 9.5492965855, 0, 0});
     u.add({"kg/Hr", "kg/h", "kg/s", 3600, 0, 0});
     u.add({"kg/Min/Hr", "x", "kg/s", 1, 0, 0});
+    u.add({"kg/Min", "kg/min", "kg/s", 60, 0, 0});
+    u.add({"m3/Day", "m3/d", "m3/s", 86400, 0, 0});
     u.add({"Percent", "%", "Percent", 1, 0, 0});
     u.add({"Percentage", "%", "Percent", 1, 0, 0});
     u.add({"Knots", "kn", "m/s", 1.943844, 0, 0});
@@ -81,8 +83,10 @@ TEST(Units, LibraryConversionRules)
     } cases[] = {
         {"Bar", 0, 1.0133},     {"Rev/Min", 1, 9.5492965855}, // through the Rev/Min row, not scaled by 3600
         {"kg/Hr", 1, 3600},     {"kg/Min/Hr", 1, 3600 * 3600.0}, // two of the scaled names: twice
+        {"kg/Min", 1, 3600},    {"m3/Day", 1, 3600},             // 3600 too, not 60 or 86400
         {"Percent", 0.5, 50},   {"Percentage", 0.5, 0.5},        // not "Percent"
-        {"Knots", 1, 1.943844}, {"Degrees", 1, 57.29578},        {"DegC", 20, 20},
+        {"Knots", 1, 1.943844}, {"Degrees", 1, 57.29578},
+        {"DegC", 20, 20},
     };
     for (const auto& c : cases) {
         double v = c.stored;

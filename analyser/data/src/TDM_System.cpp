@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zet::data {
 
 TDM_System* DM_System = nullptr;
@@ -48,6 +50,21 @@ bool isInputVariable(const db::Row& row)
 {
     const QString type = row.asString(QStringLiteral("VarType"));
     return type == QLatin1String("On-Line") || type == QLatin1String("Manual");
+}
+
+// Removes the input filter of the variable table on every way out.
+struct InputFilterGuard {
+    explicit InputFilterGuard(db::Table& t) : table(t) {}
+    db::Table& table;
+    InputFilterGuard(const InputFilterGuard&) = delete;
+    InputFilterGuard& operator=(const InputFilterGuard&) = delete;
+    ~InputFilterGuard() { table.removeFilter(); }
+};
+
+// The array letter of a CalcRefArray text; 0 when the text is empty.
+char arrayLetter(const QString& calcRefArray)
+{
+    return calcRefArray.isEmpty() ? '\0' : calcRefArray.at(0).toLatin1();
 }
 
 } // namespace
@@ -456,14 +473,14 @@ void TDM_System::BuildTrialTable(bool rebuild)
 {
     try {
         Tab_TrialData.close();
-        const bool exists = FileExistsIgnoringCase(DataDir, Tab_TrialData.tableName());
-        if (!exists || rebuild) {
+        // `rebuild` never replaces a stored file: that would lose every trial.
+        Q_UNUSED(rebuild);
+        const bool exists =
+            FileExistsIgnoringCase(DataDir, Tab_TrialData.tableName()) || Tab_TrialData.exists();
+        if (!exists) {
             std::vector<InputVariable> inputs;
             Tab_VarConfig.applyFilter(&isInputVariable);
-            struct RemoveFilter {
-                db::Table& table;
-                ~RemoveFilter() { table.removeFilter(); }
-            } removeFilter{Tab_VarConfig};
+            const InputFilterGuard removeFilter{Tab_VarConfig};
             for (Tab_VarConfig.first(); !Tab_VarConfig.eof(); Tab_VarConfig.next())
                 inputs.push_back({Tab_VarConfig.fieldByName(QStringLiteral("VarName")).asString(),
                                   Tab_VarConfig.fieldByName(QStringLiteral("VarGroup")).asString()});
@@ -504,7 +521,15 @@ void TDM_System::BuildTrialTable(bool rebuild)
 
 void TDM_System::AttachTrialFieldConverters()
 {
-    // The display conversions of the value fields come with the trial pages.
+    if (!Tab_TrialData.active())
+        return;
+    for (int i = TrialFixedFieldCount; i < Tab_TrialData.fieldCount(); ++i) {
+        db::Field& field = Tab_TrialData.field(i);
+        if (field.dataType() != db::FieldType::Number)
+            continue;
+        field.onGetText = [this](db::Field& f, QString& text, bool) { TrialData_GetText(f, text); };
+        field.onSetText = [this](db::Field& f, const QString& text) { TrialData_SetText(f, text); };
+    }
 }
 
 void TDM_System::DetachTrialFieldConverters()
@@ -513,9 +538,101 @@ void TDM_System::DetachTrialFieldConverters()
         return;
     for (int i = TrialFixedFieldCount; i < Tab_TrialData.fieldCount(); ++i) {
         db::Field& field = Tab_TrialData.field(i);
+        if (field.dataType() != db::FieldType::Number)
+            continue;
         field.onGetText = {};
         field.onSetText = {};
     }
+}
+
+void TDM_System::TrialData_GetText(db::Field& field, QString& text)
+{
+    text.clear();
+    if (field.isNull())
+        return;
+    const QString name = VariableOfTrialField(field.fieldName());
+    if (!Tab_VarConfig.locate(QStringLiteral("VarName"), name, true)) {
+        msg::show(QStringLiteral("FindKey failed in DM_System.TrialData_GetText ") + name);
+        return;
+    }
+    const int decimals = Tab_VarConfig.fieldByName(QStringLiteral("Decimals")).asInteger();
+    const QString unit = Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString();
+    const QString pattern = QStringLiteral("0.") + QString(std::max(decimals, 0), QLatin1Char('0'));
+    text = FormatFloat(pattern, ToDisplayUnit(units_, unit, field.asFloat()));
+}
+
+void TDM_System::TrialData_SetText(db::Field& field, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    double entered = 0;
+    if (!TryStrToFloat(text, entered)) {
+        msg::warning(QStringLiteral("The value ") + text +
+                     QStringLiteral(" you entered is not a valid number.") + QLatin1Char('\n') +
+                     QStringLiteral("Please try again."));
+        return;
+    }
+    const QString name = VariableOfTrialField(field.fieldName());
+    if (!Tab_VarConfig.locate(QStringLiteral("VarName"), name, true)) {
+        msg::show(QStringLiteral("FindKey failed in DM_System.TrialData_SetText ") + name);
+        return;
+    }
+    const QString unit = Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString();
+    field.setAsFloat(FromDisplayUnit(units_, unit, entered));
+}
+
+double TDM_System::CalibratedTrialValue(const QString& group, const QString& variable, int column)
+{
+    double offset = 0;
+    double slope = 1;
+    if (Tab_VarConfig.findKey({group, variable})) {
+        offset = Tab_VarConfig.fieldByName(QStringLiteral("Offset%1").arg(column)).asFloat();
+        slope = Tab_VarConfig.fieldByName(QStringLiteral("Slope%1").arg(column)).asFloat();
+    }
+    if (slope == 0)
+        slope = 1;
+    const double raw = Tab_TrialData.fieldByName(variable + QString::number(column)).asFloat();
+    return raw * slope + offset;
+}
+
+void TDM_System::LoadInputsIntoCalcLib()
+{
+    InitiateArrays();
+
+    Tab_VarConfig.applyFilter(&isInputVariable);
+    const InputFilterGuard removeFilter{Tab_VarConfig};
+    for (Tab_VarConfig.first(); !Tab_VarConfig.eof(); Tab_VarConfig.next()) {
+        const QString variable = Tab_VarConfig.fieldByName(QStringLiteral("VarName")).asString();
+        const QString group = Tab_VarConfig.fieldByName(QStringLiteral("VarGroup")).asString();
+        const char letter = arrayLetter(Tab_VarConfig.fieldByName(QStringLiteral("CalcRefArray")).asString());
+        if (letter == '\0')
+            throw Error(QStringLiteral("The input variable ") + variable + QStringLiteral(" of group ") +
+                        group + QStringLiteral(" has no CalcRefArray: the calculation cannot run."));
+        if (!Tab_VarGroup.findKey({group})) {
+            msg::show(QStringLiteral("Could not find variable ") + group +
+                      QStringLiteral("in the Tab_VarGroup table"));
+            continue;
+        }
+        const int columns = Tab_VarGroup.fieldByName(QStringLiteral("NumColumns")).asInteger();
+        const QString unit = Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString();
+        for (int n = 1; n <= columns; ++n) {
+            double value = CalibratedTrialValue(group, variable, n);
+            const int index = Tab_VarConfig.fieldByName(QStringLiteral("CalcRefIndex%1").arg(n)).asInteger();
+            ToCalcUnits(units_, unit, value);
+            PutAValueIntoArray(letter, index, value);
+        }
+    }
+
+    if (Tab_SystemConst.isEmpty())
+        throw Error(QStringLiteral("The system constants table is empty: the calculation cannot run."));
+    Tab_SystemConst.first();
+    const char letter = arrayLetter(Tab_SystemConst.fieldByName(QStringLiteral("CalcRefArray")).asString());
+    if (letter == '\0')
+        throw Error(QStringLiteral("The first row of the system constants table has no CalcRefArray: the "
+                                   "calculation cannot run."));
+    for (; !Tab_SystemConst.eof(); Tab_SystemConst.next())
+        PutAValueIntoArray(letter, Tab_SystemConst.fieldByName(QStringLiteral("Index")).asInteger(),
+                           Tab_SystemConst.fieldByName(QStringLiteral("Value")).asFloat());
 }
 
 void TDM_System::BuildTrendTable(bool rebuild)

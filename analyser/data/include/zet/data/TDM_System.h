@@ -50,11 +50,42 @@ public:
     // The after-post handler of the flushed tables.
     static void TablesAfterPost(db::Table& dataSet);
 
-    // The trial table from the variable configuration; an existing file is
-    // opened as it is unless `rebuild`. Failures leave it closed silently.
+    // The trial table from the variable configuration, created only when its
+    // file is missing: an existing file (in any letter case) is opened as it
+    // is, also with `rebuild`, since replacing it would lose every stored
+    // trial. Failures (a duplicate field name, an unreadable file) leave the
+    // table closed silently.
     void BuildTrialTable(bool rebuild);
+    // Attach / remove TrialData_GetText and TrialData_SetText on the value
+    // fields (every float field after the five fixed ones) of the open trial
+    // table. A closed table or one without value fields is left alone.
     void AttachTrialFieldConverters();
     void DetachTrialFieldConverters();
+    // A value field's text: the stored internal value in the displayed unit
+    // of its variable, with the variable's decimals. The variable is the
+    // first row of Tab_VarConfig whose VarName equals the field name without
+    // its column digit, ignoring case (moves that table's cursor); when there
+    // is none the message says so and the text stays empty.
+    void TrialData_GetText(db::Field& field, QString& text);
+    // Stores an entered displayed value in the internal unit. An empty text
+    // changes nothing; a text that is not a number gives a warning and keeps
+    // the old value.
+    void TrialData_SetText(db::Field& field, const QString& text);
+    // The current trial row's value of `variable` in column `column` (1..4),
+    // times the variable's SlopeN (0 counts as 1) plus its OffsetN; a variable
+    // missing from Tab_VarConfig is taken as slope 1, offset 0. Moves the
+    // variable table's cursor to the variable. Throws db::DbError when the
+    // trial table has no such field.
+    double CalibratedTrialValue(const QString& group, const QString& variable, int column);
+    // Puts the current trial row (every column of every input variable,
+    // calibrated and in the library's units) and then the system constants
+    // into the calculation library, after InitiateArrays. A missing group is
+    // reported per variable and skipped. Throws zet::Error naming the
+    // variable when an input row has no CalcRefArray, or when the constants
+    // table is empty or its first row has no CalcRefArray; the library
+    // binding's errors pass through. The input filter on Tab_VarConfig is
+    // removed on every way out.
+    void LoadInputsIntoCalcLib();
     // The trend data table from the trend configuration; an existing file is
     // opened as it is unless `rebuild`.
     void BuildTrendTable(bool rebuild);
