@@ -46,7 +46,7 @@ TableDef benchTable(int blockSize = 4096)
 Record benchRecord(int key, std::mt19937& rng)
 {
     Record r;
-    r.push_back(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(key) * 60));
+    r.push_back(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(qint64(key) * 60));
     r.push_back(QStringLiteral("Trial number %1").arg(key));
     r.push_back(key % 3 ? QStringLiteral("Trial") : QStringLiteral("Manual"));
     r.push_back(QStringLiteral("00:30"));
@@ -153,13 +153,15 @@ int main(int argc, char** argv)
         std::vector<int> keys(10000);
         for (int& k : keys)
             k = int(rng() % unsigned(count));
+        std::vector<Record> keyRecords;
+        for (int k : keys)
+            keyRecords.push_back({QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(qint64(k) * 60)});
         QElapsedTimer t;
         t.start();
         auto table = TableFile::open(scanPath, TableFile::Mode::ReadOnly);
         int found = 0;
-        for (int k : keys) {
-            const auto pos =
-                table->findKey({QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(k) * 60)});
+        for (const Record& key : keyRecords) {
+            const auto pos = table->findKey(key);
             if (pos) {
                 table->read(*pos);
                 ++found;

@@ -169,7 +169,7 @@ TEST(Values, NullIsDistinctFromZero)
     auto t = TableFile::create(dir.file("V.DB"), def);
     Record zeros{std::int64_t(0), QString(),
                  std::int64_t(0), 0.0,
-                 false,           QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+                 false,           QDateTime(QDate(1, 1, 1), QTime(0, 0)),
                  QDate(1, 1, 1),  QTime(0, 0),
                  QString(),       QByteArray()};
     Record nulls(def.fields.size());
@@ -183,7 +183,7 @@ TEST(Values, NullIsDistinctFromZero)
     EXPECT_EQ(z[2], Value(std::int64_t(0)));
     EXPECT_EQ(z[3], Value(0.0));
     EXPECT_EQ(z[4], Value(false));
-    EXPECT_EQ(z[5], Value(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)));
+    EXPECT_EQ(z[5], Value(QDateTime(QDate(1, 1, 1), QTime(0, 0))));
     EXPECT_EQ(z[6], Value(QDate(1, 1, 1)));
     EXPECT_EQ(z[7], Value(QTime(0, 0)));
     for (const Value& v : r->read(1))

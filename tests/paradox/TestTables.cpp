@@ -50,8 +50,7 @@ std::vector<Record> analyserStyleRecords(const TableDef& def, int count)
             else if (n == QLatin1String("Active"))
                 v = i % 2 == 0;
             else if (n == QLatin1String("Stamp"))
-                v = QDateTime(QDate(2003, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, (i * 7) % 60),
-                              Qt::UTC);
+                v = QDateTime(QDate(2003, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60, (i * 7) % 60));
             else if (n == QLatin1String("Day"))
                 v = QDate(1999 + i % 30, 12, 31);
             else if (n == QLatin1String("At"))

@@ -3,6 +3,8 @@
 #include <zet/common/CodePage.h>
 #include <zet/paradox/ParadoxError.h>
 
+#include <QTimeZone>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -141,6 +143,14 @@ void encodeBcd(char* p, int decimals, double d, const QString& field)
     }
 }
 
+// Date-times are local wall-clock values. The system zone is looked up once:
+// building a local QDateTime through the C library costs several times more.
+const QTimeZone& systemZone()
+{
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
 } // namespace
 
 qint64 dateToDays(const QDate& d)
@@ -214,7 +224,7 @@ bool decode(FieldType type, int size, int decimals, const char* p, Value& out)
         const auto msOfDay = std::int64_t(std::llround(ms - days * MsPerDay));
         QDate date = daysToDate(qint64(days));
         QTime time = QTime::fromMSecsSinceStartOfDay(int(std::clamp<std::int64_t>(msOfDay, 0, 86399999)));
-        out = QDateTime(date, time, Qt::UTC);
+        out = QDateTime(date, time, systemZone());
         return true;
     }
     case FieldType::Bytes:

@@ -3,7 +3,10 @@
 #include "Errors.h"
 #include "TableFileImpl.h"
 
-#include <QSaveFile>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -144,7 +147,7 @@ std::vector<IndexEntry> readPrimaryIndex(const QByteArray& bytes, const Header& 
     return out;
 }
 
-void TableFileImpl::writePrimaryIndex()
+void TableFileImpl::writePrimaryIndex(bool toDisk)
 {
     std::vector<IndexEntry> leaves;
     leaves.reserve(chain.size());
@@ -152,9 +155,22 @@ void TableFileImpl::writePrimaryIndex()
         leaves.push_back(IndexEntry{b.data.left(keySize), b.number, b.count(recordSize)});
     const QByteArray bytes = buildPrimaryIndex(header, leaves);
     const QString px = companionPath(path, QStringLiteral("PX"));
-    QSaveFile f(px);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throwTableError(px, QStringLiteral("the primary index cannot be written (%1)").arg(f.errorString()));
+    // Written aside and renamed over the old index, so a reader never sees
+    // half of it.
+    const QString temp = px + QStringLiteral(".new");
+    QFile f(temp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+        (toDisk && ::fsync(f.handle()) != 0)) {
+        const QString why = f.errorString();
+        f.close();
+        QFile::remove(temp);
+        throwTableError(px, QStringLiteral("the primary index cannot be written (%1)").arg(why));
+    }
+    f.close();
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(px).constData()) != 0) {
+        QFile::remove(temp);
+        throwTableError(px, QStringLiteral("the primary index cannot be replaced"));
+    }
 }
 
 } // namespace zet::paradox

@@ -676,7 +676,7 @@ void TableFileImpl::flush(bool toDisk)
     }
     pendingReleases.clear();
     if (indexDirty && def.keyFieldCount > 0)
-        writePrimaryIndex();
+        writePrimaryIndex(toDisk);
     indexDirty = false;
     file->flush();
     if (toDisk) {

@@ -65,7 +65,7 @@ public:
     std::uint16_t newBlockNumber();
     void checkWritable() const;
     void flush(bool toDisk);
-    void writePrimaryIndex();
+    void writePrimaryIndex(bool toDisk);
     void rebuildCounts();
 
     QString path;

@@ -62,10 +62,9 @@ struct TableDef {
 //  Number, Currency, Bcd       -> double
 //  Logical                     -> bool
 //  Date / Time / Timestamp     -> QDate / QTime / QDateTime
-// Stored date-times carry no zone: they are read back with Qt::UTC as a
-// zone-free marker (date() and time() are the stored wall-clock values, and
-// no daylight-saving gap can shift them). On writing, any QDateTime's date()
-// and time() are stored as they are.
+// Stored date-times are local wall-clock values: they are read back in the
+// system time zone (equal to the same local QDateTime), and on writing a
+// QDateTime's date() and time() are stored as they are.
 //  Blob, Ole, Graphic, Bytes   -> QByteArray
 using Value =
     std::variant<std::monostate, QString, std::int64_t, double, bool, QDate, QTime, QDateTime, QByteArray>;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <zet/dbcontrols/GridModel.h>
+
+#include <QTableView>
+
+namespace zet::dbcontrols {
+
+// A grid over one table cursor (see GridModel): titles, the row indicator,
+// columns with titles, widths, pick lists and look-up lists, read-only or
+// editable. The grid and the cursor move together: selecting a row moves
+// the cursor (posting a changed row it leaves, dropping an unchanged new
+// one), and moves made by code or other controls select the row.
+//
+// Keys of an editable grid: Down on the last row and Tab from the last cell
+// append a row, Insert inserts one before the current row, Ctrl+Delete
+// deletes the current row (after "Delete record?" when confirmDelete is
+// set), Esc cancels the row's pending changes. When the grid is left (it
+// loses the focus, or leave() is called) an unchanged new row is dropped.
+//
+// colEnter()/colExit() follow the current column; cellClicked() a click on
+// a cell; keyReleased() every key released in the grid.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataSource(db::DataSource* source) { model_->link().setDataSource(source); }
+    void setTable(db::Table* table) { model_->link().setTable(table); }
+    db::Table* table() const { return model_->table(); }
+    GridModel* gridModel() const { return model_; }
+
+    void setColumns(std::vector<GridColumn> columns);
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return model_->readOnly(); }
+    void setTitles(bool shown);
+    void setIndicator(bool shown);
+    void setRowSelect(bool rowSelect);
+    void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
+
+    // The actions of the keys above, for buttons and tests.
+    void appendRow();
+    void insertRow();
+    bool deleteRow();
+    // The grid is left: an unchanged new row is dropped.
+    void leave();
+
+signals:
+    void colEnter(int column);
+    void colExit(int column);
+    void cellClicked(int row, int column);
+    void keyReleased(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    void applyColumns();
+    void followCursor(int row);
+
+    GridModel* model_;
+    bool confirmDelete_ = true;
+    bool following_ = false;
+};
+
+} // namespace zet::dbcontrols

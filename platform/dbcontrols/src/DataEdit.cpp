@@ -1,0 +1,88 @@
+#include <zet/dbcontrols/DataEdit.h>
+
+#include <QKeyEvent>
+
+namespace zet::dbcontrols {
+
+DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
+{
+    link_.writePending = [this] {
+        if (db::Field* f = link_.field())
+            f->setText(text());
+    };
+    connect(&link_, &DataLink::recordChanged, this, &DataEdit::load);
+    connect(&link_, &DataLink::fieldChanged, this, &DataEdit::load);
+    connect(&link_, &DataLink::stateChanged, this, &DataEdit::load);
+    connect(this, &QLineEdit::textEdited, this, &DataEdit::onEdited);
+    load();
+}
+
+void DataEdit::setReadOnlyData(bool readOnly)
+{
+    link_.setReadOnly(readOnly);
+    load();
+}
+
+void DataEdit::load()
+{
+    if (link_.modified())
+        return;
+    loading_ = true;
+    db::Field* f = link_.field();
+    QString shown;
+    if (f)
+        shown = hasFocus() ? f->text() : f->displayText();
+    if (shown != text())
+        setText(shown);
+    setReadOnly(!link_.canModify());
+    if (f && f->dataType() == db::FieldType::Alpha && f->size() > 0)
+        setMaxLength(f->size());
+    else
+        setMaxLength(32767);
+    loading_ = false;
+}
+
+void DataEdit::onEdited()
+{
+    if (loading_ || !link_.canModify())
+        return;
+    const QString typed = text();
+    link_.setModified(true);
+    if (!link_.editing() && !link_.edit()) {
+        link_.setModified(false);
+        load();
+        return;
+    }
+    if (text() != typed)
+        setText(typed);
+}
+
+void DataEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    load();
+}
+
+void DataEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (link_.modified())
+        link_.commit();
+    load();
+}
+
+void DataEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && link_.modified()) {
+        link_.setModified(false);
+        load();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && link_.modified()) {
+        link_.commit();
+        load();
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace zet::dbcontrols

@@ -1,0 +1,255 @@
+#include <zet/common/Error.h>
+#include <zet/common/Messages.h>
+#include <zet/dbcontrols/DataGrid.h>
+#include <zet/dbcontrols/GridDelegate.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace zet::dbcontrols {
+
+using db::DataSetState;
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new GridDelegate(model_, this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) + 8);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        followCursor(model_->currentRow());
+    });
+    connect(model_, &GridModel::currentRowChanged, this, &DataGrid::followCursor);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (GridColumn* c = model_->column(section); c && !isColumnHidden(section))
+            c->width = size;
+    });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
+}
+
+void DataGrid::setColumns(std::vector<GridColumn> columns)
+{
+    model_->setColumns(std::move(columns));
+}
+
+void DataGrid::applyColumns()
+{
+    const auto& columns = model_->columns();
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const GridColumn& c = columns[std::size_t(i)];
+        setColumnHidden(i, !c.visible);
+        if (c.width > 0)
+            setColumnWidth(i, c.width);
+    }
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    model_->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+}
+
+void DataGrid::setTitles(bool shown)
+{
+    horizontalHeader()->setVisible(shown);
+}
+
+void DataGrid::setIndicator(bool shown)
+{
+    verticalHeader()->setVisible(shown);
+}
+
+void DataGrid::setRowSelect(bool rowSelect)
+{
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void DataGrid::followCursor(int row)
+{
+    if (following_ || !isEnabled())
+        return;
+    following_ = true;
+    const int column = std::max(currentIndex().column(), 0);
+    if (row >= 0 && row < model_->rowCount()) {
+        const QModelIndex target = model_->index(row, column);
+        if (currentIndex() != target)
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                          (selectionBehavior() == SelectRows
+                                                               ? QItemSelectionModel::Rows
+                                                               : QItemSelectionModel::NoUpdate));
+        else
+            selectionModel()->select(target,
+                                     QItemSelectionModel::ClearAndSelect |
+                                         (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
+                                                                            : QItemSelectionModel::NoUpdate));
+        scrollTo(target);
+    } else {
+        selectionModel()->clearCurrentIndex();
+    }
+    following_ = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (following_)
+        return;
+    if (current.isValid() && current.row() != model_->currentRow()) {
+        following_ = true;
+        const bool moved = model_->moveTo(current.row());
+        following_ = false;
+        if (!moved || current.row() != model_->currentRow()) {
+            followCursor(model_->currentRow());
+            return;
+        }
+    }
+    if (previous.isValid() && current.column() != previous.column())
+        emit colExit(previous.column());
+    if (current.isValid() && (!previous.isValid() || current.column() != previous.column()))
+        emit colEnter(current.column());
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    db::Table* t = table();
+    if (trigger == AnyKeyPressed && t && t->active() && t->isEmpty() && t->state() == DataSetState::Browse &&
+        !model_->readOnly()) {
+        appendRow();
+        return QTableView::edit(model_->index(0, std::max(index.column(), 0)), trigger, event);
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void DataGrid::appendRow()
+{
+    db::Table* t = table();
+    if (!t || !t->active() || model_->readOnly())
+        return;
+    if (t->state() == DataSetState::Insert && !t->modified())
+        return;
+    try {
+        DataLink::updateRecord(*t);
+        t->checkBrowseMode();
+        model_->expectInsertAt(t->recordCount());
+        t->append();
+    } catch (const zet::Error& e) {
+        model_->expectInsertAt(-1);
+        msg::error(e.message());
+    }
+}
+
+void DataGrid::insertRow()
+{
+    db::Table* t = table();
+    if (!t || !t->active() || model_->readOnly())
+        return;
+    try {
+        DataLink::updateRecord(*t);
+        t->checkBrowseMode();
+        model_->expectInsertAt(t->isEmpty() ? 0 : t->recNo() - 1);
+        t->insert();
+    } catch (const zet::Error& e) {
+        model_->expectInsertAt(-1);
+        msg::error(e.message());
+    }
+}
+
+bool DataGrid::deleteRow()
+{
+    db::Table* t = table();
+    if (!t || !t->active() || model_->readOnly())
+        return false;
+    if (t->state() != DataSetState::Insert && t->isEmpty())
+        return false;
+    if (confirmDelete_ && !msg::confirm(QStringLiteral("Delete record?")))
+        return false;
+    try {
+        t->deleteRecord();
+        return true;
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+        return false;
+    }
+}
+
+void DataGrid::leave()
+{
+    db::Table* t = table();
+    if (t && t->active() && t->state() == DataSetState::Insert && !t->modified())
+        t->cancel();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    db::Table* t = table();
+    const bool editable = t && t->active() && !model_->readOnly() && state() != EditingState;
+    const int row = currentIndex().row();
+    const bool lastRow = row == model_->rowCount() - 1;
+    int lastColumn = model_->columnCount() - 1;
+    while (lastColumn > 0 && isColumnHidden(lastColumn))
+        --lastColumn;
+    if (editable) {
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+            deleteRow();
+            return;
+        }
+        if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+            insertRow();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape &&
+            (t->state() == DataSetState::Edit || t->state() == DataSetState::Insert)) {
+            t->cancel();
+            return;
+        }
+        if ((event->key() == Qt::Key_Down && (lastRow || model_->rowCount() == 0)) ||
+            (event->key() == Qt::Key_Tab && (lastRow || model_->rowCount() == 0) &&
+             currentIndex().column() == lastColumn)) {
+            appendRow();
+            if (event->key() == Qt::Key_Tab && model_->currentRow() >= 0) {
+                int first = 0;
+                while (first < model_->columnCount() - 1 && isColumnHidden(first))
+                    ++first;
+                setCurrentIndex(model_->index(model_->currentRow(), first));
+            }
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    QTableView::keyReleaseEvent(event);
+    emit keyReleased(event->key(), event->modifiers());
+}
+
+void DataGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    QWidget* now = QApplication::focusWidget();
+    if (now && isAncestorOf(now))
+        return; // into the cell editor
+    if (state() != EditingState)
+        leave();
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled())
+        followCursor(model_->currentRow());
+}
+
+} // namespace zet::dbcontrols

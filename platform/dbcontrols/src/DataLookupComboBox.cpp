@@ -1,0 +1,135 @@
+#include <zet/common/Error.h>
+#include <zet/common/Messages.h>
+#include <zet/dbcontrols/DataLookupComboBox.h>
+
+namespace zet::dbcontrols {
+
+DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(&link_, &DataLink::recordChanged, this, &DataLookupComboBox::load);
+    connect(&link_, &DataLink::fieldChanged, this, &DataLookupComboBox::load);
+    connect(&link_, &DataLink::stateChanged, this, &DataLookupComboBox::load);
+    connect(&list_, &DataLink::recordChanged, this, [this] {
+        if (!popupShown_)
+            fillItems();
+    });
+    connect(this, &QComboBox::activated, this, &DataLookupComboBox::onChosen);
+}
+
+void DataLookupComboBox::setKeyField(const QString& name)
+{
+    keyField_ = name;
+    fillItems();
+}
+
+void DataLookupComboBox::setListField(const QString& name)
+{
+    listField_ = name;
+    fillItems();
+}
+
+void DataLookupComboBox::setReadOnlyData(bool readOnly)
+{
+    link_.setReadOnly(readOnly);
+    load();
+}
+
+void DataLookupComboBox::fillItems()
+{
+    loading_ = true;
+    clear();
+    db::Table* t = list_.table();
+    if (t && t->active() && !keyField_.isEmpty()) {
+        try {
+            db::Field& key = t->fieldByName(keyField_);
+            db::Field& shown = t->fieldByName(listFieldName());
+            const int n = t->recordCount();
+            for (int i = 0; i < n; ++i)
+                t->withRow(i, [&] { addItem(shown.displayText(), key.text()); });
+        } catch (const zet::Error&) {
+            clear();
+        }
+    }
+    loading_ = false;
+    load();
+}
+
+QStringList DataLookupComboBox::keys() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        out << itemData(i).toString();
+    return out;
+}
+
+QString DataLookupComboBox::displayedText() const
+{
+    return currentIndex() >= 0 ? currentText() : placeholderText();
+}
+
+void DataLookupComboBox::load()
+{
+    loading_ = true;
+    db::Field* f = link_.field();
+    const QString key = f ? f->text() : QString();
+    const int index = key.isEmpty() ? -1 : findData(key);
+    setCurrentIndex(index);
+    shownIndex_ = index;
+    const bool sameField = listFieldName().compare(keyField_, Qt::CaseInsensitive) == 0;
+    setPlaceholderText(index < 0 && sameField ? key : QString());
+    loading_ = false;
+}
+
+bool DataLookupComboBox::choose(const QString& key)
+{
+    const int index = findData(key);
+    if (index < 0)
+        return false;
+    onChosen(index);
+    emit closeUp();
+    db::Field* f = link_.field();
+    return f && f->text() == key;
+}
+
+void DataLookupComboBox::onChosen(int index)
+{
+    if (loading_ || index < 0 || index == shownIndex_)
+        return;
+    if (!link_.canModify()) {
+        load();
+        return;
+    }
+    const QString key = itemData(index).toString();
+    try {
+        if (!link_.editing())
+            link_.table()->edit();
+        link_.field()->setText(key);
+        if (db::Table* t = list_.table(); t && t != link_.table())
+            t->locate(keyField_, key);
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+    }
+    load();
+}
+
+void DataLookupComboBox::showPopup()
+{
+    emit dropDown();
+    fillItems();
+    popupShown_ = true;
+    QComboBox::showPopup();
+}
+
+void DataLookupComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (currentIndex() != shownIndex_)
+        onChosen(currentIndex());
+    if (popupShown_) {
+        popupShown_ = false;
+        emit closeUp();
+    }
+}
+
+} // namespace zet::dbcontrols

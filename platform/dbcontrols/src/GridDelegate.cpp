@@ -1,0 +1,64 @@
+#include <zet/common/Error.h>
+#include <zet/db/Table.h>
+#include <zet/dbcontrols/GridDelegate.h>
+#include <zet/dbcontrols/GridModel.h>
+
+#include <QComboBox>
+
+namespace zet::dbcontrols {
+
+GridDelegate::GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const GridColumn* column = model_->column(index.column());
+    if (!column || (column->pickList.isEmpty() && !column->lookupTable))
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* combo = new QComboBox(parent);
+    combo->setMaxVisibleItems(std::max(1, column->dropDownRows));
+    if (!column->pickList.isEmpty()) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(column->pickList);
+    } else {
+        db::Table* t = column->lookupTable;
+        combo->addItem(QString());
+        if (t->active()) {
+            try {
+                db::Field& shown = t->fieldByName(column->lookupField);
+                const int n = t->recordCount();
+                for (int i = 0; i < n; ++i)
+                    t->withRow(i, [&] { combo->addItem(shown.displayText()); });
+            } catch (const zet::Error&) {
+            }
+        }
+    }
+    return combo;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QString text = index.data(Qt::EditRole).toString();
+        const int at = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (at >= 0)
+            combo->setCurrentIndex(at);
+        else if (combo->isEditable())
+            combo->setEditText(text);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->currentText() != index.data(Qt::EditRole).toString())
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+} // namespace zet::dbcontrols
