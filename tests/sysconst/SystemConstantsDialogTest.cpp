@@ -67,7 +67,7 @@ TEST_F(SystemConstantsDialog, DeletingTheLastRowDisablesDeleteLineAndReopeningSt
     }
     TFrm_SystemConst again(nullptr);
     again.Cmd_DeleteLine->setEnabled(true);
-    again.FormActivate();
+    again.show(); // becoming active runs FormActivate
     EXPECT_FALSE(again.Cmd_DeleteLine->isEnabled());
     ScopedMessageRecorder rec;
     again.Cmd_DeleteLineClick(); // nothing to delete, nothing asked
