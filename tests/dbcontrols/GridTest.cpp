@@ -321,3 +321,37 @@ TEST_F(Grid, LosingTheFocusDropsAnUnchangedNewRow)
     other->setFocus();
     EXPECT_EQ(consts.state(), DataSetState::Insert);
 }
+
+TEST_F(Grid, CellDrawingHookSeesEveryRowDrawn)
+{
+    QList<int> rowsDrawn;
+    grid.gridDelegate()->onDrawCell = [&](int row, int column, QStyleOptionViewItem&) {
+        if (column == 0)
+            rowsDrawn << row;
+    };
+    const QImage shot = grid.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    std::sort(rowsDrawn.begin(), rowsDrawn.end());
+    EXPECT_EQ(rowsDrawn, (QList<int>{0, 1, 2}));
+}
+
+TEST_F(Grid, AllFieldsOfATableOpenedLater)
+{
+    Table later(QStringLiteral("Tab_Later"));
+    later.setDatabaseName(tmp.path());
+    later.setTableName(QStringLiteral("Groups.DB"));
+    DataGrid all;
+    all.setTable(&later);
+    EXPECT_EQ(all.gridModel()->columnCount(), 0);
+    later.open();
+    EXPECT_EQ(all.gridModel()->columnCount(), 3);
+    EXPECT_EQ(all.gridModel()->rowCount(), 3);
+    EXPECT_EQ(all.gridModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("NumColumns"));
+    later.close();
+    EXPECT_EQ(all.gridModel()->columnCount(), 0);
+    EXPECT_EQ(all.gridModel()->rowCount(), 0);
+
+    // a title set at run time
+    model().setColumnTitle(1, QStringLiteral("Power (kW)"));
+    EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Power (kW)"));
+}

@@ -118,6 +118,10 @@ TEST_F(OptionsDialog, InAdministrationModeEverySettingIsEditedAndOKPosts)
         EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(dialog.administrationOnly().size(), 8);
 
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+
     QSignalSpy help(&dialog, &TFrm_Options::helpRequested);
     dialog.Cmd_Help->click();
     EXPECT_EQ(help.value(0).value(0).toInt(), 115);

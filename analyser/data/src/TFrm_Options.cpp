@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -152,6 +153,15 @@ void TFrm_Options::Cmd_BrowseClick(const QString& chosenFile)
         return;
     }
     Cmd_OK->setEnabled(true);
+}
+
+void TFrm_Options::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Options::Cmd_OKClick()

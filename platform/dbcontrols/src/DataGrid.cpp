@@ -11,10 +11,11 @@ namespace zet::dbcontrols {
 
 using db::DataSetState;
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), model_(new GridModel(this)), delegate_(new GridDelegate(model_, this))
 {
     setModel(model_);
-    setItemDelegate(new GridDelegate(model_, this));
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

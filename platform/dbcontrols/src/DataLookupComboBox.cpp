@@ -10,9 +10,20 @@ DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent)
     connect(&link_, &DataLink::recordChanged, this, &DataLookupComboBox::load);
     connect(&link_, &DataLink::fieldChanged, this, &DataLookupComboBox::load);
     connect(&link_, &DataLink::stateChanged, this, &DataLookupComboBox::load);
-    connect(&list_, &DataLink::recordChanged, this, [this] {
-        if (!popupShown_)
-            fillItems();
+    // The items follow the list's rows, not its cursor moves.
+    connect(&list_, &DataLink::tableChanged, this, [this] {
+        for (const auto& c : listConnections_)
+            disconnect(c);
+        listConnections_.clear();
+        auto refill = [this] {
+            if (!popupShown_)
+                fillItems();
+        };
+        if (db::Table* t = list_.table()) {
+            listConnections_.push_back(connect(t, &db::Table::rowsChanged, this, refill));
+            listConnections_.push_back(connect(t, &db::Table::stateChanged, this, refill));
+        }
+        refill();
     });
     connect(this, &QComboBox::activated, this, &DataLookupComboBox::onChosen);
 }

@@ -32,6 +32,15 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
     beginResetModel();
     columns_ = std::move(columns);
     endResetModel();
+    shownColumns_ = columnCount();
+}
+
+void GridModel::setColumnTitle(int index, const QString& title)
+{
+    if (GridColumn* c = column(index)) {
+        c->title = title;
+        emit headerDataChanged(Qt::Horizontal, index, index);
+    }
 }
 
 GridColumn* GridModel::column(int index)
@@ -56,10 +65,11 @@ void GridModel::onRows()
         insertAt_ = -1;
     if (insertAt_ >= 0)
         ++count;
-    if (count != rows_) {
+    if (count != rows_ || columnCount() != shownColumns_) {
         beginResetModel();
         rows_ = count;
         endResetModel();
+        shownColumns_ = columnCount();
     } else if (rows_ > 0 && columnCount() > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);

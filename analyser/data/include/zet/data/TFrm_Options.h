@@ -20,7 +20,7 @@ namespace zet::data {
 // lists, the panel height and the two check boxes (tag 1, with their
 // labels) only while the main window's Administration menu is visible.
 // A chosen logo is posted at once; OK posts the row and closes. Help opens
-// topic 115 through helpRequested().
+// topic 115 through helpRequested(). There is no Cancel button.
 class TFrm_Options : public QDialog {
     Q_OBJECT
 public:
@@ -54,6 +54,10 @@ public:
 
 signals:
     void helpRequested(int context);
+
+protected:
+    // Esc does not close the dialog: it has no Cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* mainWindow_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zet/dbcontrols/GridDelegate.h>
 #include <zet/dbcontrols/GridModel.h>
 
 #include <QTableView>
@@ -29,6 +30,7 @@ public:
     void setTable(db::Table* table) { model_->link().setTable(table); }
     db::Table* table() const { return model_->table(); }
     GridModel* gridModel() const { return model_; }
+    GridDelegate* gridDelegate() const { return delegate_; }
 
     void setColumns(std::vector<GridColumn> columns);
     void setReadOnly(bool readOnly);
@@ -64,6 +66,7 @@ private:
     void followCursor(int row);
 
     GridModel* model_;
+    GridDelegate* delegate_;
     bool confirmDelete_ = true;
     bool following_ = false;
 };

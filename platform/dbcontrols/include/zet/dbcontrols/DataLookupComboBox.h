@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 
+#include <vector>
+
 namespace zet::dbcontrols {
 
 // A look-up list: offers the listField values of the rows of another table
@@ -61,6 +63,7 @@ private:
     bool loading_ = false;
     bool popupShown_ = false;
     int shownIndex_ = -1;
+    std::vector<QMetaObject::Connection> listConnections_;
 };
 
 } // namespace zet::dbcontrols

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 namespace zet::dbcontrols {
 
 class GridModel;
@@ -17,6 +19,12 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    // Called for every cell before it is drawn; may change the colours and
+    // font of the option (the grid's cell drawing event).
+    std::function<void(int row, int column, QStyleOptionViewItem& option)> onDrawCell;
 
 private:
     GridModel* model_;

@@ -32,6 +32,8 @@ public:
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return columns_; }
     GridColumn* column(int index);
+    // Changes a column's title at run time.
+    void setColumnTitle(int index, const QString& title);
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
 
@@ -73,6 +75,7 @@ private:
     std::vector<GridColumn> columns_;
     bool readOnly_ = false;
     int rows_ = 0;
+    int shownColumns_ = 0;
     int insertAt_ = -1;
     int expectedInsert_ = -1;
     int lastRow_ = 0;
