@@ -1,9 +1,15 @@
 #include "zet/data/TDM_System.h"
+#include "zet/data/TFrm_SystemConst.h"
+#include "zet/trials/CurrentPrinter.h"
+#include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/MainWindowHooks.h"
 #include "zet/trials/MainWindowModeView.h"
+#include "zet/trials/ModalDialog.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
+
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
@@ -13,5 +19,9 @@ int main(int argc, char** argv)
     };
     hooks.shipName = [] { return zet::data::ShipNameOfOptions(); };
     hooks.resetOfficeVesselAlias = [] { zet::data::ResetOfficeVesselAlias(); };
+    zet::trials::mainActionHooks().systemConstants = [] {
+        QPointer<zet::data::TFrm_SystemConst> dialog;
+        zet::trials::ShowModalDialog(dialog, &zet::trials::CurrentPrinter(), zet::trials::Frm_Main);
+    };
     return zet::trials::RunZet(argc, argv);
 }
