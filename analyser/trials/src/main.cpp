@@ -1,4 +1,5 @@
 #include "zet/data/TDM_System.h"
+#include "zet/data/TFrm_Options.h"
 #include "zet/data/TFrm_SystemConst.h"
 #include "zet/trials/CurrentPrinter.h"
 #include "zet/trials/MainActionHooks.h"
@@ -11,6 +12,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 int main(int argc, char** argv)
 {
     auto& hooks = zet::trials::mainWindowHooks();
@@ -22,6 +25,14 @@ int main(int argc, char** argv)
     zet::trials::mainActionHooks().systemConstants = [] {
         QPointer<zet::data::TFrm_SystemConst> dialog;
         zet::trials::ShowModalDialog(dialog, &zet::trials::CurrentPrinter(), zet::trials::Frm_Main);
+    };
+    zet::trials::mainActionHooks().options = [] {
+        QPointer<zet::data::TFrm_Options> reference;
+        const auto dialog = std::make_unique<zet::data::TFrm_Options>(zet::trials::Frm_Main, zet::trials::Frm_Main);
+        reference = dialog.get();
+        QObject::connect(dialog.get(), &zet::data::TFrm_Options::helpRequested,
+                         [](int context) { zet::trials::ShowHelpContext(context); });
+        dialog->exec();
     };
     return zet::trials::RunZet(argc, argv);
 }
