@@ -8,6 +8,7 @@
 #include "zet/demovessel/DemoVessel.h"
 
 #include "TempFolder.h"
+#include "DemoInstallation.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,20 +19,6 @@
 // file of the process pointing at it; the data module is freed afterwards.
 class DataModuleFixture : public ::testing::Test {
 protected:
-    DataModuleFixture()
-    {
-        layout.root = QDir(folder.path()).absolutePath();
-        zet::demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-        qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-        qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-        qputenv("TEMP", folder.path().toUtf8());
-        zet::db::DbConfig::reloadGlobal();
-    }
-    ~DataModuleFixture() override
-    {
-        zet::data::FreeDataModule();
-        zet::data::ProgramMode = 0;
-    }
 
     void setRegistryValue(const QByteArray& value)
     {
@@ -54,6 +41,7 @@ protected:
 
     zet::data::TDM_System& dm() { return *zet::data::DM_System; }
 
-    zet::test::TempFolder folder;
-    zet::demovessel::DemoLayout layout;
+    zet::test::DemoInstallation demo;
+    zet::test::TempFolder& folder = demo.folder;
+    zet::demovessel::DemoLayout& layout = demo.layout;
 };

@@ -11,6 +11,7 @@
 #include <zet/dbcontrols/GraphicBlob.h>
 #include <zet/demovessel/DemoVessel.h>
 
+#include <DemoInstallation.h>
 #include <TempFolder.h>
 
 #include <gtest/gtest.h>
@@ -36,21 +37,10 @@ class OptionsDialog : public ::testing::Test {
 protected:
     OptionsDialog()
     {
-        layout.root = QDir(folder.path()).absolutePath();
-        demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-        qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-        qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-        qputenv("TEMP", folder.path().toUtf8());
-        db::DbConfig::reloadGlobal();
         CreateDataModule();
         adminMenu = mainWindow.menuBar()->addMenu(QStringLiteral("&Administration"));
         adminMenu->setObjectName(QStringLiteral("Mnu_Administration"));
         adminMenu->menuAction()->setVisible(false);
-    }
-    ~OptionsDialog() override
-    {
-        FreeDataModule();
-        ProgramMode = 0;
     }
 
     db::Table& options() { return DM_System->Tab_Options; }
@@ -63,8 +53,8 @@ protected:
         return reader.fieldByName(field).asVariant();
     }
 
-    zet::test::TempFolder folder;
-    demovessel::DemoLayout layout;
+    zet::test::DemoInstallation demo;
+    zet::test::TempFolder& folder = demo.folder;
     QMainWindow mainWindow;
     QMenu* adminMenu = nullptr;
 };

@@ -11,6 +11,8 @@
 
 #include <qcustomplot.h>
 
+#include "PdfText.h"
+
 #include <gtest/gtest.h>
 
 using namespace zet::report;
@@ -31,14 +33,6 @@ Report textReport(const QString& heading, int rows, int& row)
     return r;
 }
 
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(ReportOutput, TwoReportsInOnePdfReadBackInOrder)
 {
@@ -53,7 +47,7 @@ TEST(ReportOutput, TwoReportsInOnePdfReadBackInOrder)
         pdf.append(second.prepare());
         ASSERT_TRUE(pdf.finish());
     }
-    const QString text = pdfText(file);
+    const QString text = zet::test::PdfText(file);
     ASSERT_FALSE(text.isEmpty());
     const qsizetype p1 = text.indexOf("Numeric Results line 1");
     const qsizetype p2 = text.indexOf("Numeric Results line 40");
@@ -136,7 +130,7 @@ TEST(ReportOutput, PrintingToAPdfPrinterCanBeCancelled)
     printer2.setOutputFormat(QPrinter::PdfFormat);
     printer2.setOutputFileName(dir.file("all.pdf"));
     EXPECT_TRUE(printReport(prepared, printer2));
-    EXPECT_TRUE(pdfText(dir.file("all.pdf")).contains("Many line 100"));
+    EXPECT_TRUE(zet::test::PdfText(dir.file("all.pdf")).contains("Many line 100"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "SystemConstantsFixture.h"
 
 #include <zet/common/Messages.h>
@@ -5,7 +6,6 @@
 #include <zet/dbcontrols/DataGrid.h>
 
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 
 using namespace zet;
@@ -134,14 +134,6 @@ TEST_F(SystemConstantsDialog, CancelDiscardsOnlyTheCurrentRowsChange)
     EXPECT_EQ(storedDescriptions().size(), 3);
 }
 
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", file, "-"});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST_F(SystemConstantsDialog, PrintGoesToTheGivenPrinterAndReturnsToTheFirstRow)
 {
@@ -156,7 +148,7 @@ TEST_F(SystemConstantsDialog, PrintGoesToTheGivenPrinterAndReturnsToTheFirstRow)
     EXPECT_TRUE(dialog.DBGrid_SystemConst->isEnabled());
     EXPECT_EQ(constants().recNo(), 1);
 
-    const QString text = pdfText(file);
+    const QString text = zet::test::PdfText(file);
     const QStringList order = {"Orvel Steam Analyzer :",
                                "System Constants",
                                "Index",

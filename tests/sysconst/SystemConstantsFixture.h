@@ -7,6 +7,7 @@
 #include <zet/demovessel/DemoVessel.h>
 
 #include <TempFolder.h>
+#include "DemoInstallation.h"
 
 #include <QDir>
 #include <QStringList>
@@ -24,21 +25,7 @@ struct Constant {
 // by the rows given to useConstants().
 class SystemConstantsFixture : public ::testing::Test {
 protected:
-    SystemConstantsFixture()
-    {
-        layout.root = QDir(folder.path()).absolutePath();
-        zet::demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-        qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-        qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-        qputenv("TEMP", folder.path().toUtf8());
-        zet::db::DbConfig::reloadGlobal();
-        zet::data::CreateDataModule();
-    }
-    ~SystemConstantsFixture() override
-    {
-        zet::data::FreeDataModule();
-        zet::data::ProgramMode = 0;
-    }
+    SystemConstantsFixture() { zet::data::CreateDataModule(); }
 
     zet::db::Table& constants() { return zet::data::DM_System->Tab_SystemConst; }
     zet::db::Table& options() { return zet::data::DM_System->Tab_Options; }
@@ -71,8 +58,9 @@ protected:
         return out;
     }
 
-    zet::test::TempFolder folder;
-    zet::demovessel::DemoLayout layout;
+    zet::test::DemoInstallation demo;
+    zet::test::TempFolder& folder = demo.folder;
+    zet::demovessel::DemoLayout& layout = demo.layout;
 };
 
 inline const std::vector<Constant> ThreeConstants = {
