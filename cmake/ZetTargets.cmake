@@ -18,11 +18,21 @@ function(zet_warnings target)
   endif()
 endfunction()
 
-# zet_library(<name> [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# zet_library(<name> [ALL_SOURCES] [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # One static library per folder, with the alias zet::<name> and the folder's
-# include/ as its public include directory.
+# include/ as its public include directory. ALL_SOURCES takes every .cpp and
+# .h under src/ and include/ (a program's src/main.cpp excepted), so a new
+# file needs no edit here.
 function(zet_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ALL_SOURCES" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_ALL_SOURCES)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
+    list(FILTER found EXCLUDE REGEX "/src/main\\.cpp$")
+    list(SORT found)
+    list(APPEND ARG_SOURCES ${found})
+  endif()
   add_library(zet_${name} STATIC ${ARG_SOURCES})
   add_library(zet::${name} ALIAS zet_${name})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)

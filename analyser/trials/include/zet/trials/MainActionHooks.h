@@ -49,6 +49,11 @@ struct MainActionHooks {
     std::function<void()> printPlantOperation;
     std::function<void()> printHeatBalance;
     std::function<void()> printTrend; // no PDF export
+
+    // Steps of the results run that later parts fill in.
+    std::function<void()> saveTrendData;      // appends or updates the trend row of the trial
+    std::function<void()> buildXYPlotBar;     // lists the XY plots and draws the first one
+    std::function<void(int item)> drawXYPlot; // the XY plot bar's item click
 };
 
 MainActionHooks& mainActionHooks();
