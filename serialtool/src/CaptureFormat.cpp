@@ -7,15 +7,43 @@
 
 namespace zet::serialtool {
 
-QString TimeStampText(const QTime& time)
+namespace {
+
+// HH:MM:SS?cc into eleven characters, '?' being the separator.
+void FormatStamp(char* out, const QTime& time, char separator)
 {
     const int ms = time.isValid() ? time.msecsSinceStartOfDay() : 0;
-    const int h = ms / 3600000;
-    const int m = ms / 60000 % 60;
-    const int s = ms / 1000 % 60;
-    const int c = ms % 1000 / 10;
-    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(s) + decimalSeparator() + two(c);
+    const int parts[] = {ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000 / 10};
+    const char marks[] = {':', ':', separator};
+    for (int i = 0; i < 4; ++i) {
+        out[3 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+        out[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+        if (i < 3)
+            out[3 * i + 2] = marks[i];
+    }
+}
+
+} // namespace
+
+QString TimeStampText(const QTime& time)
+{
+    char text[11];
+    FormatStamp(text, time, '.');
+    QString result = QString::fromLatin1(text, 11);
+    result[8] = decimalSeparator();
+    return result;
+}
+
+void AppendTimeStamp(QByteArray& out, const QTime& time)
+{
+    const QChar separator = decimalSeparator();
+    if (separator.unicode() < 0x80) {
+        char text[11];
+        FormatStamp(text, time, static_cast<char>(separator.unicode()));
+        out.append(text, 11);
+    } else {
+        out += toCp1252(TimeStampText(time));
+    }
 }
 
 bool LineMatchesFilter(const QByteArray& line, const QByteArray& filter)

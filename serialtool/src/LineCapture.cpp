@@ -34,6 +34,9 @@ void LineCapture::start(const CaptureSettings& settings)
         }
     }
     stamps_.clear();
+    collected_.clear();
+    filter_ = toCp1252(settings.filter);
+    stampString_ = toCp1252(settings.stampString.left(MaxStampStringLength));
     file_.setFileName(settings.fileName);
     const bool append = settings.openMode == static_cast<int>(ExistingFileMode::Append) &&
                         QFileInfo::exists(settings.fileName);
@@ -48,6 +51,8 @@ void LineCapture::start(const CaptureSettings& settings)
 
 void LineCapture::stop()
 {
+    if (capturing_)
+        endBatch();
     if (triggerHandle_ != 0) {
         triggers_.removeTrigger(triggerHandle_);
         triggerHandle_ = 0;
@@ -66,18 +71,29 @@ void LineCapture::onTrigger(int handle, const QTime& time)
 
 bool LineCapture::onLine(const QByteArray& line, const QTime& time)
 {
-    if (!capturing_ || !LineMatchesFilter(line, toCp1252(settings_.filter)))
+    if (!capturing_ || !LineMatchesFilter(line, filter_))
         return false;
-    const QString lineStamp = settings_.stampOnCrLf ? TimeStampText(time) : QString();
-    QByteArray text = line;
-    if (settings_.stampOnString) {
-        text = InsertStamps(line, toCp1252(settings_.stampString.left(MaxStampStringLength)), stamps_);
+    if (settings_.stampOnCrLf)
+        AppendTimeStamp(collected_, time);
+    collected_ += " - ";
+    if (settings_.stampOnString && !stamps_.isEmpty()) {
+        collected_ += InsertStamps(line, stampString_, stamps_);
         stamps_.clear();
+    } else {
+        collected_ += line;
     }
-    const QByteArray fileLine = CaptureFileLine(lineStamp, text);
-    const bool ok = file_.write(fileLine) == fileLine.size() && file_.flush();
+    collected_ += "\r\n";
+    return true;
+}
+
+bool LineCapture::endBatch()
+{
+    if (collected_.isEmpty())
+        return true;
+    const bool ok = file_.isOpen() && file_.write(collected_) == collected_.size() && file_.flush();
     if (!ok)
         file_.unsetError();
+    collected_.clear();
     return ok;
 }
 

@@ -170,6 +170,7 @@ void SerialSession::readAvailable()
         else
             emit stringPacket(e.line, now);
     }
+    emit chunkHandled();
 }
 
 void SerialSession::portError(QSerialPort::SerialPortError error)

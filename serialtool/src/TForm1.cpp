@@ -171,6 +171,7 @@ void TForm1::buildControls()
     connect(&session_, &SerialSession::dataReceived, ApdTerminal1, &TerminalView::appendData);
     connect(&session_, &SerialSession::stringPacket, this, &TForm1::ApdDataPacket1StringPacket);
     connect(&session_, &SerialSession::triggerData, this, &TForm1::ApdComPort1TriggerData);
+    connect(&session_, &SerialSession::chunkHandled, this, [this] { capture_.endBatch(); });
     connect(&session_, &SerialSession::failed, this, &TForm1::portFailed);
 
     setFixedSize(sizeHint());

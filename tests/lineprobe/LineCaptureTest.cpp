@@ -58,7 +58,7 @@ protected:
     QChar saved_;
 };
 
-TEST_F(LineCaptureTest, WritesFilteredLinesWithBothStampsAndFlushesEachLine)
+TEST_F(LineCaptureTest, WritesFilteredLinesWithBothStampsAndFlushesEachChunk)
 {
     CaptureSettings s = settings("cap.txt");
     s.filter = "$GP";
@@ -76,7 +76,9 @@ TEST_F(LineCaptureTest, WritesFilteredLinesWithBothStampsAndFlushesEachLine)
     // A filtered-out line keeps the collected stamp for the next written one.
     EXPECT_FALSE(capture.onLine("$PTXT>,2", QTime(9, 15, 2, 350)));
     EXPECT_TRUE(capture.onLine("$GPA>B", QTime(9, 15, 2, 400)));
-    // Already in the file while the capture runs.
+    // In the file, while the capture runs, once the received chunk is handled.
+    EXPECT_EQ(readAll(s.fileName), "");
+    EXPECT_TRUE(capture.endBatch());
     EXPECT_EQ(readAll(s.fileName), "09:15:02.40 - $GPA> 09:15:02.31 B\r\n");
     EXPECT_TRUE(capture.onLine("$GP>", QTime(9, 15, 3, 0)));
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zet::serialtool {
 void PrintTo(const ReceiveEvent& e, std::ostream* os)
 {
@@ -90,3 +93,90 @@ TEST(ReceiveScanner, RefusesEmptyTriggerAndBoundsLines)
 }
 
 } // namespace
+
+namespace {
+
+// The framing rules byte by byte, as plainly as they can be written: the
+// scanner must give the same events for any stream and any split into reads.
+class ByteByByteModel {
+public:
+    int addTrigger(const QByteArray& text)
+    {
+        triggers_.push_back({next_, text.left(ReceiveScanner::MaxTriggerLength), {}});
+        return next_++;
+    }
+    std::vector<ReceiveEvent> feed(const QByteArray& bytes)
+    {
+        std::vector<ReceiveEvent> events;
+        for (const char c : bytes) {
+            for (auto& t : triggers_) {
+                t.recent.append(c);
+                if (t.recent.size() > t.text.size())
+                    t.recent.remove(0, 1);
+                if (t.recent == t.text)
+                    events.push_back(trigger(t.handle));
+            }
+            pending_.append(c);
+            if (pending_.endsWith("\r\n")) {
+                pending_.chop(2);
+                events.push_back({Kind::Line, 0, pending_});
+                pending_.clear();
+            } else if (pending_.size() >= ReceiveScanner::MaxLineLength && !pending_.endsWith('\r')) {
+                events.push_back({Kind::Line, 0, pending_});
+                pending_.clear();
+            }
+        }
+        return events;
+    }
+
+private:
+    struct T {
+        int handle;
+        QByteArray text;
+        QByteArray recent;
+    };
+    std::vector<T> triggers_;
+    QByteArray pending_;
+    int next_ = 1;
+};
+
+} // namespace
+
+TEST(ReceiveScanner, AgreesWithTheByteByByteRulesOnRandomStreams)
+{
+    // A small alphabet makes CR LF pairs, overlapping triggers ("aa" in
+    // "aaa") and long lines frequent; some streams cross the length limit.
+    const char alphabet[] = {'a', 'a', 'b', '\r', '\n', '<', 'T', '>', 'x'};
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 60; ++round) {
+        ReceiveScanner scanner;
+        ByteByByteModel model;
+        for (const char* t : {"<T>", "aa", ">", "\r\n<"}) {
+            if (random(2) == 0) {
+                EXPECT_EQ(scanner.addTrigger(t), model.addTrigger(t));
+            }
+        }
+        const bool longLines = round % 10 == 0;
+        const qsizetype size = longLines ? 3 * ReceiveScanner::MaxLineLength : 4000;
+        QByteArray stream;
+        for (qsizetype i = 0; i < size; ++i)
+            stream.append(longLines && random(20000) != 0 ? (random(2) ? 'x' : '\r')
+                                                           : alphabet[random(sizeof alphabet)]);
+        std::vector<ReceiveEvent> got;
+        std::vector<ReceiveEvent> expected;
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype n = std::min<qsizetype>(stream.size() - at, 1 + random(longLines ? 70000 : 64));
+            const QByteArray read = stream.mid(at, n);
+            for (auto& e : scanner.feed(read))
+                got.push_back(std::move(e));
+            for (auto& e : model.feed(read))
+                expected.push_back(std::move(e));
+            at += n;
+        }
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 using namespace zet::serialtool;
@@ -320,6 +322,69 @@ TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
     EXPECT_FALSE(child<QPushButton>("Btn_SendString")->isEnabled());
     EXPECT_FALSE(form_->capture().capturing());
     EXPECT_FALSE(child<QCheckBox>("CheckBox_CaptureToFile")->isChecked());
+}
+
+// A flood at full speed from another process: every line that passes the
+// filter reaches the file, in order, with its stamps; the window keeps its
+// last lines and stays usable.
+TEST_F(RoundTrip, CapturesAFloodOfLinesLineByLine)
+{
+    constexpr int Lines = 100000;
+    QByteArray data;
+    data.reserve(Lines * 60);
+    for (int i = 0; i < Lines; ++i) {
+        char line[64];
+        // Every tenth line is filtered out; the others carry the stamp string.
+        const int n = std::snprintf(line, sizeof line, "%s%06d,<T>,0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\r\n",
+                                    i % 10 == 9 ? "$XX" : "$GP", i);
+        data.append(line, n);
+    }
+    dir.write("flood.txt", data);
+
+    CaptureSettings capture;
+    capture.fileName = dir.file("capture.txt");
+    capture.filter = "$GP";
+    capture.stampOnCrLf = true;
+    capture.stampOnString = true;
+    capture.stampString = "<T>";
+    form_->setCaptureSettings(capture);
+    open();
+    child<QCheckBox>("CheckBox_CaptureToFile")->setChecked(true);
+    ASSERT_TRUE(form_->capture().capturing());
+
+    QProcess writer;
+    writer.start("sh", {"-c", "cat \"$0\" > \"$1\"", dir.file("flood.txt"), dir.file("b")});
+    ASSERT_TRUE(writer.waitForStarted(5000));
+    // The event loop runs freely; the end is checked ten times a second.
+    const QString last = QStringLiteral("$XX099999,<T>,0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\n");
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (writer.state() == QProcess::NotRunning && form_->terminal()->screenText().endsWith(last))
+            loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    check.start(100);
+    loop.exec();
+    ASSERT_TRUE(form_->terminal()->screenText().endsWith(last));
+    EXPECT_EQ(form_->terminal()->lineCount(), TerminalView::MaxLines);
+    child<QCheckBox>("CheckBox_CaptureToFile")->setChecked(false);
+
+    const QList<QByteArray> lines = readAll(capture.fileName).split('\n');
+    ASSERT_EQ(lines.size(), Lines / 10 * 9 + 1); // the last split is empty
+    EXPECT_TRUE(lines.last().isEmpty());
+    const QRegularExpression shape(R"(^\d\d:\d\d:\d\d\.\d\d - \$GP(\d{6}),<T> \d\d:\d\d:\d\d\.\d\d ,0123456789A)"
+                                   R"(BCDEFGHIJKLMNOPQRSTUVWXYZ012345\r$)");
+    int expected = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (expected % 10 == 9)
+            ++expected;
+        const auto match = shape.match(QString::fromLatin1(lines[i]));
+        ASSERT_TRUE(match.hasMatch()) << i << ": " << lines[i].toStdString();
+        ASSERT_EQ(match.captured(1).toInt(), expected) << i;
+        ++expected;
+    }
+    EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
 }
 
 TEST(Lineprobe, StartsWithDefaultsAndUnknownIndexLeavesListEmpty)

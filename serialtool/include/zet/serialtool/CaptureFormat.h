@@ -11,6 +11,8 @@ namespace zet::serialtool {
 // milliseconds and truncated (59.999 s gives "59.99"); the decimal separator
 // is the process's (zet::decimalSeparator()).
 QString TimeStampText(const QTime& time);
+// Appends the same text in the capture file's code page.
+void AppendTimeStamp(QByteArray& out, const QTime& time);
 
 // True when the filter is empty or the line starts with it (case-sensitive).
 bool LineMatchesFilter(const QByteArray& line, const QByteArray& filter);

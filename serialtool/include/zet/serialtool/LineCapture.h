@@ -10,8 +10,11 @@
 
 namespace zet::serialtool {
 
-// A capture of received lines to a text file. Each written line is flushed
-// to the file at once, so nothing captured is lost when the program ends.
+// A capture of received lines to a text file. The lines of one received
+// batch (one read from the port) are collected and written and flushed
+// together when the batch ends, so every complete line captured is on disk
+// once the read that completed it has been handled, and stopping the capture
+// writes what is still collected.
 class LineCapture {
 public:
     // The triggers must outlive the capture.
@@ -41,10 +44,14 @@ public:
 
     // A trigger arrived at the given time; records a stamp when it is ours.
     void onTrigger(int handle, const QTime& time);
-    // A received line complete at the given time. Writes it when capturing
-    // and it passes the filter, with the collected stamps inserted. Returns
-    // true when it reached the file; a line that cannot be written is skipped.
+    // A received line complete at the given time. Collects it for the file
+    // when capturing and it passes the filter, with the collected stamps
+    // inserted; returns true then.
     bool onLine(const QByteArray& line, const QTime& time);
+    // The received batch ends: writes and flushes the collected lines.
+    // Returns false when they could not be written (they are dropped, and
+    // the capture goes on with the next batch).
+    bool endBatch();
 
 private:
     DataTriggers& triggers_;
@@ -53,6 +60,9 @@ private:
     bool capturing_ = false;
     int triggerHandle_ = 0;
     QStringList stamps_;
+    QByteArray filter_;      // the filter in the file's code page
+    QByteArray stampString_; // the stamp string in the file's code page, cut
+    QByteArray collected_;   // lines of the batch not yet written
 };
 
 } // namespace zet::serialtool

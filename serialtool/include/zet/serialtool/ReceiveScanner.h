@@ -42,7 +42,7 @@ private:
     struct Trigger {
         int handle = 0;
         QByteArray text;
-        QByteArray recent; // the last text.size() bytes received
+        QByteArray recent; // the last text.size() - 1 bytes received
     };
     std::vector<Trigger> triggers_;
     QByteArray pending_;

@@ -55,6 +55,9 @@ signals:
     void triggerData(int handle, const QDateTime& time);
     // A line ended by CR LF arrived (without the CR LF).
     void stringPacket(const QByteArray& line, const QDateTime& time);
+    // The trigger and line signals of one received chunk have all been
+    // emitted.
+    void chunkHandled();
     // The open port failed (device removed, read or write error). Emitted once
     // per failure; the port is closed by then and the state is Error.
     void failed(const QString& message);
