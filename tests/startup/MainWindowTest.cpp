@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, MissingHelpFileIsReportedWithItsFullName)
     const auto helpShown = [] {
         const auto windows = QApplication::topLevelWidgets();
         return std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
-            return w->objectName() == QStringLiteral("HelpBrowser") && w->isVisible();
+            return w->objectName() == QStringLiteral("HelpWindow") && w->isVisible();
         });
     };
     window->Mnu_ContentsClick();

@@ -1,4 +1,5 @@
 #include "zet/trials/LeftPanel.h"
+#include "zet/help/HelpSystem.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
 
     xyPlot_ = new QFrame(this);
     xyPlot_->setObjectName(QStringLiteral("Panel_XYPlot"));
+    help::HelpSystem::setHelpContext(xyPlot_, 104);
     auto* xyLayout = new QVBoxLayout(xyPlot_);
     xyLayout->addWidget(namedLabel(QStringLiteral("Lbl_XYPlot"), QStringLiteral("Graphic Result"), xyPlot_));
     auto* xyRow = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "zet/trials/MainViews.h"
+#include "zet/help/HelpSystem.h"
 
 #include "zet/trials/LeftPanel.h"
 #include "zet/trials/MainGlobals.h"
@@ -19,6 +20,7 @@ MainViews::MainViews(QWidget* parent) : QWidget(parent)
     right_ = new RightPanel(this);
     trend_ = new QWidget(this);
     trend_->setObjectName(QStringLiteral("Panel_Trend"));
+    help::HelpSystem::setHelpContext(trend_, 108);
     auto* trendLayout = new QVBoxLayout(trend_);
     trendChart_ = new QWidget(trend_);
     trendChart_->setObjectName(QStringLiteral("Chart_Trend"));

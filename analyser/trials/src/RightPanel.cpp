@@ -1,4 +1,5 @@
 #include "zet/trials/RightPanel.h"
+#include "zet/help/HelpSystem.h"
 
 #include "zet/trials/DataStatusPictures.h"
 
@@ -18,6 +19,7 @@ RightPanel::RightPanel(QWidget* parent) : QFrame(parent)
 
     summary_ = new QFrame(this);
     summary_->setObjectName(QStringLiteral("Panel_POSummary"));
+    help::HelpSystem::setHelpContext(summary_, 104);
     summary_->setFixedHeight(280);
     auto* summaryLayout = new QVBoxLayout(summary_);
     auto* header = new QLabel(QStringLiteral("Plant Operation Summary"), summary_);

@@ -139,7 +139,8 @@ void TFrm_Main::FormCreate()
     QCoreApplication::processEvents();
 
     const QString helpFile = helpFilePath();
-    if (QFileInfo::exists(helpFile)) {
+    // A file that cannot be read as a help file counts as missing.
+    if (QFileInfo::exists(helpFile) && help::HelpFile::open(helpFile)) {
         HelpHook = std::make_unique<help::HelpSystem>(helpFile);
     } else {
         HelpHook.reset();

@@ -32,6 +32,34 @@ bool ChmFile::contains(const QString& objectPath) const
     return chm_resolve_object(file_.get(), name.constData(), &info) == CHM_RESOLVE_SUCCESS;
 }
 
+namespace {
+
+struct Listing {
+    QStringList paths;
+    int maxCount = 0;
+};
+
+int collect(chmFile*, chmUnitInfo* info, void* context)
+{
+    auto* listing = static_cast<Listing*>(context);
+    if (listing->paths.size() >= listing->maxCount)
+        return CHM_ENUMERATOR_SUCCESS;
+    const char* path = info->path;
+    const auto length = static_cast<qsizetype>(qstrnlen(path, sizeof info->path));
+    listing->paths.append(QString::fromUtf8(path, length));
+    return CHM_ENUMERATOR_CONTINUE;
+}
+
+} // namespace
+
+QStringList ChmFile::list(int maxCount) const
+{
+    Listing listing;
+    listing.maxCount = maxCount;
+    chm_enumerate(file_.get(), CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collect, &listing);
+    return listing.paths;
+}
+
 std::optional<QByteArray> ChmFile::read(const QString& objectPath, qint64 maxSize) const
 {
     chmUnitInfo info{};

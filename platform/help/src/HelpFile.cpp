@@ -1,5 +1,7 @@
 #include "zet/help/HelpFile.h"
 
+#include "zet/help/HelpBrowser.h"
+
 #include <QStringList>
 
 namespace zet::help {
@@ -35,6 +37,18 @@ std::shared_ptr<HelpFile> HelpFile::open(const QString& path)
     auto file = ChmFile::open(path);
     if (!file)
         return nullptr;
+    // A damaged file (cut short, say) still opens; it counts as unreadable
+    // when its system object or an object of its context map, contents or
+    // index that the directory lists cannot be read.
+    for (const QString& path : file->list()) {
+        const bool needed = path == QLatin1String("/#SYSTEM") || path == QLatin1String("/#IVB") ||
+                            path == QLatin1String("/#STRINGS") || path.endsWith(QLatin1String(".hhc"), Qt::CaseInsensitive) ||
+                            path.endsWith(QLatin1String(".hhk"), Qt::CaseInsensitive);
+        if (needed && !file->read(path, 8 << 20))
+            return nullptr;
+    }
+    if (!file->contains(QStringLiteral("/#SYSTEM")))
+        return nullptr;
     const QByteArray ivb = file->read(QStringLiteral("/#IVB"), 1 << 20).value_or(QByteArray());
     const QByteArray strings = file->read(QStringLiteral("/#STRINGS"), 8 << 20).value_or(QByteArray());
     ContextMap map = ContextMap::parse(ivb, strings);
@@ -69,6 +83,50 @@ std::optional<QString> HelpFile::contextTopic(std::uint32_t context) const
 std::optional<QByteArray> HelpFile::read(const QString& objectPath) const
 {
     return file_.read(objectPath);
+}
+
+namespace {
+
+Sitemap readSitemap(const ChmFile& file, const char* extension)
+{
+    for (const QString& path : file.list()) {
+        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+            if (const auto bytes = file.read(path, 8 << 20))
+                return Sitemap::parse(*bytes);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+const Sitemap& HelpFile::contents() const
+{
+    if (!contents_)
+        contents_ = readSitemap(file_, ".hhc");
+    return *contents_;
+}
+
+const Sitemap& HelpFile::index() const
+{
+    if (!index_)
+        index_ = readSitemap(file_, ".hhk");
+    return *index_;
+}
+
+const TopicSearch& HelpFile::search() const
+{
+    if (!search_) {
+        search_.emplace();
+        for (const QString& path : file_.list()) {
+            if (!path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) &&
+                !path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+                continue;
+            if (const auto bytes = file_.read(path, 4 << 20))
+                search_->addTopic(path, DecodeHelpTopic(*bytes));
+        }
+    }
+    return *search_;
 }
 
 } // namespace zet::help

@@ -1,6 +1,7 @@
 #include "zet/help/HelpSystem.h"
 
 #include "zet/help/HelpBrowser.h"
+#include "zet/help/HelpWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,21 +25,23 @@ HelpSystem::~HelpSystem() = default;
 
 HelpBrowser* HelpSystem::window() const
 {
-    return window_.get();
+    return window_ ? window_->browser() : nullptr;
 }
 
-bool HelpSystem::openTopic(const QString& objectPath)
+bool HelpSystem::openTopic(const QString& objectPath, const QString& windowType, bool choosePane)
 {
     if (!file_)
         file_ = HelpFile::open(path_);
     if (!file_)
         return false;
     if (!window_) {
-        window_ = std::make_unique<HelpBrowser>(file_);
+        window_ = std::make_unique<HelpWindow>(file_);
         window_->setAttribute(Qt::WA_QuitOnClose, false);
     }
     if (!window_->showTopic(objectPath))
         return false;
+    if (choosePane)
+        window_->showPane(HelpWindow::paneOfWindowType(windowType));
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -54,7 +57,7 @@ bool HelpSystem::showContext(int context)
     if (!file_)
         return false;
     const auto topic = file_->contextTopic(static_cast<std::uint32_t>(context));
-    return topic && openTopic(*topic);
+    return topic && openTopic(*topic, QString(), false);
 }
 
 bool HelpSystem::showTopic(const QString& address)
@@ -63,7 +66,7 @@ bool HelpSystem::showTopic(const QString& address)
     if (!parts.file.isEmpty() &&
         QFileInfo(parts.file).absoluteFilePath() != QFileInfo(path_).absoluteFilePath())
         return false;
-    return openTopic(parts.topic);
+    return openTopic(parts.topic, parts.windowType, true);
 }
 
 void HelpSystem::quit()
@@ -91,7 +94,7 @@ bool HelpSystem::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         watched->isWidgetType()) {
         const auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() != window_.get() && showContext(helpContext(widget)))
+        if ((!window_ || widget->window() != window_.get()) && showContext(helpContext(widget)))
             return true;
     }
     return QObject::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ public:
     ~ChmFile();
 
     bool contains(const QString& objectPath) const;
+    // The paths of the file's ordinary objects (no folders, no internal
+    // objects), at most maxCount of them.
+    QStringList list(int maxCount = 100000) const;
     // The whole object; nullopt when it is missing, unreadable or larger than
     // maxSize bytes.
     std::optional<QByteArray> read(const QString& objectPath, qint64 maxSize = 32 << 20) const;

@@ -2,6 +2,8 @@
 
 #include "zet/help/ChmFile.h"
 #include "zet/help/ContextMap.h"
+#include "zet/help/Sitemap.h"
+#include "zet/help/TopicSearch.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,12 +43,22 @@ public:
 
     std::optional<QByteArray> read(const QString& objectPath) const;
 
+    // The table of contents and the keyword index of the file (its first
+    // .hhc and .hhk objects); empty when it has none.
+    const Sitemap& contents() const;
+    const Sitemap& index() const;
+    // A word search over every topic (.htm and .html objects) of the file.
+    const TopicSearch& search() const;
+
 private:
     HelpFile(QString path, ChmFile file, ContextMap map);
 
     QString path_;
     ChmFile file_;
     ContextMap map_;
+    mutable std::optional<Sitemap> contents_;
+    mutable std::optional<Sitemap> index_;
+    mutable std::optional<TopicSearch> search_;
 };
 
 } // namespace zet::help

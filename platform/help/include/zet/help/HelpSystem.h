@@ -12,6 +12,7 @@ class QWidget;
 namespace zet::help {
 
 class HelpBrowser;
+class HelpWindow;
 
 // Context help for the whole program from one compiled help file. While it
 // exists, F1 anywhere in the program opens the topic of the help context of
@@ -35,14 +36,16 @@ public:
     // number's topic cannot be found.
     bool showContext(int context);
     // Opens a topic given as "<file>::/<topic>><window>" or "::/<topic>"; the
-    // window type is not used, a file part other than this help file is not
-    // opened.
+    // window type chooses the help window's pane (HelpWindow), a file part
+    // other than this help file is not opened.
     bool showTopic(const QString& address);
     // Closes the help window.
     void quit();
 
-    // The help window; null until a topic was shown.
+    // The topic view of the help window; null until a topic was shown.
     HelpBrowser* window() const;
+    // The help window; null until a topic was shown.
+    HelpWindow* helpWindow() const { return window_.get(); }
 
     static void setHelpContext(QWidget* widget, int context);
     // The help context of the widget or its nearest parent; 0 when none.
@@ -52,11 +55,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool openTopic(const QString& objectPath);
+    bool openTopic(const QString& objectPath, const QString& windowType, bool choosePane);
 
     QString path_;
     std::shared_ptr<HelpFile> file_;
-    std::unique_ptr<HelpBrowser> window_;
+    std::unique_ptr<HelpWindow> window_;
 };
 
 } // namespace zet::help
