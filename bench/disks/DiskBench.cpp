@@ -5,7 +5,7 @@
 #include "zet/db/DbConfig.h"
 #include "zet/demovessel/DemoVessel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,7 +74,9 @@ Stats stats(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the data module needs fonts
     const qint64 megabytes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 50;
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/zet-bench-disks-XXXXXX"));
     const QString root = work.path();
