@@ -190,9 +190,12 @@ TEST_F(MainActionsTest, DiskMenuItemsChooseTheDialogsFirstTab)
     window->action("Action_ConfigDisk")->setVisible(false);
     EXPECT_FALSE(window->findChild<QAction*>("Mnu_UpdateConfig")->isVisible());
 
-    // Running short of memory in the dialog is not reported.
+    // Running short of memory in the dialog is reported like any other error.
+    ScopedMessageRecorder boxes;
     mainActionHooks().configDisk = [] { throw std::bad_alloc(); };
-    EXPECT_NO_THROW(window->action("Action_ConfigDisk")->execute());
+    window->action("Action_ConfigDisk")->qaction()->trigger();
+    ASSERT_EQ(boxes->messages.size(), 1u);
+    EXPECT_EQ(boxes->messages[0].kind, MessageKind::Error);
 }
 
 TEST_F(MainActionsTest, StopTrialItemAppearsWhenATrialStarts)

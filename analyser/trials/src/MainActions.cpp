@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QPrintDialog>
 
-#include <new>
 #include <stdexcept>
 
 namespace zet::trials {
@@ -165,14 +164,7 @@ void MainActions::connectHandlers()
     on("Action_CloseDataset", [this] { closeDataset(); });
     forward("Action_StopTrial", &MainActionHooks::stopTrial);
     forward("Action_ImportNewVesselData", &MainActionHooks::importNewVesselData);
-    on("Action_ConfigDisk", [&hooks] {
-        // Running short of memory or window resources while the disk dialog
-        // is made or shown is not reported.
-        try {
-            call(hooks.configDisk);
-        } catch (const std::bad_alloc&) {
-        }
-    });
+    forward("Action_ConfigDisk", &MainActionHooks::configDisk);
     on("Action_SelectVessel", [] { call(mainWindowHooks().selectVessel); });
     forward("Action_ConfigVessels", &MainActionHooks::configVessels);
     on("Action_PrinterSetup", [this] {

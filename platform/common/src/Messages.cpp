@@ -64,6 +64,29 @@ MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButt
 
 } // namespace msg
 
+QString MessageSink::chooseFolder(const FolderRequest&) { return {}; }
+
+namespace msg {
+
+QString chooseFolder(const QString& title, const QString& startFolder)
+{
+    if (auto sink = currentSink())
+        return sink->chooseFolder({title, startFolder});
+    return {};
+}
+
+} // namespace msg
+
+QString MessageRecorder::chooseFolder(const FolderRequest& request)
+{
+    folderRequests.push_back(request);
+    if (folderAnswers.empty())
+        return {};
+    QString answer = folderAnswers.front();
+    folderAnswers.erase(folderAnswers.begin());
+    return answer;
+}
+
 MessageButton MessageRecorder::show(const MessageRequest& request)
 {
     messages.push_back(request);

@@ -1,6 +1,7 @@
 #include "zet/ui/MessageBoxSink.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -85,6 +86,11 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
                 return b;
         return request.buttons.empty() ? MessageButton::None : request.buttons.back();
     }
+}
+
+QString MessageBoxSink::chooseFolder(const FolderRequest& request)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.startFolder);
 }
 
 void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }

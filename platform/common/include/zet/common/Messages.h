@@ -23,11 +23,21 @@ struct MessageRequest {
     int helpContext = 0;                // 0: no Help button
 };
 
+// A folder selection dialog: its title and the folder it opens on.
+struct FolderRequest {
+    QString title;
+    QString startFolder;
+};
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Shows the box and returns the button pressed (Cancel/No when closed).
     virtual MessageButton show(const MessageRequest& request) = 0;
+
+    // Shows the folder selection dialog; the chosen folder, or an empty text
+    // when the user cancelled. A sink without dialogs cancels.
+    virtual QString chooseFolder(const FolderRequest& request);
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -49,6 +59,11 @@ MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButt
                   int helpContext = 0);
 } // namespace msg
 
+namespace msg {
+// The folder selection dialog; empty when cancelled (also without a sink).
+QString chooseFolder(const QString& title, const QString& startFolder = {});
+} // namespace msg
+
 // Test double: records every request and answers from a queue (then with the
 // default answer). Install it with ScopedMessageRecorder.
 class MessageRecorder : public MessageSink {
@@ -62,6 +77,12 @@ public:
     QStringList texts() const;
     bool empty() const { return messages.empty(); }
     void clear() { messages.clear(); }
+
+    // Folder selection: each request is recorded and answered from the
+    // queue; an empty queue (or an empty answer) cancels.
+    QString chooseFolder(const FolderRequest& request) override;
+    std::vector<FolderRequest> folderRequests;
+    std::vector<QString> folderAnswers;
 };
 
 class ScopedMessageRecorder {

@@ -13,6 +13,7 @@ namespace zet::ui {
 class MessageBoxSink : public MessageSink {
 public:
     MessageButton show(const MessageRequest& request) override;
+    QString chooseFolder(const FolderRequest& request) override;
 
     static void setHelpHandler(std::function<void(int)> handler);
 };
