@@ -1,5 +1,5 @@
-#include "zet/heatbalance/DiagramScrollBox.h"
 #include "zet/heatbalance/DiagramView.h"
+#include "zet/heatbalance/DiagramScrollBox.h"
 #include "zet/heatbalance/ElementWidget.h"
 #include "zet/heatbalance/TFrame2.h"
 #include "zet/heatbalance/TTank.h"

@@ -44,9 +44,9 @@ protected:
         window->show();
         ApplyResultsFlags(*window->actions());
         window->views()->showResultPages();
-        put('T', 11, 58.5);   // HPInletPressure: the main stop valve is open
-        put('B', 11, 60.0);   // BoilerSteamPressure of boiler 1
-        put('B', 10, 61.0);   // and the mean of both boilers
+        put('T', 11, 58.5); // HPInletPressure: the main stop valve is open
+        put('B', 11, 60.0); // BoilerSteamPressure of boiler 1
+        put('B', 10, 61.0); // and the mean of both boilers
         messages->clear();
     }
     ~HeatBalanceViewTest() override
@@ -109,7 +109,8 @@ TEST_F(HeatBalanceViewTest, TheActionShowsTheDiagramWithValuesAndItsFlags)
     EXPECT_EQ(boxes.front()->Lines().value(0), "Steam p = 61.00");
     EXPECT_EQ(boxes.back()->Lines(), (QStringList{"SS Northern Venture", "Main propulsion plant"}));
     for (const auto& child : view()->ScrollBox()->Children()) {
-        if (auto* valve = dynamic_cast<TValve*>(child.get()); valve && valve->ValveVar() == "HPInletPressure") {
+        if (auto* valve = dynamic_cast<TValve*>(child.get());
+            valve && valve->ValveVar() == "HPInletPressure") {
             EXPECT_EQ(valve->HandleTopColor(), clLime);
         }
     }
@@ -159,13 +160,28 @@ TEST_F(HeatBalanceViewTest, PrintOutIntoThePdfExport)
     ASSERT_TRUE(document.finish());
 
     const QString text = zet::test::PdfText(pdf);
-    const QStringList expectedOrder = {"Heat Balance Diagram", "Key Values", "Pi row", "3.14", "kW",
-                                       "Drum pressure", "10.0", "bar(g)", "Legend", "Pressures", "Bar abs",
-                                       "Temperatures", "DegC", "Enthalpies", "kJ/kg", "Flows", "t/h"};
+    const QStringList expectedOrder = {"Heat Balance Diagram",
+                                       "Key Values",
+                                       "Pi row",
+                                       "3.14",
+                                       "kW",
+                                       "Drum pressure",
+                                       "10.0",
+                                       "bar(g)",
+                                       "Legend",
+                                       "Pressures",
+                                       "Bar abs",
+                                       "Temperatures",
+                                       "DegC",
+                                       "Enthalpies",
+                                       "kJ/kg",
+                                       "Flows",
+                                       "t/h"};
     qsizetype at = 0;
     for (const QString& word : expectedOrder) {
         const qsizetype found = text.indexOf(word, at);
-        EXPECT_GE(found, 0) << word.toStdString() << " after position " << at << " in\n" << text.toStdString();
+        EXPECT_GE(found, 0) << word.toStdString() << " after position " << at << " in\n"
+                            << text.toStdString();
         if (found >= 0)
             at = found + word.size();
     }

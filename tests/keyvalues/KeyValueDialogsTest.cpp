@@ -150,7 +150,8 @@ TEST_F(KeyValueDialogsTest, CancelLeavesTheUnitRowAsStored)
 TEST_F(KeyValueDialogsTest, ClosingAnEmptyTablePostsABlankRow)
 {
     setKeyValues({});
-    WhenModalOf<TFrm_HBKeyValues>([](TFrm_HBKeyValues* d) { QTest::mouseClick(d->Cmd_Cancel, Qt::LeftButton); });
+    WhenModalOf<TFrm_HBKeyValues>(
+        [](TFrm_HBKeyValues* d) { QTest::mouseClick(d->Cmd_Cancel, Qt::LeftButton); });
     TFrm_HBKeyValues dialog;
     dialog.exec();
     EXPECT_EQ(storedKeyValues().size(), 1u);

@@ -31,9 +31,9 @@ TEST_F(KeyValuesRefreshTest, RowsGetValuesAndDisplayedUnits)
     ASSERT_EQ(rows.size(), 7u);
     const QStringList expected[] = {
         {"10.0", "bar(g)"}, // 11.0133 less the atmosphere, in the unit's displayed text
-        {"3.14", "kW"},      {"0", ""},      {"42.3", "N/A"},
-        {"100.0", "kW"}, // the first column, not the mean
-        {"0", ""},           {"3.14", "kW"},
+        {"3.14", "kW"},     {"0", ""},
+        {"42.3", "N/A"},    {"100.0", "kW"}, // the first column, not the mean
+        {"0", ""},          {"3.14", "kW"},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].description.toStdString());

@@ -32,7 +32,10 @@ TEST_F(ValueTextTest, LineBuilderCases)
         {"an unknown variable", OneColumn, {{"X ", "NoSuchVariable"}}, true, {"X N/A"}},
         {"absolute pressure kept", OneColumn, {{"p ", "Pressure"}}, true, {"p 11.0"}},
         {"two-column group shows the mean", TwoColumns, {{"F ", "Flow"}}, true, {"F 150.0"}},
-        {"an empty array reference", OneColumn, {{"a", "Pi"}, {"n", "NoArray"}, {"z", ""}}, true,
+        {"an empty array reference",
+         OneColumn,
+         {{"a", "Pi"}, {"n", "NoArray"}, {"z", ""}},
+         true,
          {"a3.14", "nN/A", "z"}},
         {"an unknown group", QStringLiteral("No Such Group"), {{"a", "Pi"}}, false, {}},
     };

@@ -127,8 +127,8 @@ protected:
         std::vector<KeyValue> rows;
         for (reader.first(); !reader.eof(); reader.next()) {
             const auto text = [&reader](const char* f) { return reader.fieldByName(f).asString(); };
-            rows.push_back({text("Description"), text("VarGroup"), text("VarName"), text("VarValue"),
-                            text("VarUnit")});
+            rows.push_back(
+                {text("Description"), text("VarGroup"), text("VarName"), text("VarValue"), text("VarUnit")});
         }
         return rows;
     }
@@ -141,8 +141,8 @@ protected:
 // Runs `act` once on the first modal window for which `accept` holds, as soon
 // as it shows (polled from the event loop). The returned timer may be deleted
 // to stop waiting.
-inline QTimer* WhenModal(std::function<void(QWidget*)> act,
-                      std::function<bool(QWidget*)> accept = [](QWidget*) { return true; })
+inline QTimer* WhenModal(
+    std::function<void(QWidget*)> act, std::function<bool(QWidget*)> accept = [](QWidget*) { return true; })
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -161,7 +161,7 @@ inline QTimer* WhenModal(std::function<void(QWidget*)> act,
 template <class Dialog> QTimer* WhenModalOf(std::function<void(Dialog*)> act)
 {
     return WhenModal([act](QWidget* w) { act(static_cast<Dialog*>(w)); },
-              [](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; });
+                     [](QWidget* w) { return qobject_cast<Dialog*>(w) != nullptr; });
 }
 
 } // namespace zet::test

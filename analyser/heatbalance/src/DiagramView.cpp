@@ -254,7 +254,8 @@ void DiagramView::ScrollTo(int horizontal, int vertical)
     box_->SetVertScrollPosition(vertical);
     for (const auto& child : box_->Children())
         if (auto* control = dynamic_cast<DiagramControl*>(child.get()))
-            control->SetBounds(control->Left() + dx, control->Top() + dy, control->Width(), control->Height());
+            control->SetBounds(control->Left() + dx, control->Top() + dy, control->Width(),
+                               control->Height());
     laying_ = true;
     if (horz_ && !horz_->isHidden())
         horz_->setValue(horizontal);

@@ -16,7 +16,8 @@ QString displayedUnit(db::Table& units, const QString& unit)
 {
     if (!units.active())
         return QStringLiteral("N/A");
-    const QVariant displayed = units.lookup({QStringLiteral("UnitName")}, {unit}, QStringLiteral("Displayed"));
+    const QVariant displayed =
+        units.lookup({QStringLiteral("UnitName")}, {unit}, QStringLiteral("Displayed"));
     return displayed.isNull() ? QStringLiteral("N/A") : displayed.toString();
 }
 

@@ -30,7 +30,7 @@ QLabel* heading(const QString& text, QWidget* parent)
     return label;
 }
 
-db::Table* table(db::Table data::TDM_System::* member)
+db::Table* table(db::Table data::TDM_System::*member)
 {
     if (!data::DM_System)
         return nullptr;
@@ -103,10 +103,11 @@ TFrm_HBKeyValues::TFrm_HBKeyValues(QWidget* parent) : QDialog(parent)
     Cmd_Help = button("Cmd_Help", "&Help");
 
     auto* main = new QVBoxLayout(this);
-    main->addWidget(
-        heading(QStringLiteral("This list will appear on page one of the Heat Balance Diagram report. "), this));
+    main->addWidget(heading(
+        QStringLiteral("This list will appear on page one of the Heat Balance Diagram report. "), this));
     main->addWidget(new QLabel(QStringLiteral("Press TAB to move from column to column."), this));
-    main->addWidget(new QLabel(QStringLiteral(" To add a new row press TAB at the end of the previou line."), this));
+    main->addWidget(
+        new QLabel(QStringLiteral(" To add a new row press TAB at the end of the previou line."), this));
     main->addWidget(new QLabel(QStringLiteral("To delete the current row press CTRL DELETE."), this));
     main->addWidget(DBGrid_KeyValues, 1);
     main->addWidget(heading(QStringLiteral("Unit information on Heat Balance report"), this));
@@ -169,9 +170,9 @@ void TFrm_HBKeyValues::DBGrid_KeyValuesColExit(int)
         const QString name = keyValues->fieldByName(QStringLiteral("VarName")).text();
         db::Field& lookup = keyValues->fieldByName(QStringLiteral("VarLookup"));
         // A variable no longer in the variable table keeps its name.
-        if (name.isEmpty() ||
-            !data::DM_System->Tab_VarConfig.lookup({QStringLiteral("VarName")}, {name}, QStringLiteral("VarName"))
-                 .isNull())
+        if (name.isEmpty() || !data::DM_System->Tab_VarConfig
+                                   .lookup({QStringLiteral("VarName")}, {name}, QStringLiteral("VarName"))
+                                   .isNull())
             lookup.setText(name);
         keyValues->post();
     } catch (const Error& e) {

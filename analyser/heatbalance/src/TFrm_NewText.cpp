@@ -166,7 +166,8 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     Cmd_Cancel = button("Cmd_Cancel", "&Cancel");
 
     auto* position = new QGridLayout;
-    const auto place = [this, position](const char* caption, QLineEdit* e, UpDownControl* s, int row, int col) {
+    const auto place = [this, position](const char* caption, QLineEdit* e, UpDownControl* s, int row,
+                                        int col) {
         position->addWidget(new QLabel(QString::fromLatin1(caption), this), row, col);
         auto* h = new QHBoxLayout;
         h->setSpacing(0);

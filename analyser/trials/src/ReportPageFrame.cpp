@@ -47,7 +47,8 @@ PageHeaderData ReadPageHeaderData(data::TDM_System& dm)
     return data;
 }
 
-double AddCommonPageHeader(Band& band, double widthMm, const QString& title, const PageHeaderCaptions& captions)
+double AddCommonPageHeader(Band& band, double widthMm, const QString& title,
+                           const PageHeaderCaptions& captions)
 {
     const auto label = [&band](const QString& name, QRectF rect, const QString& text, QFont font) {
         band.add({.name = name, .rect = rect, .text = text, .font = font});
@@ -58,7 +59,8 @@ double AddCommonPageHeader(Band& band, double widthMm, const QString& title, con
               .rect = QRectF(widthMm - LogoWidth, 0, LogoWidth, 15),
               .stretch = true});
     label(QStringLiteral("QRLabel_Title"), QRectF(0, 0, 125, 7), title, arial(14, true));
-    label(QStringLiteral("QRLabel_Vessel"), QRectF(0, 8, 18, 5), QStringLiteral("Vessel : "), arial(10, true));
+    label(QStringLiteral("QRLabel_Vessel"), QRectF(0, 8, 18, 5), QStringLiteral("Vessel : "),
+          arial(10, true));
     label(QStringLiteral("QRDBText_ShipName"), QRectF(18, 8, 100, 5), QString(), arial(10, true));
 
     band.add({.name = QStringLiteral("QRShape_HeaderRule"),
@@ -73,14 +75,15 @@ double AddCommonPageHeader(Band& band, double widthMm, const QString& title, con
     const double captionWidth = captions.separateColons ? 27 : 30;
     const double valueWidth = wide ? widthMm / 3 - captionWidth - 4 : widthMm - LogoWidth - captionWidth - 6;
     int n = 0;
-    const auto line = [&](const QString& caption, const QString& captionName, const QString& valueName, bool colon) {
+    const auto line = [&](const QString& caption, const QString& captionName, const QString& valueName,
+                          bool colon) {
         const double x = wide ? n * (widthMm / 3) : 0;
         const double y = wide ? 15 : 15 + 5 * n;
         ++n;
         label(captionName, QRectF(x, y, captionWidth, 5), caption, arial(9));
         if (colon)
-            label(captionName + QStringLiteral("Colon"), QRectF(x + captionWidth, y, 3, 5), QStringLiteral(":"),
-                  arial(9));
+            label(captionName + QStringLiteral("Colon"), QRectF(x + captionWidth, y, 3, 5),
+                  QStringLiteral(":"), arial(9));
         label(valueName, QRectF(x + captionWidth + 4, y, valueWidth, 5), QString(), arial(9, true));
     };
     line(captions.condition, QStringLiteral("QRLabel_Condition"), QStringLiteral("QRDBText_TrialDescription"),
@@ -123,7 +126,8 @@ void AddCommonPageFooter(Band& band, double widthMm)
               .text = QStringLiteral("Report printed : "),
               .font = arial(9),
               .alignment = Qt::AlignRight | Qt::AlignTop});
-    band.add({.name = QStringLiteral("QRLbl_Date"), .rect = QRectF(widthMm - 42, 1.5, 42, 5), .font = arial(9)});
+    band.add(
+        {.name = QStringLiteral("QRLbl_Date"), .rect = QRectF(widthMm - 42, 1.5, 42, 5), .font = arial(9)});
 }
 
 bool CommonPageFooterBeforePrint(Band& band, PrintContext&)

@@ -48,8 +48,8 @@ void TQR_HeatBalance::build()
     QuickRep.printIfEmpty = true;
 
     Band& header = QuickRep.addBand(BandType::PageHeader, QStringLiteral("PageHeaderBand1"), 0);
-    header.heightMm = AddCommonPageHeader(header, Width, QStringLiteral("Orvel Steam Analyzer : Heat Balance Diagram"),
-                                          headerCaptions());
+    header.heightMm = AddCommonPageHeader(
+        header, Width, QStringLiteral("Orvel Steam Analyzer : Heat Balance Diagram"), headerCaptions());
 
     Band& title = QuickRep.addBand(BandType::Title, QStringLiteral("TitleBand1"), 10);
     QFont titleFont = arial(12, true);

@@ -107,7 +107,8 @@ void WriteDemoHeatBalance(const QString& dataDir)
     TBend& bend = add<TBend>(box, 630, 500, 45, 45);
     bend.SetBendDirection(TBendDirection::bdUpLeft);
     bend.SetMediaType(TMediaType::mtCondensate);
-    pipe(box, 520, 527, 110, TDirection::diHorizontal, TMediaType::mtCondensate).SetArrowEnd(TArrowType::atOut);
+    pipe(box, 520, 527, 110, TDirection::diHorizontal, TMediaType::mtCondensate)
+        .SetArrowEnd(TArrowType::atOut);
     for (int n = 0; n < 2; ++n) {
         TPump& pump = add<TPump>(box, 400 - n * 90, 505, 60, 45);
         pump.SetDiscargeDirection(TDischargeDirection::ddLeft);
@@ -119,7 +120,8 @@ void WriteDemoHeatBalance(const QString& dataDir)
 
     // Value boxes: a two-column group shows the means, a one-column group its
     // column, and a note of no group keeps its text.
-    values(box, 20, 20, QStringLiteral("Boilers"), {"Steam p = ", "Steam t = ", "Steam flow = ", "Boilers (mean)"},
+    values(box, 20, 20, QStringLiteral("Boilers"),
+           {"Steam p = ", "Steam t = ", "Steam flow = ", "Boilers (mean)"},
            {"BoilerSteamPressure", "BoilerSteamTemp", "BoilerSteamFlow", ""});
     values(box, 410, 20, QStringLiteral("Turbines"), {"HP inlet p = ", "HP inlet t = ", "HP power = "},
            {"HPInletPressure", "HPInletTemp", "HPPower"});

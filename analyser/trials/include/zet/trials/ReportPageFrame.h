@@ -43,7 +43,8 @@ PageHeaderData ReadPageHeaderData(data::TDM_System& dm);
 double AddCommonPageHeader(report::Band& band, double widthMm, const QString& title,
                            const PageHeaderCaptions& captions = {});
 // Puts the data into the header's items.
-void FillCommonPageHeader(report::Band& band, const PageHeaderData& data, const PageHeaderCaptions& captions = {});
+void FillCommonPageHeader(report::Band& band, const PageHeaderData& data,
+                          const PageHeaderCaptions& captions = {});
 
 // Adds the common footer items (7 mm high) to a page-footer band.
 void AddCommonPageFooter(report::Band& band, double widthMm);
