@@ -26,7 +26,9 @@ DiagramObject& DiagramObject::AddChild(std::unique_ptr<DiagramObject> child)
 {
     child->parent_ = this;
     children_.push_back(std::move(child));
-    return *children_.back();
+    DiagramObject& added = *children_.back();
+    Notify(Change::ChildrenChanged);
+    return added;
 }
 
 qsizetype DiagramObject::IndexOfChild(const DiagramObject& child) const
@@ -46,6 +48,7 @@ std::unique_ptr<DiagramObject> DiagramObject::TakeChild(const DiagramObject& chi
     std::unique_ptr<DiagramObject> taken = std::move(children_[static_cast<std::size_t>(index)]);
     children_.erase(children_.begin() + index);
     taken->parent_ = nullptr;
+    Notify(Change::ChildrenChanged);
     return taken;
 }
 
@@ -59,6 +62,7 @@ void DiagramObject::MoveChild(const DiagramObject& child, qsizetype position)
     auto moving = std::move(children_[static_cast<std::size_t>(index)]);
     children_.erase(children_.begin() + index);
     children_.insert(children_.begin() + position, std::move(moving));
+    Notify(Change::ChildrenChanged);
 }
 
 void DiagramObject::Invalidate()

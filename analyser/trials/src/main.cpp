@@ -2,6 +2,7 @@
 #include "zet/data/TFrm_Options.h"
 #include "zet/data/TFrm_SystemConst.h"
 #include "zet/trials/CurrentPrinter.h"
+#include "zet/trials/HeatBalanceHooks.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/MainWindowHooks.h"
@@ -36,5 +37,6 @@ int main(int argc, char** argv)
         dialog->exec();
     };
     zet::trials::InstallOfficeAndDiskHooks();
+    zet::trials::InstallHeatBalanceHooks();
     return zet::trials::RunZet(argc, argv);
 }

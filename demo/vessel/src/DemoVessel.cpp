@@ -1,6 +1,8 @@
 #include "zet/common/AtomicFile.h"
 #include "zet/demovessel/DemoVessel.h"
 
+#include "DemoHeatBalance.h"
+
 #include "zet/common/Error.h"
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
@@ -704,6 +706,7 @@ void WriteConfigurationTables(const QString& dataDir)
     writeXYPlots(dataDir);
     writeKeyValues(dataDir);
     writeTrend(dataDir);
+    WriteDemoHeatBalance(dataDir);
 }
 
 void WriteLoggerTables(const QString& sharedDir)

@@ -19,6 +19,7 @@ public:
     enum class Change {
         Invalidated,   // the picture must be drawn again
         BoundsChanged, // Left, Top, Width or Height changed
+        ChildrenChanged, // a child was added, taken away or restacked
     };
     using Observer = std::function<void(DiagramObject&, Change)>;
 
@@ -43,7 +44,8 @@ public:
     DiagramObject& AddChild(std::unique_ptr<DiagramObject> child);
     std::unique_ptr<DiagramObject> TakeChild(const DiagramObject& child);
     // Moves a child to a new stacking position (0 = back); out-of-range
-    // positions are clamped.
+    // positions are clamped. AddChild, TakeChild and MoveChild notify the
+    // observer with ChildrenChanged.
     void MoveChild(const DiagramObject& child, qsizetype position);
     qsizetype IndexOfChild(const DiagramObject& child) const;
 
