@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 namespace zet::trials {
 
@@ -20,7 +21,7 @@ MainViews::MainViews(QWidget* parent) : QWidget(parent)
     trend_ = new QWidget(this);
     trend_->setObjectName(QStringLiteral("Panel_Trend"));
     auto* trendLayout = new QVBoxLayout(trend_);
-    trendChart_ = new QWidget(trend_);
+    trendChart_ = new QCustomPlot(trend_);
     trendChart_->setObjectName(QStringLiteral("Chart_Trend"));
     trendLayout->addWidget(trendChart_);
     layout->addWidget(left_, 1);
