@@ -109,7 +109,8 @@ int main(int argc, char** argv)
     const double lastDay = DateTimeToDouble(dm.Tab_TrendData.fieldByName("LogDate").asDateTime());
 
     // Four slots with the configured scales.
-    const char* slots4[] = {"Shaft power", "Specific fuel consumption", "Steam flow", "Boiler efficiency (direct)"};
+    const char* slots4[] = {"Shaft power", "Specific fuel consumption", "Steam flow",
+                            "Boiler efficiency (direct)"};
     db::Table& settings = dm.Tab_TrendPlotConfig;
     settings.first();
     settings.edit();

@@ -52,7 +52,8 @@ protected:
     {
         addTrendRow(at(2023, 12, 20, 8), {{"ShaftPower", 20000}, {"SpecificFuel", 270}, {"ShipSpeed", 19}});
         addTrendRow(at(2024, 1, 10, 9), {{"ShaftPower", 21000}, {"SpecificFuel", 268}, {"ShipSpeed", 19.5}});
-        addTrendRow(at(2024, 2, 5, 16, 45), {{"ShaftPower", 22000}, {"SpecificFuel", 266}, {"ShipSpeed", 20}});
+        addTrendRow(at(2024, 2, 5, 16, 45),
+                    {{"ShaftPower", 22000}, {"SpecificFuel", 266}, {"ShipSpeed", 20}});
     }
 
     // The dialog as the trend action opens it, drawing into `chart`.

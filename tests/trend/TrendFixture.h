@@ -56,9 +56,15 @@ protected:
         settings().edit();
         for (int i = 0; i < 4; ++i) {
             const bool used = i < int(rows.size());
-            settings().fieldByName(zet::trials::TrendSlotField(i)).setAsString(used ? std::get<0>(rows[i]) : "");
-            settings().fieldByName(zet::trials::TrendSlotMinField(i)).setAsFloat(used ? std::get<1>(rows[i]) : 0);
-            settings().fieldByName(zet::trials::TrendSlotMaxField(i)).setAsFloat(used ? std::get<2>(rows[i]) : 0);
+            settings()
+                .fieldByName(zet::trials::TrendSlotField(i))
+                .setAsString(used ? std::get<0>(rows[i]) : "");
+            settings()
+                .fieldByName(zet::trials::TrendSlotMinField(i))
+                .setAsFloat(used ? std::get<1>(rows[i]) : 0);
+            settings()
+                .fieldByName(zet::trials::TrendSlotMaxField(i))
+                .setAsFloat(used ? std::get<2>(rows[i]) : 0);
         }
         settings().post();
     }

@@ -71,9 +71,12 @@ TEST(TrendModel, DateAxisByPeriodLength)
         bool title;
     };
     const Case cases[] = {
-        {20, "dd", false, TrendDateStep::TwoDays, true},   {31, "dd", false, TrendDateStep::TwoDays, true},
-        {32, "mmm", false, TrendDateStep::Month, true},    {200, "mmm", false, TrendDateStep::Month, true},
-        {365, "mmm", false, TrendDateStep::Month, true},   {366, "mmm yyyy", true, TrendDateStep::Year, false},
+        {20, "dd", false, TrendDateStep::TwoDays, true},
+        {31, "dd", false, TrendDateStep::TwoDays, true},
+        {32, "mmm", false, TrendDateStep::Month, true},
+        {200, "mmm", false, TrendDateStep::Month, true},
+        {365, "mmm", false, TrendDateStep::Month, true},
+        {366, "mmm yyyy", true, TrendDateStep::Year, false},
         {400, "mmm yyyy", true, TrendDateStep::Year, false},
     };
     const double start = day(2023, 1, 10);
@@ -115,7 +118,7 @@ TEST(TrendModel, RecentMonthsAndPeriodBounds)
 TEST(TrendModel, ValuesAreFactoredConvertedAndClipped)
 {
     FakeUnits units;
-    units.rows["t/h"] = {"t/h", "t/h", "kg/h", 0.001, 0.5, 7};   // Offset and FactorNeg play no part
+    units.rows["t/h"] = {"t/h", "t/h", "kg/h", 0.001, 0.5, 7}; // Offset and FactorNeg play no part
     units.rows["Percent"] = {"Percent", "%", "Fraction", 100, 0, 0};
     TrendPlotBuilder builder(units, day(2024, 1, 1), day(2024, 1, 20), false, 4);
     builder.addSlot({"Flow", 0, 100, clRed}, TrendPlotBuilder::ConfigRow{"Flow", "t/h"});
@@ -155,8 +158,8 @@ TEST(TrendModel, MonthlyMeansUseTheClippedValues)
         return builder.take();
     };
 
-    const TrendPlot march = build({{day(2024, 3, 3, 8), 10}, {day(2024, 3, 10), 20}, {day(2024, 3, 24), 130},
-                                   {day(2024, 4, 2), 40}});
+    const TrendPlot march = build(
+        {{day(2024, 3, 3, 8), 10}, {day(2024, 3, 10), 20}, {day(2024, 3, 24), 130}, {day(2024, 4, 2), 40}});
     const auto& means = march.slotPlots[0].means;
     ASSERT_EQ(means.size(), 2u);
     EXPECT_DOUBLE_EQ(means[0].date, day(2024, 3, 15));

@@ -30,10 +30,11 @@ TEST_F(TrendReport, PrintsTheChartUnderTheShipHeaderOnOnePage)
 
     const QString text = test::PdfText(demo.folder.file("trend.pdf"));
     EXPECT_TRUE(text.contains("Orvel Steam Analyzer : Trend Data")) << (text).toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Vessel : +") +
-                                                 QString::fromLatin1(demovessel::DemoShipName))))
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("Vessel : +") + QString::fromLatin1(demovessel::DemoShipName))))
         << (text).toStdString();
     EXPECT_TRUE(text.contains("Report printed : ")) << (text).toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression("\\d\\d\\.0[12]\\.2024"))) << (text).toStdString(); // date labels
+    EXPECT_TRUE(text.contains(QRegularExpression("\\d\\d\\.0[12]\\.2024")))
+        << (text).toStdString(); // date labels
     EXPECT_EQ(text.count('\f'), 1);
 }

@@ -20,7 +20,8 @@ TEST_F(TrendSlots, AddFillsTheLastFreeSlotFromTheBottomAndRefusesTheRest)
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(lists.selected,
               QStringList({"Shaft power", "Specific fuel consumption", "Steam flow", "Ship speed"}));
-    EXPECT_EQ(lists.available, QStringList({"Boiler efficiency (direct)", "Condenser pressure", "Fuel flow"}));
+    EXPECT_EQ(lists.available,
+              QStringList({"Boiler efficiency (direct)", "Condenser pressure", "Fuel flow"}));
     // The slot takes the configured scale of "Ship speed" (typical 19.2: 9 .. 29).
     settings().first();
     EXPECT_DOUBLE_EQ(setting(TrendSlotMinField(3)), 9);

@@ -77,7 +77,8 @@ TEST_F(TrendTable, FieldsFollowTheConfigurationKeyAfterLogDate)
     ASSERT_EQ(names.size(), 17);
     // Descriptions in key order: "Boiler efficiency (direct)", "Condenser pressure",
     // "Condenser terminal difference", "Feed water temperature", ...
-    EXPECT_EQ(names.mid(0, 5), QStringList({"LogDate", "BoilerEff", "CondPressure", "CondenserTTD", "FeedTemp"}));
+    EXPECT_EQ(names.mid(0, 5),
+              QStringList({"LogDate", "BoilerEff", "CondPressure", "CondenserTTD", "FeedTemp"}));
     EXPECT_EQ(names.last(), "SteamTemp");
     EXPECT_EQ(trend().field(0).dataType(), db::FieldType::Timestamp);
     EXPECT_EQ(trend().keyFieldCount(), 1);
@@ -89,8 +90,9 @@ TEST_F(TrendTable, DuplicateFieldNameGivesTheStartUpMessageAndAClosedTable)
     ScopedMessageRecorder messages;
     rebuildFromScratch();
     ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts()[0].startsWith("An error occured during creating the Long Trend table, please "
-                                                "check Long Trend Configuration : "))
+    EXPECT_TRUE(
+        messages->texts()[0].startsWith("An error occured during creating the Long Trend table, please "
+                                        "check Long Trend Configuration : "))
         << (messages->texts()[0]).toStdString();
     EXPECT_FALSE(trend().active());
 }
@@ -161,7 +163,8 @@ TEST_F(TrendTable, AConfiguredFieldMissingFromTheTableIsReported)
     ScopedMessageRecorder messages;
     dm().SaveTrendData();
     ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts()[0].startsWith("An error occured in 'SaveTrendData' : ")) << (messages->texts()[0]).toStdString();
+    EXPECT_TRUE(messages->texts()[0].startsWith("An error occured in 'SaveTrendData' : "))
+        << (messages->texts()[0]).toStdString();
     EXPECT_TRUE(messages->texts()[0].contains("LaterValue"));
     EXPECT_EQ(trend().state(), db::DataSetState::Browse);
 

@@ -54,6 +54,7 @@ TEST_F(TrendWiring, TheTrendActionPlotsOnTheMainWindowAndPrintTrendPrintsIt)
     CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
     CurrentPrinter().setOutputFileName(demo.folder.file("snapshot.pdf"));
     ASSERT_TRUE(window.actions()->at("Action_PrintTrend").execute());
-    EXPECT_TRUE(test::PdfText(demo.folder.file("snapshot.pdf")).contains("Orvel Steam Analyzer : Trend Data"));
+    EXPECT_TRUE(
+        test::PdfText(demo.folder.file("snapshot.pdf")).contains("Orvel Steam Analyzer : Trend Data"));
     CurrentPrinter().setOutputFileName(QString());
 }

@@ -53,9 +53,10 @@ TFrm_TrendConfig::TFrm_TrendConfig(QWidget* parent) : QDialog(parent)
         unit.lookupField = QStringLiteral("UnitName");
         GridColumn included = column("Included", nullptr, 0);
         included.pickList = {QStringLiteral("True"), QStringLiteral("False")};
-        DBGrid_TrendConfig->setColumns({column("Description", nullptr, 247), column("FieldName", nullptr, 101),
-                                        column("ArrayIndex", nullptr, 59), unit, column("Minimum", "Min", 0),
-                                        column("Maximum", "Max", 0), included});
+        DBGrid_TrendConfig->setColumns({column("Description", nullptr, 247),
+                                        column("FieldName", nullptr, 101), column("ArrayIndex", nullptr, 59),
+                                        unit, column("Minimum", "Min", 0), column("Maximum", "Max", 0),
+                                        included});
     }
 
     const auto button = [this](const char* name, const char* caption) {
@@ -138,7 +139,8 @@ void TFrm_TrendConfig::reject()
 
 void TFrm_TrendConfig::Cmd_HelpClick()
 {
-    msg::show(QStringLiteral("This feature is not a part of this version. Please refer to installation manual!"));
+    msg::show(
+        QStringLiteral("This feature is not a part of this version. Please refer to installation manual!"));
 }
 
 } // namespace zet::data

@@ -205,11 +205,12 @@ TFrm_TrendGraphSetup::TFrm_TrendGraphSetup(std::function<void()> drawTrend, QWid
     Chk_Smoothing = new QCheckBox(QStringLiteral("Include smoothing curves"), dataPage);
     Chk_Smoothing->setObjectName(QStringLiteral("Chk_Smoothing"));
     Chk_Smoothing->setChecked(true);
-    auto* smoothingText = label(
-        QStringLiteral("(based on a weight mean presentation on a monthly basis, i.e. all points within a month "
-                       "are presented by one point in a separate graph. The mean value is plotted in the middle "
-                       "of each month)"),
-        dataPage);
+    auto* smoothingText =
+        label(QStringLiteral(
+                  "(based on a weight mean presentation on a monthly basis, i.e. all points within a month "
+                  "are presented by one point in a separate graph. The mean value is plotted in the middle "
+                  "of each month)"),
+              dataPage);
     smoothingText->setWordWrap(true);
     dataLayout->addWidget(Chk_Smoothing, 3, 0, 1, 5);
     dataLayout->addWidget(smoothingText, 4, 0, 1, 5);
@@ -307,7 +308,8 @@ void TFrm_TrendGraphSetup::FormCreate()
     }
 
     // 3, 4. The slots of the settings row and their colours.
-    if (db::Table* settings = table(&data::TDM_System::Tab_TrendPlotConfig); settings && !settings->isEmpty()) {
+    if (db::Table* settings = table(&data::TDM_System::Tab_TrendPlotConfig);
+        settings && !settings->isEmpty()) {
         settings->first();
         for (int i = 0; i < TrendSlotCount; ++i) {
             const QString description = settings->fieldByName(TrendSlotField(i)).asString();
@@ -503,8 +505,9 @@ void TFrm_TrendGraphSetup::Cmd_ColorClick()
 void TFrm_TrendGraphSetup::Cmd_PlotClick()
 {
     if (lists_.selected.isEmpty()) {
-        msg::show(QStringLiteral("There are no selected variables to plot!\nPlease select one or more variables "
-                                 "from the list!"));
+        msg::show(
+            QStringLiteral("There are no selected variables to plot!\nPlease select one or more variables "
+                           "from the list!"));
         return;
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -534,9 +537,11 @@ void TFrm_TrendGraphSetup::Cmd_PlotClick()
             settings->post();
         }
 
-        if (db::Table* trendData = table(&data::TDM_System::Tab_TrendData); trendData && !trendData->isEmpty()) {
+        if (db::Table* trendData = table(&data::TDM_System::Tab_TrendData);
+            trendData && !trendData->isEmpty()) {
             trendData->first();
-            const double first = DateTimeToDouble(trendData->fieldByName(QStringLiteral("LogDate")).asDateTime());
+            const double first =
+                DateTimeToDouble(trendData->fieldByName(QStringLiteral("LogDate")).asDateTime());
             if (first > TrendPeriodStart)
                 TrendPeriodStart = first;
         }

@@ -72,10 +72,11 @@ void TQR_Trend::build()
     const double chartWidth = mm(TrendPrintWidth);
     const double chartHeight = mm(TrendPrintHeight);
     Band& detail = QuickRep.addBand(BandType::Detail, QStringLiteral("DetailBand1"), chartHeight + 2);
-    detail.add({.name = QStringLiteral("QRChart_Trend"),
-                .kind = ItemKind::Custom,
-                .rect = QRectF((Width - chartWidth) / 2, 1, chartWidth, chartHeight),
-                .draw = [this](QPainter& painter, const QRectF& rect) { PaintTrendChart(painter, rect, plot_); }});
+    detail.add(
+        {.name = QStringLiteral("QRChart_Trend"),
+         .kind = ItemKind::Custom,
+         .rect = QRectF((Width - chartWidth) / 2, 1, chartWidth, chartHeight),
+         .draw = [this](QPainter& painter, const QRectF& rect) { PaintTrendChart(painter, rect, plot_); }});
 
     Band& footer = QuickRep.addBand(BandType::PageFooter, QStringLiteral("PageFooterBand1"), 10);
     footer.add({.name = QStringLiteral("QRShape_FooterRule"),

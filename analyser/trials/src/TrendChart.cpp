@@ -66,7 +66,8 @@ private:
 // width.
 class TrendGap : public QCPLayoutElement {
 public:
-    TrendGap(QCustomPlot* plot, QColor fill, QColor outline) : QCPLayoutElement(plot), fill_(fill), outline_(outline)
+    TrendGap(QCustomPlot* plot, QColor fill, QColor outline)
+        : QCPLayoutElement(plot), fill_(fill), outline_(outline)
     {
         setMinimumSize(0, 0);
         // Left and right follow the axis rects through their margin group.
@@ -138,7 +139,9 @@ void RenderTrendChart(QCustomPlot& chart, const TrendPlot& plot, TrendChartStyle
         new TrendDateTicker(plot.dateAxis.step, dateFormat, multiLine, maxLabels));
     const QPen gridPen(print ? GridGrey : QColor(0xC0, 0xC0, 0xC0), 0, print ? Qt::DashLine : Qt::SolidLine);
 
-    const auto span = [&](int i) { return plot.slotPlots.size() > std::size_t(i) ? plot.slotPlots[i].span : TrendAxisSpans(n)[i]; };
+    const auto span = [&](int i) {
+        return plot.slotPlots.size() > std::size_t(i) ? plot.slotPlots[i].span : TrendAxisSpans(n)[i];
+    };
     int layoutRow = 0;
     for (int i = 0; i < n; ++i) {
         if (i > 0) {

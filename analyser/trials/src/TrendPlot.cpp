@@ -147,8 +147,8 @@ void CheckTrendAxisScale(double minimum, double maximum)
     throw Error(QStringLiteral("Axis Minimum Value must be <= Maximum"));
 }
 
-TrendPlotBuilder::TrendPlotBuilder(data::UnitTable& units, double periodStart, double periodEnd, bool smoothing,
-                                   int slotCount)
+TrendPlotBuilder::TrendPlotBuilder(data::UnitTable& units, double periodStart, double periodEnd,
+                                   bool smoothing, int slotCount)
     : units_(units), spans_(TrendAxisSpans(slotCount))
 {
     plot_.periodStart = periodStart;

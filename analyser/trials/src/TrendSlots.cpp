@@ -17,9 +17,12 @@ int roundHalfEven(double value)
 void copySlot(db::Table& settings, int from, int to)
 {
     settings.edit();
-    settings.fieldByName(TrendSlotField(to)).setAsString(settings.fieldByName(TrendSlotField(from)).asString());
-    settings.fieldByName(TrendSlotMinField(to)).setAsFloat(settings.fieldByName(TrendSlotMinField(from)).asFloat());
-    settings.fieldByName(TrendSlotMaxField(to)).setAsFloat(settings.fieldByName(TrendSlotMaxField(from)).asFloat());
+    settings.fieldByName(TrendSlotField(to))
+        .setAsString(settings.fieldByName(TrendSlotField(from)).asString());
+    settings.fieldByName(TrendSlotMinField(to))
+        .setAsFloat(settings.fieldByName(TrendSlotMinField(from)).asFloat());
+    settings.fieldByName(TrendSlotMaxField(to))
+        .setAsFloat(settings.fieldByName(TrendSlotMaxField(from)).asFloat());
     settings.post();
 }
 

@@ -26,7 +26,7 @@ double typicalOf(const QString& fieldName, double& drift)
         if (e.kind == map::Kind::Trend && QString::fromLatin1(e.name).mid(5) == fieldName) {
             // Fouling: efficiencies fall, fuel and condenser figures rise.
             const QString name = QString::fromLatin1(e.name);
-            drift = name.contains(QLatin1String("Eff")) ? -0.04
+            drift = name.contains(QLatin1String("Eff"))                                              ? -0.04
                     : (name.contains(QLatin1String("Fuel")) || name.contains(QLatin1String("Cond"))) ? 0.05
                                                                                                      : 0.0;
             return e.typical;

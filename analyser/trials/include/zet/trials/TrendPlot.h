@@ -92,7 +92,7 @@ struct TrendPoint {
 
 struct TrendSlotPlot {
     QString description;
-    QString title;      // the description, with " [" + displayed unit + "]" when known
+    QString title;           // the description, with " [" + displayed unit + "]" when known
     bool configured = false; // found in the trend configuration: it gets points
     QString fieldName;
     QString unitName;
