@@ -102,6 +102,8 @@ void RenderTrendChart(QCustomPlot& chart, const TrendPlot& plot, TrendChartStyle
     chart.clearPlottables();
     chart.clearItems();
     chart.plotLayout()->clear();
+    for (QCPMarginGroup* group : chart.findChildren<QCPMarginGroup*>(QString(), Qt::FindDirectChildrenOnly))
+        delete group;
     chart.plotLayout()->setRowSpacing(0);
     chart.plotLayout()->setMargins(QMargins(0, 0, 6, 0));
     chart.setInteractions(QCP::Interactions());
@@ -128,7 +130,10 @@ void RenderTrendChart(QCustomPlot& chart, const TrendPlot& plot, TrendChartStyle
     const QColor bandFill = print ? QColor(Qt::white) : ui::toQColor(clBtnFace);
     const QColor bandOutline = print ? QColor(Qt::black) : QColor();
     const QColor wall = print ? QColor(Qt::white) : ui::toQColor(clWindow);
-    const QCPRange dates(plot.periodStart, plot.periodEnd);
+    // A period of one instant still gets a day of width around it.
+    const QCPRange dates = plot.periodEnd > plot.periodStart
+                               ? QCPRange(plot.periodStart, plot.periodEnd)
+                               : QCPRange(plot.periodStart - 0.5, plot.periodStart + 0.5);
     const QString dateFormat = print ? QStringLiteral("dd.mm.yyyy") : plot.dateAxis.format;
     const bool multiLine = print ? false : plot.dateAxis.multiLine;
     const QFont labelFont(QStringLiteral("Arial"), 8);
