@@ -8,6 +8,7 @@
 
 #include <qcustomplot.h>
 
+#include <map>
 #include <optional>
 
 namespace zet::trials {
@@ -31,13 +32,34 @@ public:
     std::optional<data::UnitRow> find(const QString&) override { return std::nullopt; }
 };
 
+// The units table's rows, each looked up once per drawing: the table does
+// not change while a drawing runs, and 100,000 rows of four slots would
+// otherwise mean over a million look-ups.
+class DrawingUnits : public data::UnitTable {
+public:
+    explicit DrawingUnits(data::UnitTable& units) : units_(units) {}
+    std::optional<data::UnitRow> find(const QString& unitName) override
+    {
+        const auto known = rows_.find(unitName);
+        if (known != rows_.end())
+            return known->second;
+        return rows_.emplace(unitName, units_.find(unitName)).first->second;
+    }
+
+private:
+    data::UnitTable& units_;
+    std::map<QString, std::optional<data::UnitRow>> rows_;
+};
+
 // Removes the period filter of the trend table on every way out.
 class PeriodFilter {
 public:
     PeriodFilter(db::Table& table, const TrendPeriod& period) : table_(table)
     {
-        table_.applyFilter([period](const db::Row& row) {
-            return period.contains(row.asDateTime(QStringLiteral("LogDate")));
+        table_.applyFilter([period, field = QStringLiteral("LogDate")](const db::Row& row) {
+            const paradox::Value& value = row.value(field);
+            const auto* logDate = std::get_if<QDateTime>(&value);
+            return logDate && period.contains(*logDate);
         });
     }
     ~PeriodFilter() { table_.removeFilter(); }
@@ -103,9 +125,7 @@ void DrawTrend(const TrendWindow& window)
         window.beginDrawing();
 
     NoUnits noUnits;
-    data::UnitTable* units = data::currentUnitTable();
-    if (!units)
-        units = &noUnits;
+    DrawingUnits units(data::currentUnitTable() ? *data::currentUnitTable() : noUnits);
 
     // The slots in use: the non-empty slot fields of the settings row.
     std::vector<TrendPlotBuilder::SlotSetup> setups;
@@ -124,7 +144,7 @@ void DrawTrend(const TrendWindow& window)
     for (std::size_t i = 0; i < setups.size(); ++i)
         setups[i].color = TrendColors[i];
 
-    TrendPlotBuilder builder(*units, TrendPeriodStart, TrendPeriodEnd, TrendSmoothing,
+    TrendPlotBuilder builder(units, TrendPeriodStart, TrendPeriodEnd, TrendSmoothing,
                              static_cast<int>(setups.size()));
     const ShowDrawing show(window, builder);
     if (setups.empty() || !dm)

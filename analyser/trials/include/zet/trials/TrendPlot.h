@@ -66,9 +66,14 @@ QString TrendDateLabel(const QString& format, bool multiLine, double date);
 // The rows of a period: from the start's date at 00:00 up to the end of the
 // day of end + 0.00001, so every row of the last day is in.
 struct TrendPeriod {
-    QDateTime from;   // included
-    QDateTime before; // excluded
-    bool contains(const QDateTime& logDate) const { return logDate >= from && logDate < before; }
+    QDateTime from;   // included; midnight
+    QDateTime before; // excluded; midnight
+    // Both bounds are midnights, so the date decides.
+    bool contains(const QDateTime& logDate) const
+    {
+        const QDate date = logDate.date();
+        return date >= from.date() && date < before.date();
+    }
 };
 TrendPeriod TrendPeriodFor(double start, double end);
 
