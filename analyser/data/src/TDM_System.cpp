@@ -13,6 +13,7 @@
 #include "zet/db/DbError.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -635,11 +636,13 @@ void TDM_System::LoadInputsIntoCalcLib()
                            Tab_SystemConst.fieldByName(QStringLiteral("Value")).asFloat());
 }
 
-void TDM_System::BuildTrendTable(bool rebuild)
+void TDM_System::BuildTrendTable(bool /*rebuild*/)
 {
     try {
         Tab_TrendData.close();
-        if (!FileExistsIgnoringCase(DataDir, Tab_TrendData.tableName()) || rebuild) {
+        // An existing trend file holds the ship's whole history: it is opened
+        // as it is, never replaced, whatever the caller asks.
+        if (!FileExistsIgnoringCase(DataDir, Tab_TrendData.tableName())) {
             Tab_TrendData.fieldDefs.clear();
             Tab_TrendData.fieldDefs.add(QStringLiteral("LogDate"), db::FieldType::Timestamp, 0, true);
             if (Tab_TrendConfig.active()) {
@@ -660,6 +663,31 @@ void TDM_System::BuildTrendTable(bool rebuild)
             QStringLiteral("An error occured during creating the Long Trend table, please check Long Trend "
                            "Configuration : ") +
             e.message());
+    }
+}
+
+void TDM_System::SaveTrendData()
+{
+    try {
+        const QDateTime logDate = Tab_TrialData.fieldByName(QStringLiteral("TrialDateTime")).asDateTime();
+        if (!Tab_TrendData.findKey({logDate})) {
+            Tab_TrendData.append();
+            Tab_TrendData.fieldByName(QStringLiteral("LogDate")).setAsDateTime(logDate);
+            Tab_TrendData.post();
+        }
+        Tab_TrendData.edit();
+        for (Tab_TrendConfig.first(); !Tab_TrendConfig.eof(); Tab_TrendConfig.next()) {
+            const QString name = Tab_TrendConfig.fieldByName(QStringLiteral("FieldName")).asString();
+            if (name.isEmpty())
+                continue;
+            const int index = Tab_TrendConfig.fieldByName(QStringLiteral("ArrayIndex")).asInteger();
+            Tab_TrendData.fieldByName(name).setAsFloat(ReturnAValueFromArray('R', index));
+        }
+        Tab_TrendData.post();
+    } catch (const zet::Error& e) {
+        if (Tab_TrendData.active())
+            Tab_TrendData.cancel();
+        msg::show(QStringLiteral("An error occured in 'SaveTrendData' : ") + e.message());
     }
 }
 

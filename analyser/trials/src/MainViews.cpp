@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 namespace zet::trials {
 
@@ -22,7 +23,7 @@ MainViews::MainViews(QWidget* parent) : QWidget(parent)
     trend_->setObjectName(QStringLiteral("Panel_Trend"));
     help::HelpSystem::setHelpContext(trend_, 108);
     auto* trendLayout = new QVBoxLayout(trend_);
-    trendChart_ = new QWidget(trend_);
+    trendChart_ = new QCustomPlot(trend_);
     trendChart_->setObjectName(QStringLiteral("Chart_Trend"));
     trendLayout->addWidget(trendChart_);
     layout->addWidget(left_, 1);

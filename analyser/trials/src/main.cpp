@@ -11,6 +11,7 @@
 #include "zet/trials/OfficeAndDiskHooks.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
+#include "zet/trials/TrendHooks.h"
 
 #include <QPointer>
 
@@ -38,5 +39,6 @@ int main(int argc, char** argv)
     };
     zet::trials::InstallOfficeAndDiskHooks();
     zet::trials::InstallHeatBalanceHooks();
+    zet::trials::InstallTrendHooks();
     return zet::trials::RunZet(argc, argv);
 }

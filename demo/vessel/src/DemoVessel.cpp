@@ -634,7 +634,7 @@ void writeTrend(const QString& dir)
         .field(QStringLiteral("Minimum"), FieldType::Number)
         .field(QStringLiteral("Maximum"), FieldType::Number)
         .field(QStringLiteral("Included"), FieldType::Logical)
-        .create();
+        .create(QStringLiteral("Description"));
     for (const map::Entry& e : map::AllEntries) {
         if (e.kind != map::Kind::Trend)
             continue;

@@ -86,9 +86,19 @@ public:
     // binding's errors pass through. The input filter on Tab_VarConfig is
     // removed on every way out.
     void LoadInputsIntoCalcLib();
-    // The trend data table from the trend configuration; an existing file is
-    // opened as it is unless `rebuild`.
+    // The trend data table from the trend configuration: LogDate, then one
+    // float field per configuration row with a FieldName, in the
+    // configuration's key order. Created only when its file is missing; an
+    // existing file (in any letter case) is opened as it is, also with
+    // `rebuild`, so rows configured later get no field. A failure is shown
+    // and leaves the table closed.
     void BuildTrendTable(bool rebuild);
+    // Stores the library's trend values ("R" at each ArrayIndex, the
+    // library's units) for the trial table's current row: the trend row of
+    // its TrialDateTime is added when missing, then overwritten. Included
+    // plays no part. A failure (a configured field missing from the table, a
+    // closed table, no library) is shown and the caller goes on.
+    void SaveTrendData();
 
     // Deletes one vessel's rows of the import log; returns how many went.
     int DeleteImportLogOf(const QString& vesselName);

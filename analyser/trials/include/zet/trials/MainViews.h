@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCustomPlot;
+
 namespace zet::trials {
 
 class LeftPanel;
@@ -20,7 +22,7 @@ public:
     LeftPanel* left() const { return left_; }
     RightPanel* right() const { return right_; }
     QWidget* trendPanel() const { return trend_; }
-    QWidget* trendChart() const { return trendChart_; }
+    QCustomPlot* trendChart() const { return trendChart_; } // `Chart_Trend`
 
     // Start screen: the left panel with heading and background; pages, XY
     // plot, right panel and trend hidden; a diagram frame is freed.
@@ -44,7 +46,7 @@ private:
     LeftPanel* left_;
     RightPanel* right_;
     QWidget* trend_;
-    QWidget* trendChart_;
+    QCustomPlot* trendChart_;
     QPointer<QWidget> diagram_;
 };
 

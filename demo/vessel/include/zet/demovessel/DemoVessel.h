@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace zet::demovessel {
@@ -26,6 +27,10 @@ void WriteDemoVessel(const QString& root, const QString& shipLibrary);
 
 // Only the vessel's configuration tables, into `dataDir`.
 void WriteConfigurationTables(const QString& dataDir);
+// A trend data table of about three years of trials up to `until`, with the
+// fields of the vessel's trend configuration, into `dataDir` (which must hold
+// the configuration tables). An existing trend table is replaced.
+void WriteDemoTrendRows(const QString& dataDir, const QDateTime& until);
 // Only the logger's shared tables, into `sharedDir`.
 void WriteLoggerTables(const QString& sharedDir);
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace zet::trials {
+
+// Installs the long-term trend on the main window's hooks: the trend setup
+// (viewTrend), the trend configuration (trendConfig), the trend report
+// (printTrend) and the trend row of the results run (saveTrendData).
+// `dataSetLoaded` tells whether a data set is loaded (the trend view then
+// enables the Input Form action); empty: none is.
+void InstallTrendHooks(std::function<bool()> dataSetLoaded = {});
+
+// DrawTrend on the main window Frm_Main.
+void DrawTrendOnMainWindow();
+
+} // namespace zet::trials
