@@ -37,6 +37,8 @@ protected:
     void addFixtureFiles()
     {
         const QString d = dataDir();
+        // The demo's own diagram gives way to the fixture's mixed-case one.
+        QFile::remove(zet::FindFileIgnoringCase(d, QStringLiteral("HeatBalance.res")));
         for (const char* name : {"zetconfigtab_MIXED.db", "heatbalance.RES", "ZETDataTab_Trial.VAL", "ReadMe.txt",
                                  "ZETConfigTab_Units.DB.a1B2c3"}) {
             QFile f(d + QString::fromLatin1(name));
