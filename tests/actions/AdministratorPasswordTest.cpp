@@ -64,9 +64,11 @@ TEST_F(AdministratorPassword, NothingIsAcceptedWithoutAUsablePassword)
     const QByteArray key = "[Software\\Orvel\\Orvel Steam Analyzer]\n";
     const QByteArray salt = "00000000000000000000000000000000";
     const QByteArray derived =
-        data::Pbkdf2HmacSha256("kelvin", QByteArray::fromHex(salt), data::AdminPasswordMinIterations, 32).toHex();
+        data::Pbkdf2HmacSha256("kelvin", QByteArray::fromHex(salt), data::AdminPasswordMinIterations, 32)
+            .toHex();
     const QByteArray usable = "AdminPasswordKdf=PBKDF2-HMAC-SHA256\nAdminPasswordIterations=1000\n"
-                              "AdminPasswordSalt=" + salt + "\nAdminPasswordHashes=" + derived + "\n";
+                              "AdminPasswordSalt=" +
+                              salt + "\nAdminPasswordHashes=" + derived + "\n";
     ASSERT_TRUE(data::IsAdministratorPassword(data::RegistrySettings::parse(key + usable), "kelvin"));
     // One round of salted SHA-256, as stored before, is no longer a password.
     const QByteArray oneRound =

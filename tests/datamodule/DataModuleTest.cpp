@@ -318,7 +318,8 @@ TEST_F(DataModuleTest, MissingAliasNamesTheAliasesFileAndTheWindowStillFollowsTh
         zet::db::DbConfig::reloadGlobal();
         auto view = std::make_shared<RecordingView>();
         const QString error = create(view);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown database alias: QUB Common."))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown database alias: QUB Common.")))
+            << error.toStdString();
         EXPECT_TRUE(error.contains(c.file)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("ZET_DBCONFIG"))) << error.toStdString();
@@ -362,8 +363,8 @@ TEST_F(DataModuleTest, PostsToFlushedTablesReachTheFile)
     options.post();
     EXPECT_EQ(options.state(), zet::db::DataSetState::Browse);
     // The file itself, read beside the still open table, holds the new name.
-    const QByteArray stored = fileBytes(
-        zet::ResolveFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options.db")));
+    const QByteArray stored =
+        fileBytes(zet::ResolveFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options.db")));
     EXPECT_TRUE(stored.contains("SS Renamed"));
     EXPECT_FALSE(stored.contains(QByteArray(zet::demovessel::DemoShipName)));
 }

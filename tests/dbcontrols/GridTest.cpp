@@ -147,9 +147,9 @@ TEST_F(Grid, ColumnsWithoutAWidthAreAsWideAsTheirFields)
         int displayWidth;
         int characters;
     } widths[] = {
-        {FieldType::Alpha, 50, 0, 50},  {FieldType::Alpha, 255, 0, 64}, {FieldType::Alpha, 50, 12, 12},
-        {FieldType::Short, 0, 0, 6},    {FieldType::Long, 0, 0, 11},    {FieldType::Number, 0, 0, 10},
-        {FieldType::Logical, 0, 0, 5},  {FieldType::Timestamp, 0, 0, 18},
+        {FieldType::Alpha, 50, 0, 50}, {FieldType::Alpha, 255, 0, 64},   {FieldType::Alpha, 50, 12, 12},
+        {FieldType::Short, 0, 0, 6},   {FieldType::Long, 0, 0, 11},      {FieldType::Number, 0, 0, 10},
+        {FieldType::Logical, 0, 0, 5}, {FieldType::Timestamp, 0, 0, 18},
     };
     for (const auto& w : widths) {
         Table t;

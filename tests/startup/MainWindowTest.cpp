@@ -234,8 +234,8 @@ TEST_F(MainWindowTest, LastStatusPanelReachesTheRightEdge)
     for (const int width : {1016, 1400}) {
         window->resize(width, 680);
         QCoreApplication::processEvents();
-        for (PanelStatusBar* bar : {window->statusBar1(),
-                                    window->findChild<PanelStatusBar*>(QStringLiteral("StatusBar_Office"))}) {
+        for (PanelStatusBar* bar :
+             {window->statusBar1(), window->findChild<PanelStatusBar*>(QStringLiteral("StatusBar_Office"))}) {
             bar->show();
             bar->layout()->activate();
             const QLabel* last = bar->panel(bar->panelCount() - 1);

@@ -49,8 +49,9 @@ QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, 
         throw Error(QStringLiteral("Invalid key derivation arguments"));
     QByteArray key(keyBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), keyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), keyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
         throw Error(QStringLiteral("The password key could not be derived"));
     return key;
 }
@@ -107,15 +108,17 @@ void WriteAdministratorPassword(const QString& path, const QStringList& spelling
     QStringList hashes;
     for (const QString& spelling : spellings) {
         if (!spelling.isEmpty())
-            hashes << QString::fromLatin1(Pbkdf2HmacSha256(spelling.toUtf8(), salt, iterations, KeyBytes).toHex());
+            hashes << QString::fromLatin1(
+                Pbkdf2HmacSha256(spelling.toUtf8(), salt, iterations, KeyBytes).toHex());
     }
     if (hashes.isEmpty())
         throw Error(QStringLiteral("No administrator password was given"));
-    SetRegistryValues(path, QString::fromLatin1(ProgramModeKey),
-                      {{QString::fromLatin1(AdminPasswordKdfValue), QString::fromLatin1(AdminPasswordKdfName)},
-                       {QString::fromLatin1(AdminPasswordIterationsValue), QString::number(iterations)},
-                       {QString::fromLatin1(AdminPasswordSaltValue), QString::fromLatin1(salt.toHex())},
-                       {QString::fromLatin1(AdminPasswordHashesValue), hashes.join(QLatin1Char(','))}});
+    SetRegistryValues(
+        path, QString::fromLatin1(ProgramModeKey),
+        {{QString::fromLatin1(AdminPasswordKdfValue), QString::fromLatin1(AdminPasswordKdfName)},
+         {QString::fromLatin1(AdminPasswordIterationsValue), QString::number(iterations)},
+         {QString::fromLatin1(AdminPasswordSaltValue), QString::fromLatin1(salt.toHex())},
+         {QString::fromLatin1(AdminPasswordHashesValue), hashes.join(QLatin1Char(','))}});
 }
 
 } // namespace zet::data

@@ -119,7 +119,8 @@ QString ChooseRegistryFilePath(const QString& overridden, const QString& machine
 
 QString RegistryFilePath()
 {
-    return ChooseRegistryFilePath(qEnvironmentVariable("ZET_REGISTRY"), QString::fromLatin1(MachineRegistryFile),
+    return ChooseRegistryFilePath(qEnvironmentVariable("ZET_REGISTRY"),
+                                  QString::fromLatin1(MachineRegistryFile),
                                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                                       QStringLiteral("/Orvel/registry.ini"));
 }

@@ -57,9 +57,10 @@ QString AliasFolder(const QString& aliasName)
                                        "exist; create it, or name the file in the environment variable "
                                        "ZET_DBCONFIG.")
                             .arg(aliasName, file));
-        throw Error(QStringLiteral("Unknown database alias: %1. The database configuration %2 does not define "
-                                   "it (the environment variable ZET_DBCONFIG names the file).")
-                        .arg(aliasName, file));
+        throw Error(
+            QStringLiteral("Unknown database alias: %1. The database configuration %2 does not define "
+                           "it (the environment variable ZET_DBCONFIG names the file).")
+                .arg(aliasName, file));
     }
     const QString path = alias->path.left(MaxAliasPathLength);
     if (path.trimmed().isEmpty())

@@ -3,8 +3,8 @@
 #include "zet/common/Error.h"
 
 #include <QApplication>
-#include <QPaintEngine>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>

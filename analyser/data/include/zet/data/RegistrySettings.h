@@ -54,7 +54,8 @@ inline constexpr const char* MachineRegistryFile = "/etc/Orvel/registry.ini";
 // Every program and set-up tool of the installation finds the file here.
 QString RegistryFilePath();
 // The same choice among given candidates.
-QString ChooseRegistryFilePath(const QString& overridden, const QString& machineFile, const QString& userFile);
+QString ChooseRegistryFilePath(const QString& overridden, const QString& machineFile,
+                               const QString& userFile);
 
 // The program mode as stored: the low byte of the integer value "ProgramMode";
 // 0 when the file, key or value is missing. Throws zet::Error when the value
