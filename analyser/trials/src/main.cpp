@@ -9,6 +9,7 @@
 #include "zet/trials/ModalDialog.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
+#include "zet/trials/XYPlotHooks.h"
 
 #include <QPointer>
 
@@ -34,5 +35,6 @@ int main(int argc, char** argv)
                          [](int context) { zet::trials::ShowHelpContext(context); });
         dialog->exec();
     };
+    zet::trials::InstallXYPlotHooks();
     return zet::trials::RunZet(argc, argv);
 }

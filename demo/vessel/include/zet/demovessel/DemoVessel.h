@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+namespace zet::db {
+class Table;
+}
 
 namespace zet::demovessel {
 
@@ -28,5 +33,10 @@ void WriteDemoVessel(const QString& root, const QString& shipLibrary);
 void WriteConfigurationTables(const QString& dataDir);
 // Only the logger's shared tables, into `sharedDir`.
 void WriteLoggerTables(const QString& sharedDir);
+
+// Appends a logged trial to the open trial table `trials` (as the data module
+// builds it from this vessel's configuration): every input of the demo ship,
+// in every column, at its typical value times `factor`.
+void AppendDemoTrial(db::Table& trials, const QDateTime& when, const QString& description, double factor = 1);
 
 } // namespace zet::demovessel

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "zet/common/Colors.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zet {
@@ -23,11 +26,25 @@ struct MessageRequest {
     int helpContext = 0;                // 0: no Help button
 };
 
+// The class library's InputBox: a caption, a prompt and an edit that starts
+// with the default text.
+struct InputBoxRequest {
+    QString caption;
+    QString prompt;
+    QString defaultText;
+};
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Shows the box and returns the button pressed (Cancel/No when closed).
     virtual MessageButton show(const MessageRequest& request) = 0;
+
+    // The input box: the typed text on OK, the default text on Cancel.
+    virtual QString inputBox(const InputBoxRequest& request) { return request.defaultText; }
+    // The colour dialog opened on `initial`: the chosen colour on OK, none on
+    // Cancel.
+    virtual std::optional<TColor> chooseColor(TColor /*initial*/) { return std::nullopt; }
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -47,6 +64,11 @@ bool confirm(const QString& text, int helpContext = 0);
 // Any set of buttons.
 MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
                   int helpContext = 0);
+
+// Input box and colour dialog (see MessageSink). Without a sink: the default
+// text, and no colour.
+QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText = {});
+std::optional<TColor> chooseColor(TColor initial);
 } // namespace msg
 
 // Test double: records every request and answers from a queue (then with the
@@ -62,6 +84,15 @@ public:
     QStringList texts() const;
     bool empty() const { return messages.empty(); }
     void clear() { messages.clear(); }
+
+    // Input boxes and colour dialogs: recorded, answered front first; an
+    // empty answer (or none left) is Cancel.
+    QString inputBox(const InputBoxRequest& request) override;
+    std::optional<TColor> chooseColor(TColor initial) override;
+    std::vector<InputBoxRequest> inputBoxes;
+    std::vector<std::optional<QString>> inputAnswers;
+    std::vector<TColor> colorRequests; // the colour each dialog opened on
+    std::vector<std::optional<TColor>> colorAnswers;
 };
 
 class ScopedMessageRecorder {
