@@ -84,7 +84,8 @@ TEST_F(XYPlotConfigTest, MissingLibraryGivesTheListersMessage)
 {
     QFile::remove(library.file("zetlibship.DLL"));
     auto dialog = open();
-    EXPECT_EQ(rec->texts(), QStringList{"ListDLLExports: DLL " + data::DataDir + "ZETLibShip.dll does not exist!"});
+    EXPECT_EQ(rec->texts(),
+              QStringList{"ListDLLExports: DLL " + data::DataDir + "ZETLibShip.dll does not exist!"});
     EXPECT_TRUE(dialog->RefCurveNames.isEmpty());
     EXPECT_EQ(dialog->DBCmb_RefCurve[0]->count(), 0);
 }
@@ -105,7 +106,8 @@ TEST_F(XYPlotConfigTest, NewThenDeleteKeepsOneTabPerRow)
     rec->answers = {MessageButton::Yes};
     QTest::mouseClick(dialog->Cmd_Delete, Qt::LeftButton);
     EXPECT_EQ(rec->texts(), QStringList{"Are you sure you want to delete the setup for plot CONDENSER ?"});
-    EXPECT_EQ(stored(), QStringList({"Propeller Law", "Speed - Power", "Fuel Consumption", "Boiler Efficiency"}));
+    EXPECT_EQ(stored(),
+              QStringList({"Propeller Law", "Speed - Power", "Fuel Consumption", "Boiler Efficiency"}));
     EXPECT_EQ(tabs(*dialog), stored());
     EXPECT_EQ(dialog->TabCtr->currentIndex(), 0);
     EXPECT_EQ(field("PlotID"), "Propeller Law");
@@ -173,7 +175,8 @@ TEST_F(XYPlotConfigTest, ColourDialogCancelChangesNothingAndOkStoresTheColour)
     EXPECT_EQ(TFrm_XYPlotConfig::swatchColor(dialog->Shape_RefColor[1]), QColor(0, 0x80, 0x80));
     rec->colorAnswers = {std::nullopt};
     QTest::mouseClick(dialog->Cmd_VarColor[1], Qt::LeftButton);
-    EXPECT_EQ(rec->colorRequests, (std::vector<TColor>{clBlack, clBlack, clTeal})); // the dialog keeps its colour
+    EXPECT_EQ(rec->colorRequests,
+              (std::vector<TColor>{clBlack, clBlack, clTeal})); // the dialog keeps its colour
 }
 
 TEST_F(XYPlotConfigTest, ClearButtonsResetTheirRow)

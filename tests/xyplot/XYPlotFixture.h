@@ -25,7 +25,7 @@ using FieldValues = std::vector<std::pair<QString, QVariant>>;
 struct FakeLibrary {
     std::map<std::pair<char, int>, double> values;
     std::map<QString, double> slopes;
-    std::vector<double> curveCalls; // every X handed to a curve
+    std::vector<double> curveCalls;      // every X handed to a curve
     std::function<double(double)> shape; // replaces the lines when set
 
     trials::XYPlotLibrary library()
@@ -81,8 +81,8 @@ protected:
     }
 
     // A calculated variable whose column n is at index base + n of `letter`.
-    void addVariable(const QString& group, const QString& name, const QString& unit, const QString& letter, int base,
-                     double absMin = 0, double absMax = 0)
+    void addVariable(const QString& group, const QString& name, const QString& unit, const QString& letter,
+                     int base, double absMin = 0, double absMax = 0)
     {
         db::Table& v = dm().Tab_VarConfig;
         v.append();

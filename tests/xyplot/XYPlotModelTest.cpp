@@ -20,7 +20,10 @@ protected:
     void lineOnAxis(double xMin, double xMax, const FieldValues& more = {})
     {
         fake.slopes[QStringLiteral("REF_Line")] = 1;
-        FieldValues values{{"XMin", xMin}, {"XMax", xMax}, {"RefCurve1", "REF_Line"}, {"RefCurve1Min", 0.0},
+        FieldValues values{{"XMin", xMin},
+                           {"XMax", xMax},
+                           {"RefCurve1", "REF_Line"},
+                           {"RefCurve1Min", 0.0},
                            {"RefCurve1Max", 0.0}};
         values.insert(values.end(), more.begin(), more.end());
         setPlot(QStringLiteral("Propeller Law"), values);
@@ -33,8 +36,8 @@ protected:
 TEST(ReferenceCurveSampling, StepsThatCannotAdvanceGiveTheFirstPointOnly)
 {
     const auto line = [](double x) { return x; };
-    for (const double step : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity()}) {
+    for (const double step :
+         {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         std::vector<double> xs, ys;
         SampleReferenceCurve(line, 2, 8, step, 1, 1, xs, ys);
         EXPECT_EQ(xs, std::vector<double>{2}) << step;
@@ -103,7 +106,8 @@ TEST_F(XYPlotModelTest, CurveRangesThatCannotHangOrExplode)
 TEST_F(XYPlotModelTest, CurvesWithoutAnExportStayEmptyWithoutAMessage)
 {
     fake.slopes[QStringLiteral("InitiateArrays")] = 1; // not a curve, never called
-    setPlot("Propeller Law", {{"RefCurve1", "REF_Missing"}, {"RefCurve2", ""}, {"RefCurve3", "InitiateArrays"}});
+    setPlot("Propeller Law",
+            {{"RefCurve1", "REF_Missing"}, {"RefCurve2", ""}, {"RefCurve3", "InitiateArrays"}});
     ScopedMessageRecorder rec;
     model = build("Propeller Law");
     for (const XYCurve& c : model.curves)
@@ -188,7 +192,8 @@ TEST_F(XYPlotModelTest, PointsFollowTheYGroupColumnsUpToFour)
     for (const auto& [group, columns, points] : {std::tuple{"Three", 3, 3}, {"Six", 6, 4}, {"None", 0, 0}}) {
         addGroup(group, columns);
         addVariable(group, "Y", "kW", "S", 900);
-        setPlot("Propeller Law", {{"YVarGroup", group}, {"YVarName", "Y"}, {"DevLine1Var3", 1}, {"DevLine1Unit", ""}});
+        setPlot("Propeller Law",
+                {{"YVarGroup", group}, {"YVarName", "Y"}, {"DevLine1Var3", 1}, {"DevLine1Unit", ""}});
         model = build("Propeller Law");
         int plotted = 0;
         for (const XYPoint& p : model.points)

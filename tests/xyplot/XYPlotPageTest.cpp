@@ -54,7 +54,8 @@ protected:
     void click(int item)
     {
         list().scrollToItem(list().item(item));
-        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(list().item(item)).center());
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                          list().visualItemRect(list().item(item)).center());
     }
     QStringList deviationTexts()
     {
@@ -74,14 +75,15 @@ TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
     QToolBox* bar = window->views()->left()->xyPlotBar();
     ASSERT_EQ(bar->count(), 1);
     EXPECT_EQ(bar->itemText(0), "Reference Plots");
-    EXPECT_EQ(items(), QStringList({"Propeller Law", "Speed - Power", "Fuel Consumption", "Boiler Efficiency"}));
+    EXPECT_EQ(items(),
+              QStringList({"Propeller Law", "Speed - Power", "Fuel Consumption", "Boiler Efficiency"}));
     EXPECT_EQ(list().currentRow(), 0);
     EXPECT_EQ(title(), "Propeller Law");
     EXPECT_EQ(window->findChild<QCustomPlot*>("Chart_XYPlot"), &chart());
     ASSERT_EQ(chart().graphCount(), XYSeriesCount);
-    EXPECT_GT(chart().graph(0)->dataCount(), 10);  // the propeller law
-    EXPECT_EQ(chart().graph(1)->dataCount(), 0);   // no second curve
-    EXPECT_EQ(chart().graph(3)->dataCount(), 1);   // the shaft's point
+    EXPECT_GT(chart().graph(0)->dataCount(), 10); // the propeller law
+    EXPECT_EQ(chart().graph(1)->dataCount(), 0);  // no second curve
+    EXPECT_EQ(chart().graph(3)->dataCount(), 1);  // the shaft's point
     EXPECT_EQ(chart().graph(4)->dataCount(), 0);
     EXPECT_NEAR(chart().graph(3)->data()->constBegin()->key, 84, 1e-6);
     EXPECT_NEAR(chart().graph(3)->data()->constBegin()->value, 22000, 1e-6);

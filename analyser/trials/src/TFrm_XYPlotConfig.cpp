@@ -155,14 +155,14 @@ void TFrm_XYPlotConfig::buildControls()
     // Variable Setup
     auto* variables = new QGroupBox(QStringLiteral("Variable Setup"), Panel_Editors);
     auto* v = new QGridLayout(variables);
-    DBLookupCmb_XVarGroup = lookup(variables, QStringLiteral("DBLookupCmb_XVarGroup"), QStringLiteral("XVarGroup"),
-                                   &dm.DS_VarGroup, QStringLiteral("VarGroup"));
-    DBLookupCmb_XVarName = lookup(variables, QStringLiteral("DBLookupCmb_XVarName"), QStringLiteral("XVarName"),
-                                  &dm.DS_VarConfig, QStringLiteral("VarName"));
-    DBLookupCmb_YVarGroup = lookup(variables, QStringLiteral("DBLookupCmb_YVarGroup"), QStringLiteral("YVarGroup"),
-                                   &dm.DS_VarGroup, QStringLiteral("VarGroup"));
-    DBLookupCmb_YVarName = lookup(variables, QStringLiteral("DBLookupCmb_YVarName"), QStringLiteral("YVarName"),
-                                  &dm.DS_VarConfig, QStringLiteral("VarName"));
+    DBLookupCmb_XVarGroup = lookup(variables, QStringLiteral("DBLookupCmb_XVarGroup"),
+                                   QStringLiteral("XVarGroup"), &dm.DS_VarGroup, QStringLiteral("VarGroup"));
+    DBLookupCmb_XVarName = lookup(variables, QStringLiteral("DBLookupCmb_XVarName"),
+                                  QStringLiteral("XVarName"), &dm.DS_VarConfig, QStringLiteral("VarName"));
+    DBLookupCmb_YVarGroup = lookup(variables, QStringLiteral("DBLookupCmb_YVarGroup"),
+                                   QStringLiteral("YVarGroup"), &dm.DS_VarGroup, QStringLiteral("VarGroup"));
+    DBLookupCmb_YVarName = lookup(variables, QStringLiteral("DBLookupCmb_YVarName"),
+                                  QStringLiteral("YVarName"), &dm.DS_VarConfig, QStringLiteral("VarName"));
     v->addWidget(label(QStringLiteral("X Group"), variables), 0, 0);
     v->addWidget(DBLookupCmb_XVarGroup, 0, 1, 1, 3);
     v->addWidget(label(QStringLiteral("X Variable"), variables), 0, 4);
@@ -210,8 +210,8 @@ void TFrm_XYPlotConfig::buildControls()
         v->addWidget(style, r, 4);
         v->addWidget(DBEdit_VarLegend[n - 1], r, 5, 1, 2);
         v->addWidget(Cmd_Clear[n - 1], r, 7);
-        columnRows_[n - 1] = {caption,        DBSpin_VarWidth[n - 1], Shape_VarColor[n - 1], Cmd_VarColor[n - 1],
-                              style,          DBEdit_VarLegend[n - 1], Cmd_Clear[n - 1]};
+        columnRows_[n - 1] = {caption, DBSpin_VarWidth[n - 1],  Shape_VarColor[n - 1], Cmd_VarColor[n - 1],
+                              style,   DBEdit_VarLegend[n - 1], Cmd_Clear[n - 1]};
         connect(Cmd_VarColor[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_VarColorClick(n); });
         connect(Cmd_Clear[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_ClearClick(n); });
     }
@@ -283,8 +283,9 @@ void TFrm_XYPlotConfig::buildControls()
         d->addWidget(label(QStringLiteral("Decimals"), deviation), r + 1, 3);
         d->addWidget(dataEdit(deviation, p + QStringLiteral("Decimals"), 40), r + 1, 4);
         d->addWidget(label(QStringLiteral("Unit"), deviation), r + 1, 5);
-        DBLookupCmb_DevUnit[line - 1] = lookup(deviation, QStringLiteral("DBLookupCmb_") + p + QStringLiteral("Unit"),
-                                               p + QStringLiteral("Unit"), &dm.DS_Units, QStringLiteral("UnitName"));
+        DBLookupCmb_DevUnit[line - 1] =
+            lookup(deviation, QStringLiteral("DBLookupCmb_") + p + QStringLiteral("Unit"),
+                   p + QStringLiteral("Unit"), &dm.DS_Units, QStringLiteral("UnitName"));
         d->addWidget(DBLookupCmb_DevUnit[line - 1], r + 1, 6);
     }
     editors->addWidget(deviation, 0, 1, 3, 1);
@@ -329,8 +330,8 @@ void TFrm_XYPlotConfig::FormCreate()
     for (auto* combo : DBCmb_RefCurve)
         combo->setItems({});
     RefCurveNames.clear();
-    const QString library =
-        ResolveFileIgnoringCase(IncludeTrailingSeparator(data::DataDir), QString::fromLatin1(calclib::LibraryFileName));
+    const QString library = ResolveFileIgnoringCase(IncludeTrailingSeparator(data::DataDir),
+                                                    QString::fromLatin1(calclib::LibraryFileName));
     try {
         calclib::ListDLLExports(library, &CollectRefCurveExport, &RefCurveNames);
     } catch (const Error& e) {
@@ -406,8 +407,8 @@ void TFrm_XYPlotConfig::TabCtrChange()
 
 void TFrm_XYPlotConfig::Cmd_NewClick()
 {
-    const QString name =
-        msg::inputBox(QStringLiteral("New XY-Plot"), QStringLiteral("Please enter a new XY-Plot name."), QString());
+    const QString name = msg::inputBox(QStringLiteral("New XY-Plot"),
+                                       QStringLiteral("Please enter a new XY-Plot name."), QString());
     if (name.isEmpty())
         return;
     storeCurrentRow();
@@ -467,7 +468,8 @@ void TFrm_XYPlotConfig::Cmd_OKClick()
 
 void TFrm_XYPlotConfig::Cmd_HelpClick()
 {
-    msg::show(QStringLiteral("This feature is not a part of this version. Please refer to installations manual!"));
+    msg::show(
+        QStringLiteral("This feature is not a part of this version. Please refer to installations manual!"));
 }
 
 QColor TFrm_XYPlotConfig::swatchColor(const QFrame* swatch)
@@ -616,7 +618,8 @@ void TFrm_XYPlotConfig::DBLookupCmb_YVarGroupCloseUp()
         return;
     }
     msg::warning(x + QStringLiteral(" and ") + y + QStringLiteral(" contains different number of columns.") +
-                 QLatin1Char('\r') + QStringLiteral("Please select variable groups with the same number of columns."));
+                 QLatin1Char('\r') +
+                 QStringLiteral("Please select variable groups with the same number of columns."));
     t.edit();
     t.fieldByName(QStringLiteral("YVarGroup")).clear();
     t.fieldByName(QStringLiteral("YVarName")).clear();

@@ -30,12 +30,18 @@ constexpr int ValueTipDistance = 6; // pixels from a point that show its values
 QCPScatterStyle::ScatterShape shapeOf(XYMarker marker)
 {
     switch (marker) {
-    case XYMarker::Circle: return QCPScatterStyle::ssCircle;
-    case XYMarker::Cross: return QCPScatterStyle::ssPlus;
-    case XYMarker::DiagCross: return QCPScatterStyle::ssCross;
-    case XYMarker::Diamond: return QCPScatterStyle::ssDiamond;
-    case XYMarker::Star: return QCPScatterStyle::ssStar;
-    case XYMarker::Triangle: return QCPScatterStyle::ssTriangle;
+    case XYMarker::Circle:
+        return QCPScatterStyle::ssCircle;
+    case XYMarker::Cross:
+        return QCPScatterStyle::ssPlus;
+    case XYMarker::DiagCross:
+        return QCPScatterStyle::ssCross;
+    case XYMarker::Diamond:
+        return QCPScatterStyle::ssDiamond;
+    case XYMarker::Star:
+        return QCPScatterStyle::ssStar;
+    case XYMarker::Triangle:
+        return QCPScatterStyle::ssTriangle;
     }
     return QCPScatterStyle::ssPlus;
 }
@@ -64,8 +70,8 @@ void drawCurve(QCPGraph* graph, const XYCurve& curve, XYLegend legend)
     graph->setPen(QPen(ui::toQColor(curve.color), curve.width));
     graph->setName(curve.title);
     setLegendEntry(graph, legend == XYLegend::FromModel && curve.inLegend);
-    graph->setData(QVector<double>(curve.x.begin(), curve.x.end()), QVector<double>(curve.y.begin(), curve.y.end()),
-                   true);
+    graph->setData(QVector<double>(curve.x.begin(), curve.x.end()),
+                   QVector<double>(curve.y.begin(), curve.y.end()), true);
 }
 
 void drawPoint(QCPGraph* graph, const XYPoint& point, XYLegend legend)
@@ -77,7 +83,8 @@ void drawPoint(QCPGraph* graph, const XYPoint& point, XYLegend legend)
                          point.marker == XYMarker::Triangle)
                             ? QBrush(color)
                             : QBrush(Qt::NoBrush);
-    graph->setScatterStyle(QCPScatterStyle(shapeOf(point.marker), QPen(color, point.penWidth), fill, point.size));
+    graph->setScatterStyle(
+        QCPScatterStyle(shapeOf(point.marker), QPen(color, point.penWidth), fill, point.size));
     graph->setName(point.title);
     setLegendEntry(graph, legend == XYLegend::FromModel && point.inLegend);
     graph->data()->clear();
@@ -171,18 +178,19 @@ void XYPlotPage::BuildXYPlotBar()
         }
         plots.first();
     }
-    connect(list, &QListWidget::currentItemChanged, list, [](QListWidgetItem* current, QListWidgetItem* previous) {
-        if (previous) {
-            QFont f = previous->font();
-            f.setUnderline(false);
-            previous->setFont(f);
-        }
-        if (current) {
-            QFont f = current->font();
-            f.setUnderline(true);
-            current->setFont(f);
-        }
-    });
+    connect(list, &QListWidget::currentItemChanged, list,
+            [](QListWidgetItem* current, QListWidgetItem* previous) {
+                if (previous) {
+                    QFont f = previous->font();
+                    f.setUnderline(false);
+                    previous->setFont(f);
+                }
+                if (current) {
+                    QFont f = current->font();
+                    f.setUnderline(true);
+                    current->setFont(f);
+                }
+            });
     // Only a click of the user draws; selecting from code does not.
     connect(list, &QListWidget::itemClicked, this, [this] { DrawXYPlot(); });
     bar->setCurrentIndex(0);
@@ -215,7 +223,8 @@ void XYPlotPage::DrawXYPlot()
     struct NoUnits : data::UnitTable {
         std::optional<data::UnitRow> find(const QString&) override { return std::nullopt; }
     } noUnits;
-    const XYPlotTables tables{dm.Tab_XYPlotConfig, dm.Tab_VarConfig, dm.Tab_VarGroup, units ? *units : noUnits};
+    const XYPlotTables tables{dm.Tab_XYPlotConfig, dm.Tab_VarConfig, dm.Tab_VarGroup,
+                              units ? *units : noUnits};
     QFrame* deviation = panel_.xyDeviationPanel();
     const XYPlotModel model =
         BuildXYPlotModel(list_->currentItem()->text(), tables, library, {deviation->y(), deviation->width()});
@@ -259,10 +268,12 @@ void XYPlotPage::showValueTip(QMouseEvent* event)
         QCPGraph* graph = chart_->graph(n);
         for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
             const QPointF p = graph->coordsToPixels(it->key, it->value);
-            if (std::abs(p.x() - at.x()) <= ValueTipDistance && std::abs(p.y() - at.y()) <= ValueTipDistance) {
-                QToolTip::showText(event->globalPosition().toPoint(),
-                                   QStringLiteral("%1\n%2").arg(QString::number(it->key), QString::number(it->value)),
-                                   chart_);
+            if (std::abs(p.x() - at.x()) <= ValueTipDistance &&
+                std::abs(p.y() - at.y()) <= ValueTipDistance) {
+                QToolTip::showText(
+                    event->globalPosition().toPoint(),
+                    QStringLiteral("%1\n%2").arg(QString::number(it->key), QString::number(it->value)),
+                    chart_);
                 return;
             }
         }

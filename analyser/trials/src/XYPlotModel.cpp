@@ -96,8 +96,10 @@ bool readAxis(const XYPlotTables& tables, QChar axis, XYAxis& out, AxisSetup& se
     setup.unit = text(tables.variables, QStringLiteral("Unit"));
     setup.scale = factor;
     if (min == 0 && max == 0) {
-        min = data::ToDisplayUnit(tables.units, setup.unit, number(tables.variables, QStringLiteral("AbsLimitMin")));
-        max = data::ToDisplayUnit(tables.units, setup.unit, number(tables.variables, QStringLiteral("AbsLimitMax")));
+        min = data::ToDisplayUnit(tables.units, setup.unit,
+                                  number(tables.variables, QStringLiteral("AbsLimitMin")));
+        max = data::ToDisplayUnit(tables.units, setup.unit,
+                                  number(tables.variables, QStringLiteral("AbsLimitMax")));
     }
     const QString unitName = data::UnitName(setup.unit);
     QString unitText;
@@ -142,8 +144,8 @@ void drawReferenceCurve(const XYPlotTables& tables, const XYPlotLibrary& library
         xScale = 1;
     if (yScale == 0)
         yScale = 1;
-    SampleReferenceCurve([&](double x) { return library.curve(name, x); }, min, max, step, xScale, yScale, curve.x,
-                         curve.y);
+    SampleReferenceCurve([&](double x) { return library.curve(name, x); }, min, max, step, xScale, yScale,
+                         curve.x, curve.y);
 }
 
 // The displayed value of column n of a variable, divided by the scale, or
@@ -207,8 +209,8 @@ void addDeviationRow(const XYPlotTables& tables, const XYPlotLibrary& library, i
         const int decimals = std::clamp(integer(plots, l + QStringLiteral("Decimals")), 0, 15);
         const QString format = QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
         const double value = library.arrayValue(array.at(0).toLatin1(), index.asInteger());
-        labels.push_back({FormatFloat(format, value), QRect(at.x, at.y, 35, XYLabelHeight), color, true, false,
-                          Qt::AlignRight});
+        labels.push_back({FormatFloat(format, value), QRect(at.x, at.y, 35, XYLabelHeight), color, true,
+                          false, Qt::AlignRight});
         at.x += 40;
     }
     const QString unit = text(plots, l + QStringLiteral("Unit"));
@@ -216,7 +218,8 @@ void addDeviationRow(const XYPlotTables& tables, const XYPlotLibrary& library, i
         QString displayed;
         if (const auto row = tables.units.find(data::UnitName(unit)))
             displayed = row->displayed;
-        labels.push_back({displayed, QRect(at.x, at.y, 45, XYLabelHeight), color, false, false, Qt::AlignLeft});
+        labels.push_back(
+            {displayed, QRect(at.x, at.y, 45, XYLabelHeight), color, false, false, Qt::AlignLeft});
         at.y += XYLabelHeight + 5;
         at.x = 10;
     }
@@ -227,15 +230,17 @@ void fillDeviationPanel(const XYPlotTables& tables, const XYPlotLibrary& library
 {
     db::Table& plots = tables.plots;
     model.deviationShown = true;
-    model.deviation.push_back({text(plots, QStringLiteral("DevTitleText")), QRect(0, 0, panel.width, XYLabelHeight),
-                               DeviationHeadingColor, true, true, Qt::AlignHCenter});
+    model.deviation.push_back({text(plots, QStringLiteral("DevTitleText")),
+                               QRect(0, 0, panel.width, XYLabelHeight), DeviationHeadingColor, true, true,
+                               Qt::AlignHCenter});
     RunningPosition at;
     for (int line = 1; line <= 2; ++line) {
         const QString heading = text(plots, QStringLiteral("DevLine%1Text").arg(line));
         if (heading.isEmpty())
             continue;
         const int top = line == 1 ? panel.top + 10 : at.y + 20;
-        model.deviation.push_back({heading, QRect(6, top, 100, XYLabelHeight), clBlack, false, true, Qt::AlignLeft});
+        model.deviation.push_back(
+            {heading, QRect(6, top, 100, XYLabelHeight), clBlack, false, true, Qt::AlignLeft});
         at.y = top + XYLabelHeight + 5;
         at.x = 10;
         for (int column = 1; column <= columns; ++column)
@@ -248,7 +253,9 @@ void fillDeviationPanel(const XYPlotTables& tables, const XYPlotLibrary& library
 XYPlotLibrary XYPlotLibrary::loaded()
 {
     XYPlotLibrary library;
-    library.arrayValue = [](char letter, std::int32_t index) { return data::ReturnAValueFromArray(letter, index); };
+    library.arrayValue = [](char letter, std::int32_t index) {
+        return data::ReturnAValueFromArray(letter, index);
+    };
     library.hasCurve = [](const QString& name) {
         return data::CalcLibHandle.find(name.toUtf8().constData()) != nullptr;
     };
@@ -270,7 +277,8 @@ double MinorTickSpacing(double min, double max)
 double ReferenceCurveStep(double axisMin, double axisMax, double curveMin, double curveMax)
 {
     const double minor = finiteOrZero(MinorTickSpacing(axisMin, axisMax));
-    return std::max({minor, finiteOrZero((axisMax - axisMin) / 1000), finiteOrZero((curveMax - curveMin) / 1000)});
+    return std::max(
+        {minor, finiteOrZero((axisMax - axisMin) / 1000), finiteOrZero((curveMax - curveMin) / 1000)});
 }
 
 void SampleReferenceCurve(const std::function<double(double)>& curve, double min, double max, double step,
@@ -307,8 +315,12 @@ XYMarker MarkerOfShape(const QString& shape, int* size)
         int size;
     };
     static constexpr Entry entries[] = {
-        {"Circle", XYMarker::Circle, 4},   {"Cross", XYMarker::Cross, 8}, {"Diag Cross", XYMarker::DiagCross, 8},
-        {"Diamond", XYMarker::Diamond, 4}, {"Star", XYMarker::Star, 8},   {"Triangle", XYMarker::Triangle, 4},
+        {"Circle", XYMarker::Circle, 4},
+        {"Cross", XYMarker::Cross, 8},
+        {"Diag Cross", XYMarker::DiagCross, 8},
+        {"Diamond", XYMarker::Diamond, 4},
+        {"Star", XYMarker::Star, 8},
+        {"Triangle", XYMarker::Triangle, 4},
     };
     for (const Entry& e : entries)
         if (shape == QLatin1String(e.shape)) {
@@ -321,8 +333,8 @@ XYMarker MarkerOfShape(const QString& shape, int* size)
     return XYMarker::Cross;
 }
 
-XYPlotModel BuildXYPlotModel(const QString& plotName, const XYPlotTables& tables, const XYPlotLibrary& library,
-                             const XYPanelGeometry& panel)
+XYPlotModel BuildXYPlotModel(const QString& plotName, const XYPlotTables& tables,
+                             const XYPlotLibrary& library, const XYPanelGeometry& panel)
 {
     XYPlotModel model;
     db::Table& plots = tables.plots;

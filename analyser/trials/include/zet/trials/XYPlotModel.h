@@ -124,8 +124,8 @@ double MinorTickSpacing(double min, double max);
 // Builds the plot whose PlotID equals `plotName` exactly. Re-reads the
 // configuration table and moves its cursor and those of the variable,
 // group and unit tables.
-XYPlotModel BuildXYPlotModel(const QString& plotName, const XYPlotTables& tables, const XYPlotLibrary& library,
-                             const XYPanelGeometry& panel = {});
+XYPlotModel BuildXYPlotModel(const QString& plotName, const XYPlotTables& tables,
+                             const XYPlotLibrary& library, const XYPanelGeometry& panel = {});
 
 // The marker of a Shape field ("Circle", "Cross", "Diag Cross", "Diamond",
 // "Star", "Triangle"; anything else an upright cross) and its size.
