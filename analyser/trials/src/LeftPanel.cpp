@@ -82,6 +82,18 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
     showStartScreen();
 }
 
+void LeftPanel::setXYChart(QWidget* chart)
+{
+    if (chart == xyChart_)
+        return;
+    QWidget* old = xyChart_;
+    chart->setParent(xyPlot_);
+    delete xyPlot_->layout()->replaceWidget(old, chart);
+    chart->setObjectName(QStringLiteral("Chart_XYPlot"));
+    xyChart_ = chart;
+    delete old;
+}
+
 void LeftPanel::placeBackground(int windowWidth, int windowHeight)
 {
     const int left = windowWidth / 6;

@@ -12,6 +12,7 @@
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TrendHooks.h"
+#include "zet/trials/XYPlotHooks.h"
 
 #include <QPointer>
 
@@ -40,5 +41,6 @@ int main(int argc, char** argv)
     zet::trials::InstallOfficeAndDiskHooks();
     zet::trials::InstallHeatBalanceHooks();
     zet::trials::InstallTrendHooks();
+    zet::trials::InstallXYPlotHooks();
     return zet::trials::RunZet(argc, argv);
 }

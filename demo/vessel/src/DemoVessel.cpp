@@ -589,7 +589,7 @@ void writeXYPlots(const QString& dir)
             row.emplace_back(QStringLiteral("DevLine1Text"), QString::fromLatin1(p.devText));
             row.emplace_back(QStringLiteral("DevLine1Array"), QString(QLatin1Char(p.dev->letter)));
             row.emplace_back(QStringLiteral("DevLine1Decimals"), 2);
-            row.emplace_back(QStringLiteral("DevLine1Unit"), QString::fromLatin1(p.dev->unit));
+            row.emplace_back(QStringLiteral("DevLine1Unit"), unitName(*p.dev));
             row.emplace_back(QStringLiteral("DevLine1Var1"), p.dev->at(1));
         }
         t.row(row);
@@ -764,6 +764,22 @@ void WriteLoggerTables(const QString& sharedDir)
         .field(QStringLiteral("SeaState"), FieldType::Memo, 40)
         .create();
     general.row({{QStringLiteral("Duration"), 30}, {QStringLiteral("FirstLogInTrial"), false}});
+}
+
+void AppendDemoTrial(db::Table& trials, const QDateTime& when, const QString& description, double factor)
+{
+    trials.append();
+    trials.fieldByName(QStringLiteral("TrialDateTime")).setAsDateTime(when);
+    trials.fieldByName(QStringLiteral("TrialDescription")).setAsString(description);
+    trials.fieldByName(QStringLiteral("TrialMode")).setAsString(QStringLiteral("Trial"));
+    for (const map::Entry& e : map::AllEntries) {
+        if (e.kind != map::Kind::Input)
+            continue;
+        for (int n = 1; n <= e.columns; ++n)
+            if (db::Field* f = trials.findField(varName(e) + QString::number(n)))
+                f->setAsFloat(toInternal(e, e.typical * factor));
+    }
+    trials.post();
 }
 
 void WriteDemoVessel(const QString& root, const QString& shipLibrary)

@@ -62,6 +62,21 @@ MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButt
     return showRequest({kind, text, std::move(buttons), helpContext});
 }
 
+QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)
+{
+    const InputBoxRequest request{caption, prompt, defaultText};
+    if (auto sink = currentSink())
+        return sink->inputBox(request);
+    return defaultText;
+}
+
+std::optional<TColor> chooseColor(TColor initial)
+{
+    if (auto sink = currentSink())
+        return sink->chooseColor(initial);
+    return std::nullopt;
+}
+
 } // namespace msg
 
 QString MessageSink::chooseFolder(const FolderRequest&) { return {}; }
@@ -84,6 +99,26 @@ QString MessageRecorder::chooseFolder(const FolderRequest& request)
         return {};
     QString answer = folderAnswers.front();
     folderAnswers.erase(folderAnswers.begin());
+    return answer;
+}
+
+QString MessageRecorder::inputBox(const InputBoxRequest& request)
+{
+    inputBoxes.push_back(request);
+    if (inputAnswers.empty())
+        return request.defaultText;
+    const std::optional<QString> answer = inputAnswers.front();
+    inputAnswers.erase(inputAnswers.begin());
+    return answer.value_or(request.defaultText);
+}
+
+std::optional<TColor> MessageRecorder::chooseColor(TColor initial)
+{
+    colorRequests.push_back(initial);
+    if (colorAnswers.empty())
+        return std::nullopt;
+    const std::optional<TColor> answer = colorAnswers.front();
+    colorAnswers.erase(colorAnswers.begin());
     return answer;
 }
 

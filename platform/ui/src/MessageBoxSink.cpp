@@ -1,7 +1,11 @@
 #include "zet/ui/MessageBoxSink.h"
 
+#include "zet/ui/QtColors.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QColorDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -91,6 +95,22 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
 QString MessageBoxSink::chooseFolder(const FolderRequest& request)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.startFolder);
+}
+
+QString MessageBoxSink::inputBox(const InputBoxRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.caption, request.prompt,
+                                               QLineEdit::Normal, request.defaultText, &ok);
+    return ok ? text : request.defaultText;
+}
+
+std::optional<TColor> MessageBoxSink::chooseColor(TColor initial)
+{
+    const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow());
+    if (!chosen.isValid())
+        return std::nullopt;
+    return fromQColor(chosen);
 }
 
 void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }

@@ -25,6 +25,9 @@ public:
     QToolBox* xyPlotBar() const { return xyPlotBar_; }
     QWidget* xyChart() const { return xyChart_; }
     QFrame* xyDeviationPanel() const { return xyDeviation_; }
+    // Puts the plot code's chart in the place of the chart placeholder (which
+    // is freed) and names it `Chart_XYPlot`.
+    void setXYChart(QWidget* chart);
 
     // Places the background picture with a margin of a sixth of the window's
     // width left and right and a sixth of its height above and below.

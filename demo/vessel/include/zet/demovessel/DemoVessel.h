@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace zet::db {
+class Table;
+}
+
 namespace zet::demovessel {
 
 // Where the demo installation's parts go below its root folder.
@@ -33,5 +37,10 @@ void WriteConfigurationTables(const QString& dataDir);
 void WriteDemoTrendRows(const QString& dataDir, const QDateTime& until);
 // Only the logger's shared tables, into `sharedDir`.
 void WriteLoggerTables(const QString& sharedDir);
+
+// Appends a logged trial to the open trial table `trials` (as the data module
+// builds it from this vessel's configuration): every input of the demo ship,
+// in every column, at its typical value times `factor`.
+void AppendDemoTrial(db::Table& trials, const QDateTime& when, const QString& description, double factor = 1);
 
 } // namespace zet::demovessel

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "zet/common/Colors.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zet {
@@ -29,6 +32,14 @@ struct FolderRequest {
     QString startFolder;
 };
 
+// The class library's InputBox: a caption, a prompt and an edit that starts
+// with the default text.
+struct InputBoxRequest {
+    QString caption;
+    QString prompt;
+    QString defaultText;
+};
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -38,6 +49,11 @@ public:
     // Shows the folder selection dialog; the chosen folder, or an empty text
     // when the user cancelled. A sink without dialogs cancels.
     virtual QString chooseFolder(const FolderRequest& request);
+    // The input box: the typed text on OK, the default text on Cancel.
+    virtual QString inputBox(const InputBoxRequest& request) { return request.defaultText; }
+    // The colour dialog opened on `initial`: the chosen colour on OK, none on
+    // Cancel.
+    virtual std::optional<TColor> chooseColor(TColor /*initial*/) { return std::nullopt; }
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -57,6 +73,11 @@ bool confirm(const QString& text, int helpContext = 0);
 // Any set of buttons.
 MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
                   int helpContext = 0);
+
+// Input box and colour dialog (see MessageSink). Without a sink: the default
+// text, and no colour.
+QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText = {});
+std::optional<TColor> chooseColor(TColor initial);
 } // namespace msg
 
 namespace msg {
@@ -83,6 +104,14 @@ public:
     QString chooseFolder(const FolderRequest& request) override;
     std::vector<FolderRequest> folderRequests;
     std::vector<QString> folderAnswers;
+    // Input boxes and colour dialogs: recorded, answered front first; an
+    // empty answer (or none left) is Cancel.
+    QString inputBox(const InputBoxRequest& request) override;
+    std::optional<TColor> chooseColor(TColor initial) override;
+    std::vector<InputBoxRequest> inputBoxes;
+    std::vector<std::optional<QString>> inputAnswers;
+    std::vector<TColor> colorRequests; // the colour each dialog opened on
+    std::vector<std::optional<TColor>> colorAnswers;
 };
 
 class ScopedMessageRecorder {

@@ -14,6 +14,10 @@ class MessageBoxSink : public MessageSink {
 public:
     MessageButton show(const MessageRequest& request) override;
     QString chooseFolder(const FolderRequest& request) override;
+    // QInputDialog with the request's caption and prompt.
+    QString inputBox(const InputBoxRequest& request) override;
+    // QColorDialog opened on the colour.
+    std::optional<TColor> chooseColor(TColor initial) override;
 
     static void setHelpHandler(std::function<void(int)> handler);
 };

@@ -1,0 +1,139 @@
+#include "XYPlotFixture.h"
+
+#include "zet/trials/LeftPanel.h"
+#include "zet/trials/MainActionHooks.h"
+#include "zet/trials/MainViews.h"
+#include "zet/trials/TFrm_Main.h"
+#include "zet/trials/XYPlot.h"
+#include "zet/trials/XYPlotHooks.h"
+
+#include <qcustomplot.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBox>
+
+using namespace zet;
+using namespace zet::trials;
+
+namespace {
+
+// The main window on the demo vessel, with a calculated trial.
+class XYPlotPageTest : public zet::test::XYPlotFixture {
+protected:
+    XYPlotPageTest()
+    {
+        mainActionHooks() = {};
+        InstallXYPlotHooks();
+        window = std::make_unique<TFrm_Main>(demo.folder.path());
+        rec->clear();
+        calculateDemoTrial();
+        window->views()->showResultPages();
+        window->resize(1200, 900);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~XYPlotPageTest() override
+    {
+        window.reset();
+        mainActionHooks() = {};
+    }
+
+    XYPlotPage& page() { return *MainXYPlotPage(); }
+    QListWidget& list() { return *page().plotList(); }
+    QCustomPlot& chart() { return *page().chart(); }
+    QString title() { return window->findChild<QLabel*>("Lbl_XYPlot")->text(); }
+    QStringList items()
+    {
+        QStringList out;
+        for (int i = 0; i < list().count(); ++i)
+            out << list().item(i)->text();
+        return out;
+    }
+    void click(int item)
+    {
+        list().scrollToItem(list().item(item));
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                          list().visualItemRect(list().item(item)).center());
+    }
+    QStringList deviationTexts()
+    {
+        QStringList out;
+        for (QLabel* l : window->views()->left()->xyDeviationPanel()->findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    }
+
+    zet::ScopedMessageRecorder rec;
+    std::unique_ptr<TFrm_Main> window;
+};
+
+TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
+{
+    mainActionHooks().buildXYPlotBar();
+    QToolBox* bar = window->views()->left()->xyPlotBar();
+    ASSERT_EQ(bar->count(), 1);
+    EXPECT_EQ(bar->itemText(0), "Reference Plots");
+    EXPECT_EQ(items(),
+              QStringList({"Propeller Law", "Speed - Power", "Fuel Consumption", "Boiler Efficiency"}));
+    EXPECT_EQ(list().currentRow(), 0);
+    EXPECT_EQ(title(), "Propeller Law");
+    EXPECT_EQ(window->findChild<QCustomPlot*>("Chart_XYPlot"), &chart());
+    ASSERT_EQ(chart().graphCount(), XYSeriesCount);
+    EXPECT_GT(chart().graph(0)->dataCount(), 10); // the propeller law
+    EXPECT_EQ(chart().graph(1)->dataCount(), 0);  // no second curve
+    EXPECT_EQ(chart().graph(3)->dataCount(), 1);  // the shaft's point
+    EXPECT_EQ(chart().graph(4)->dataCount(), 0);
+    EXPECT_NEAR(chart().graph(3)->data()->constBegin()->key, 84, 1e-6);
+    EXPECT_NEAR(chart().graph(3)->data()->constBegin()->value, 22000, 1e-6);
+    for (int n = 0; n < XYSeriesCount; ++n)
+        EXPECT_FALSE(chart().legend->hasItemWithPlottable(chart().graph(n)));
+    EXPECT_TRUE(deviationTexts().contains("Power above propeller law"));
+    EXPECT_TRUE(deviationTexts().contains("%"));
+    EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
+}
+
+TEST_F(XYPlotPageTest, ClickDrawsThatPlotAndRunsNeverGrowTheChart)
+{
+    for (int run = 0; run < 3; ++run)
+        mainActionHooks().buildXYPlotBar();
+    EXPECT_EQ(chart().plottableCount(), XYSeriesCount);
+    EXPECT_EQ(list().count(), 4);
+
+    click(2);
+    EXPECT_EQ(list().currentRow(), 2);
+    EXPECT_EQ(title(), "Fuel Consumption");
+    EXPECT_EQ(chart().xAxis->range().lower, 8000);
+    EXPECT_EQ(chart().plottableCount(), XYSeriesCount);
+
+    mainActionHooks().drawXYPlot(3);
+    EXPECT_EQ(title(), "Boiler Efficiency");
+    EXPECT_EQ(chart().graph(3)->dataCount(), 1); // two boilers
+    EXPECT_EQ(chart().graph(4)->dataCount(), 1);
+    EXPECT_EQ(chart().graph(5)->dataCount(), 0);
+}
+
+TEST_F(XYPlotPageTest, MissingVariableLeavesNoSeriesOfThePreviousPlot)
+{
+    mainActionHooks().buildXYPlotBar();
+    setPlot("Speed - Power", {{"Title", "Broken"}, {"YVarName", "Nope"}});
+    click(1);
+    EXPECT_EQ(rec->texts(), QStringList{"Wrong or missing variable name for y-axis : Nope"});
+    EXPECT_EQ(title(), "Broken");
+    EXPECT_EQ(chart().xAxis->range().upper, 22); // the new X axis stays
+    for (int n = 0; n < XYSeriesCount; ++n)
+        EXPECT_EQ(chart().graph(n)->dataCount(), 0) << n;
+}
+
+TEST_F(XYPlotPageTest, NoPlotsNoItemNoDrawing)
+{
+    plots().deleteWhere([](const db::Row&) { return true; });
+    mainActionHooks().buildXYPlotBar();
+    EXPECT_EQ(list().count(), 0);
+    EXPECT_EQ(list().currentRow(), -1);
+    mainActionHooks().drawXYPlot(0);
+    EXPECT_TRUE(rec->empty());
+}
+
+} // namespace
