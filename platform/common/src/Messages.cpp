@@ -62,6 +62,13 @@ MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButt
     return showRequest({kind, text, std::move(buttons), helpContext});
 }
 
+std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText)
+{
+    if (auto sink = currentSink())
+        return sink->inputText({title, prompt, defaultText});
+    return std::nullopt;
+}
+
 } // namespace msg
 
 MessageButton MessageRecorder::show(const MessageRequest& request)
@@ -74,6 +81,16 @@ MessageButton MessageRecorder::show(const MessageRequest& request)
     }
     if (request.buttons.size() == 1)
         return request.buttons.front();
+    return answer;
+}
+
+std::optional<QString> MessageRecorder::inputText(const TextInputRequest& request)
+{
+    textInputs.push_back(request);
+    if (textAnswers.empty())
+        return defaultTextAnswer;
+    std::optional<QString> answer = textAnswers.front();
+    textAnswers.erase(textAnswers.begin());
     return answer;
 }
 

@@ -1,6 +1,8 @@
 #include "zet/ui/MessageBoxSink.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -85,6 +87,16 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
                 return b;
         return request.buttons.empty() ? MessageButton::None : request.buttons.back();
     }
+}
+
+std::optional<QString> MessageBoxSink::inputText(const TextInputRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
+                                               QLineEdit::Normal, request.defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }

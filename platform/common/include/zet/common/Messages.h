@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zet {
@@ -15,6 +16,14 @@ namespace zet {
 enum class MessageKind { Error, Warning, Information, Confirmation, Plain };
 
 enum class MessageButton { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+// A one-line text asked for in a box with OK and Cancel (the class library's
+// InputBox / InputQuery).
+struct TextInputRequest {
+    QString title;
+    QString prompt;
+    QString defaultText;
+};
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Plain;
@@ -28,6 +37,14 @@ public:
     virtual ~MessageSink() = default;
     // Shows the box and returns the button pressed (Cancel/No when closed).
     virtual MessageButton show(const MessageRequest& request) = 0;
+
+    // Text input: the text entered, or nothing when the box was cancelled.
+    // A sink that shows no boxes answers Cancel.
+    virtual std::optional<QString> inputText(const TextInputRequest& request)
+    {
+        (void)request;
+        return std::nullopt;
+    }
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -62,6 +79,13 @@ public:
     QStringList texts() const;
     bool empty() const { return messages.empty(); }
     void clear() { messages.clear(); }
+
+    // Text input boxes: recorded, answered from the queue (nothing = Cancel),
+    // then with defaultTextAnswer.
+    std::optional<QString> inputText(const TextInputRequest& request) override;
+    std::vector<TextInputRequest> textInputs;
+    std::vector<std::optional<QString>> textAnswers;
+    std::optional<QString> defaultTextAnswer;
 };
 
 class ScopedMessageRecorder {

@@ -13,6 +13,8 @@ namespace zet::ui {
 class MessageBoxSink : public MessageSink {
 public:
     MessageButton show(const MessageRequest& request) override;
+    // A text input dialog with OK and Cancel.
+    std::optional<QString> inputText(const TextInputRequest& request) override;
 
     static void setHelpHandler(std::function<void(int)> handler);
 };
