@@ -64,6 +64,10 @@ bool confirm(const QString& text, int helpContext = 0);
 // Any set of buttons.
 MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
                   int helpContext = 0);
+
+// A text input box titled `title` with `prompt` above the edit, which starts
+// with `defaultText`. Nothing when cancelled (also without a sink).
+std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText = {});
 } // namespace msg
 
 // Test double: records every request and answers from a queue (then with the
