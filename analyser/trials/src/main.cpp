@@ -1,6 +1,7 @@
 #include "zet/data/TDM_System.h"
 #include "zet/data/TFrm_Options.h"
 #include "zet/data/TFrm_SystemConst.h"
+#include "zet/trials/ConfigEditorHooks.h"
 #include "zet/trials/CurrentPrinter.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainGlobals.h"
@@ -34,5 +35,6 @@ int main(int argc, char** argv)
                          [](int context) { zet::trials::ShowHelpContext(context); });
         dialog->exec();
     };
+    zet::trials::InstallConfigEditorHooks();
     return zet::trials::RunZet(argc, argv);
 }
