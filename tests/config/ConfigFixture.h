@@ -8,9 +8,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTest>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>

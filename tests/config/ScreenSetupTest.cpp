@@ -125,12 +125,11 @@ TEST_F(ScreenSetup, RenameOntoAnotherPageJoinsThemOnThisScreenOnly)
     ASSERT_EQ(rec->textInputs.size(), 2u);
     EXPECT_EQ(rec->textInputs[0].title, "Edit tab group name");
     EXPECT_EQ(rec->textInputs[0].prompt, "Please enter the new tabgroup name (max 30 chars).");
-    EXPECT_EQ(storedLines(), QStringList({"InputGroups/Boilers/Boilers/Steam flow",
-                                          "InputGroups/Boilers/Feed Pumps/Pump power",
-                                          "InputGroups/BOILERS/Other/Drum pressure",
-                                          "InputGroups/Boilers/Feed Pumps/",
-                                          "Results/Boilers/Boilers/Efficiency",
-                                          "Results/Pumps' Page/Feed Pumps/Pump power"}));
+    EXPECT_EQ(
+        storedLines(),
+        QStringList({"InputGroups/Boilers/Boilers/Steam flow", "InputGroups/Boilers/Feed Pumps/Pump power",
+                     "InputGroups/BOILERS/Other/Drum pressure", "InputGroups/Boilers/Feed Pumps/",
+                     "Results/Boilers/Boilers/Efficiency", "Results/Pumps' Page/Feed Pumps/Pump power"}));
     setup("InputGroups", [&](TFrm_ScreenSystem& d) {
         EXPECT_EQ(tabs(d), QStringList{"Boilers"});
         click(d.Cmd_Cancel);
@@ -173,13 +172,12 @@ TEST_F(ScreenSetup, LineInsertedBeforeTheFirstCarriesThePageGroup)
         ASSERT_TRUE(model->setData(model->index(model->currentRow(), 2), "Pump head", Qt::EditRole));
         click(d.Cmd_OK);
     });
-    EXPECT_EQ(storedLines(), QStringList({"InputGroups/Boilers/Boilers/Steam flow",
-                                          "InputGroups/Pumps' Page/Feed Pumps/Pump head",
-                                          "InputGroups/Pumps' Page/Feed Pumps/Pump power",
-                                          "InputGroups/BOILERS/Other/Drum pressure",
-                                          "InputGroups/Pumps' Page/Feed Pumps/",
-                                          "Results/Boilers/Boilers/Efficiency",
-                                          "Results/Pumps' Page/Feed Pumps/Pump power"}));
+    EXPECT_EQ(
+        storedLines(),
+        QStringList({"InputGroups/Boilers/Boilers/Steam flow", "InputGroups/Pumps' Page/Feed Pumps/Pump head",
+                     "InputGroups/Pumps' Page/Feed Pumps/Pump power",
+                     "InputGroups/BOILERS/Other/Drum pressure", "InputGroups/Pumps' Page/Feed Pumps/",
+                     "Results/Boilers/Boilers/Efficiency", "Results/Pumps' Page/Feed Pumps/Pump power"}));
 
     // Cancel drops a line still being edited.
     setup("InputGroups", [&](TFrm_ScreenSystem& d) {

@@ -17,13 +17,13 @@ using namespace zet::data;
 
 namespace {
 
-const QString Duplicate = "The unit name you are trying to add already exists. The 'Add' operation is cancled.";
+const QString Duplicate =
+    "The unit name you are trying to add already exists. The 'Add' operation is cancled.";
 
 class UnitsDialog : public ConfigFixture {
 protected:
     db::Table& units() { return dm().Tab_Units; }
     QStringList storedNames() { return storedColumn(units(), "UnitName"); }
-
 
     // Moves the units table to the named unit.
     void goTo(const QString& name) { ASSERT_TRUE(units().findKey({name})); }
@@ -48,7 +48,8 @@ TEST_F(UnitsDialog, AddTypedUnitIsStoredWithEveryField)
     EXPECT_EQ(header, "Add a new unit.");
     EXPECT_TRUE(UnitEditMode.isEmpty());
     const auto rows = stored(units());
-    const auto it = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.at("UnitName") == "mbar"; });
+    const auto it =
+        std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.at("UnitName") == "mbar"; });
     ASSERT_NE(it, rows.end());
     EXPECT_EQ(it->at("Displayed"), "mbar");
     EXPECT_EQ(it->at("Internal"), "Bar abs");
@@ -150,8 +151,9 @@ TEST_F(UnitsDialog, InternalListOffersEveryUnitAndANewOneTheNextTime)
 TEST_F(UnitsDialog, DeleteAsksWithTheNameAndDeletesAUnitInUse)
 {
     const int count = storedNames().size();
-    ASSERT_FALSE(storedColumn(dm().Tab_VarConfig, "VarName", [](const Row& r) { return r.at("Unit") == "kW"; })
-                     .isEmpty());
+    ASSERT_FALSE(storedColumn(dm().Tab_VarConfig, "VarName", [](const Row& r) {
+                     return r.at("Unit") == "kW";
+                 }).isEmpty());
     TFrm_Units dialog(nullptr);
     goTo("kW");
     ScopedMessageRecorder rec;
@@ -180,8 +182,9 @@ TEST_F(UnitsDialog, HelpSaysItIsNotPartOfThisVersion)
     TFrm_UnitEdit edit;
     ScopedMessageRecorder rec;
     click(edit.Cmd_Help);
-    EXPECT_EQ(rec->texts(),
-              QStringList{"This feature is not a part of this version. Please refer to installations manual!"});
+    EXPECT_EQ(
+        rec->texts(),
+        QStringList{"This feature is not a part of this version. Please refer to installations manual!"});
 }
 
 } // namespace

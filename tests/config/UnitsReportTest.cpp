@@ -37,8 +37,8 @@ TEST_F(UnitsReport, OneLinePerUnitInTableOrderUnderTheColumnHeadings)
     EXPECT_EQ(texts.mid(0, head.size()), head);
     QStringList body;
     for (const Row& r : rows)
-        body << r.at("UnitName") << r.at("Displayed") << r.at("Internal") << r.at("FactorPos") << r.at("FactorNeg")
-             << r.at("Offset");
+        body << r.at("UnitName") << r.at("Displayed") << r.at("Internal") << r.at("FactorPos")
+             << r.at("FactorNeg") << r.at("Offset");
     EXPECT_EQ(texts.mid(head.size(), body.size()), body);
     EXPECT_EQ(texts.mid(head.size() + body.size(), 2).first(), "Report printed on ");
     EXPECT_EQ(texts.last(), "Page 1");
@@ -46,14 +46,14 @@ TEST_F(UnitsReport, OneLinePerUnitInTableOrderUnderTheColumnHeadings)
     // Names left, factors and offset centred, columns left to right.
     const auto& page = p.pages[0];
     double left = -1;
-    for (const char* name : {"QRDBText_UnitName", "QRDBText_Displayed", "QRDBText_Internal", "QRDBText_FactorPos",
-                             "QRDBText_FactorNeg", "QRDBText_Offset"}) {
+    for (const char* name : {"QRDBText_UnitName", "QRDBText_Displayed", "QRDBText_Internal",
+                             "QRDBText_FactorPos", "QRDBText_FactorNeg", "QRDBText_Offset"}) {
         const auto* e = page.find(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_GT(e->rectMm.left(), left);
         left = e->rectMm.left();
-        EXPECT_EQ(bool(e->alignment & Qt::AlignHCenter), QByteArray(name).contains("Factor") ||
-                                                              QByteArray(name).contains("Offset"))
+        EXPECT_EQ(bool(e->alignment & Qt::AlignHCenter),
+                  QByteArray(name).contains("Factor") || QByteArray(name).contains("Offset"))
             << name;
     }
 }

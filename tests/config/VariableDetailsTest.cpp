@@ -40,16 +40,17 @@ protected:
         QString out;
         for (int k = 0; k < 4; ++k) {
             const auto shown = [&](const QWidget* w) { return w->isVisibleTo(&d); };
-            const bool all = shown(d.DBTxt_Offset[k]) && shown(d.DBTxt_Slope[k]) && shown(d.DBTxt_VarCalcRef[k]) &&
-                             shown(d.DBLookupCmb_QUBRef[k]) && shown(d.Cmd_Clear[k]) &&
-                             (k == 0 || shown(d.DBTxt_CalcRefArray[k - 1]));
+            const bool all = shown(d.DBTxt_Offset[k]) && shown(d.DBTxt_Slope[k]) &&
+                             shown(d.DBTxt_VarCalcRef[k]) && shown(d.DBLookupCmb_QUBRef[k]) &&
+                             shown(d.Cmd_Clear[k]) && (k == 0 || shown(d.DBTxt_CalcRefArray[k - 1]));
             const bool none = !shown(d.DBTxt_Offset[k]) && !shown(d.DBTxt_Slope[k]) &&
                               !shown(d.DBTxt_VarCalcRef[k]) && !shown(d.DBLookupCmb_QUBRef[k]) &&
                               !shown(d.Cmd_Clear[k]) && (k == 0 || !shown(d.DBTxt_CalcRefArray[k - 1]));
             out += all ? QStringLiteral("%1").arg(k + 1) : none ? QStringLiteral("-") : QStringLiteral("?");
         }
-        const bool mean = d.DBTxt_VarCalcRefMean->isVisibleTo(&d) && d.DBTxt_CalcRefArrayMean->isVisibleTo(&d) &&
-                          d.Lbl_Mean->isVisibleTo(&d) && d.Lbl_MeanHelp->isVisibleTo(&d);
+        const bool mean = d.DBTxt_VarCalcRefMean->isVisibleTo(&d) &&
+                          d.DBTxt_CalcRefArrayMean->isVisibleTo(&d) && d.Lbl_Mean->isVisibleTo(&d) &&
+                          d.Lbl_MeanHelp->isVisibleTo(&d);
         return out + (mean ? "m" : "");
     }
 };
@@ -186,7 +187,8 @@ TEST_F(VariableDetails, NavigatorDisablesOkAndHelpSaysItIsNotPartOfThisVersion)
     EXPECT_TRUE(dialog->Cmd_OK->isEnabled());
     ScopedMessageRecorder rec;
     click(dialog->Cmd_Help);
-    EXPECT_EQ(rec->texts(), QStringList{"This feature is not a part of this version. Please refer to user manual!"});
+    EXPECT_EQ(rec->texts(),
+              QStringList{"This feature is not a part of this version. Please refer to user manual!"});
 }
 
 } // namespace

@@ -117,8 +117,9 @@ TEST_F(VariablesDialog, FewerColumnsClearTheRemovedColumnsOfEveryVariableMoreOnl
         EXPECT_EQ(row.at("CalcRefIndex2"), "102") << name.toStdString();
         EXPECT_EQ(row.at("QUBRef1"), name.left(10) + "1") << name.toStdString();
     }
-    EXPECT_EQ(storedColumn(dm().Tab_VarGroup, "NumColumns", [](const Row& r) { return r.at("VarGroup") == Pumps; }),
-              QStringList{"2"});
+    EXPECT_EQ(
+        storedColumn(dm().Tab_VarGroup, "NumColumns", [](const Row& r) { return r.at("VarGroup") == Pumps; }),
+        QStringList{"2"});
 
     // Back up to 4 (wrapping from 1 would take the long way): a warning, no
     // variable changed.
@@ -130,8 +131,9 @@ TEST_F(VariablesDialog, FewerColumnsClearTheRemovedColumnsOfEveryVariableMoreOnl
         click(group.Cmd_OK);
     });
     click(dialog.Cmd_EditVarGroup);
-    EXPECT_EQ(rec->texts(), QStringList{"You have increased the number of columns,\rplease check the variables "
-                                        "belonging to this group"});
+    EXPECT_EQ(rec->texts(),
+              QStringList{"You have increased the number of columns,\rplease check the variables "
+                          "belonging to this group"});
     EXPECT_EQ(rec->messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(stored(dm().Tab_VarConfig), before);
 }
@@ -147,7 +149,8 @@ TEST_F(VariablesDialog, DeleteGroupWithYesNoAndCancel)
     selectGroup(dialog, Pumps);
     rec->answers = {MessageButton::Cancel};
     click(dialog.Cmd_DeleteVarGroup);
-    EXPECT_EQ(rec->texts().last(), "Do you also want to delete all variables attached to the group: Pumps' Room?");
+    EXPECT_EQ(rec->texts().last(),
+              "Do you also want to delete all variables attached to the group: Pumps' Room?");
     EXPECT_EQ(variableCount(), all);
     EXPECT_TRUE(storedColumn(dm().Tab_VarGroup, "VarGroup").contains(Pumps));
 
@@ -309,7 +312,8 @@ TEST_F(VariablesDialog, NoGroupsDisablesGroupAndVariableButtonsUntilReopened)
 {
     dm().Tab_VarGroup.deleteWhere([](const db::Row&) { return true; });
     TFrm_Vars dialog(nullptr);
-    for (QPushButton* b : {dialog.Cmd_DeleteVarGroup, dialog.Cmd_EditVarGroup, dialog.Cmd_DeleteVar, dialog.Cmd_EditVar})
+    for (QPushButton* b :
+         {dialog.Cmd_DeleteVarGroup, dialog.Cmd_EditVarGroup, dialog.Cmd_DeleteVar, dialog.Cmd_EditVar})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     onModal<TFrm_VarGroup>([&](TFrm_VarGroup& group) {
         type(group.DBTxt_VarGoup, "Fresh");

@@ -40,7 +40,8 @@ protected:
         groups.fieldByName("VarGroup").setAsString(name);
         groups.fieldByName("NumColumns").setAsInteger(columns);
         for (int n = 1; n <= columns; ++n)
-            groups.fieldByName(QStringLiteral("Column%1").arg(n)).setAsString(QStringLiteral("Pump %1").arg(n));
+            groups.fieldByName(QStringLiteral("Column%1").arg(n))
+                .setAsString(QStringLiteral("Pump %1").arg(n));
         groups.post();
     }
 

@@ -29,9 +29,10 @@ TEST_F(VariablesReport, GroupsWithTheirVariablesAndLimitsInDisplayedUnits)
     ASSERT_GE(body, 0) << texts.join('|').toStdString();
     EXPECT_EQ(texts.mid(body, 2), QStringList({"Empty", Pumps}));
     const QStringList pump = texts.mid(body + 2, 20);
-    EXPECT_EQ(pump, QStringList({"Pump'Flow", "On-Line", "Half", "3", "P", "101", "102", "103", "104", "109",
-                                 "Pump'Flow1", "Pump'Flow2", "Pump'Flow3", "Pump'Flow4", "3", "24.5", "PumpHead", "",
-                                 "0.50", ""}))
+    EXPECT_EQ(pump, QStringList({"Pump'Flow",  "On-Line",    "Half",       "3",          "P",
+                                 "101",        "102",        "103",        "104",        "109",
+                                 "Pump'Flow1", "Pump'Flow2", "Pump'Flow3", "Pump'Flow4", "3",
+                                 "24.5",       "PumpHead",   "",           "0.50",       ""}))
         << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("Orvel Steam Analyzer : Variable Configuration Printout"));
     EXPECT_TRUE(texts.contains("QUB Variable Reference"));

@@ -340,8 +340,9 @@ void TFrm_ScreenSystem::Cmd_EditClick()
     if (!layout)
         return;
     const QString old = layout->isEmpty() ? QString() : layout->fieldByName(QStringLiteral("Tab")).asString();
-    const std::optional<QString> answer = msg::inputText(
-        QStringLiteral("Edit tab group name"), QStringLiteral("Please enter the new tabgroup name (max 30 chars)."));
+    const std::optional<QString> answer =
+        msg::inputText(QStringLiteral("Edit tab group name"),
+                       QStringLiteral("Please enter the new tabgroup name (max 30 chars)."));
     if (!answer || answer->isEmpty()) {
         msg::show(QStringLiteral("A Tab group name can not be empty!"));
         return;
@@ -482,7 +483,8 @@ void TFrm_ScreenSystem::reject()
 
 void TFrm_ScreenSystem::Cmd_HelpClick()
 {
-    msg::show(QStringLiteral("This feature is not a part of this version. Please refer to the Installation Manual !"));
+    msg::show(QStringLiteral(
+        "This feature is not a part of this version. Please refer to the Installation Manual !"));
 }
 
 void TFrm_ScreenSystem::FormClose()

@@ -77,7 +77,8 @@ TFrm_UnitEdit::TFrm_UnitEdit(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Multiplication factor (< 0) :"), DBTxt_FactorNeg);
     form->addRow(QStringLiteral("Offset factor :"), DBTxt_Offset);
 
-    auto* note = new QLabel(QStringLiteral("NOTE : Conversion factors are FROM internal unit TO external unit."), this);
+    auto* note = new QLabel(
+        QStringLiteral("NOTE : Conversion factors are FROM internal unit TO external unit."), this);
     note->setObjectName(QStringLiteral("Lbl_Note"));
     note->setForegroundRole(QPalette::Highlight);
 
@@ -186,8 +187,8 @@ void TFrm_UnitEdit::Cmd_OKClick()
         try {
             units->post();
         } catch (const zet::Error&) {
-            msg::warning(
-                QStringLiteral("The unit name you are trying to add already exists. The 'Add' operation is cancled."));
+            msg::warning(QStringLiteral(
+                "The unit name you are trying to add already exists. The 'Add' operation is cancled."));
             units->cancel();
         }
     }
@@ -208,7 +209,8 @@ void TFrm_UnitEdit::reject()
 
 void TFrm_UnitEdit::Cmd_HelpClick()
 {
-    msg::show(QStringLiteral("This feature is not a part of this version. Please refer to installations manual!"));
+    msg::show(
+        QStringLiteral("This feature is not a part of this version. Please refer to installations manual!"));
 }
 
 } // namespace zet::data

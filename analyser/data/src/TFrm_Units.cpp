@@ -45,8 +45,7 @@ TFrm_Units::TFrm_Units(QPrinter* printer, QWidget* parent) : QDialog(parent), pr
     DBGrid_Units->setIndicator(true);
     DBGrid_Units->setMinimumSize(560, 280);
     std::vector<GridColumn> columns;
-    for (const char* field : {"UnitName", "Displayed", "Internal", "FactorPos", "FactorNeg", "Offset"})
-    {
+    for (const char* field : {"UnitName", "Displayed", "Internal", "FactorPos", "FactorNeg", "Offset"}) {
         GridColumn column;
         column.fieldName = QString::fromLatin1(field);
         columns.push_back(column);

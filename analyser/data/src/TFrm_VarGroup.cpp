@@ -84,8 +84,8 @@ TFrm_VarGroup::TFrm_VarGroup(QWidget* parent) : QDialog(parent)
     DBCmb_CritrionOperator->setObjectName(QStringLiteral("DBCmb_CritrionOperator"));
     DBCmb_CritrionOperator->setDataSource(source);
     DBCmb_CritrionOperator->setDataField(QStringLiteral("CriterionOperator"));
-    DBCmb_CritrionOperator->setItems({QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("="),
-                                      QStringLiteral("<>")});
+    DBCmb_CritrionOperator->setItems(
+        {QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("="), QStringLiteral("<>")});
     DBTxt_CriterionLimit = edit("DBTxt_CriterionLimit", QStringLiteral("CriterionLimit"));
     DBTxt_CriterionUnit = edit("DBTxt_CriterionUnit", QStringLiteral("CriterionUnit"));
     DBTxt_CriterionUnit->setReadOnlyData(true);

@@ -425,8 +425,9 @@ void TFrm_Vars::Cmd_EditVarGroupClick()
         const QString newName = nameField.asString();
         const int newCount = countField.asInteger();
         if (newCount > oldCount)
-            msg::warning(QStringLiteral("You have increased the number of columns,\rplease check the variables "
-                                        "belonging to this group"));
+            msg::warning(
+                QStringLiteral("You have increased the number of columns,\rplease check the variables "
+                               "belonging to this group"));
         if (newCount < oldCount && !variables->isEmpty())
             for (int n = oldCount; n > newCount && n >= 1; --n)
                 if (n <= 4)
@@ -451,8 +452,8 @@ void TFrm_Vars::Cmd_DeleteVarGroupClick()
         const QString name = currentGroup();
         const MessageButton answer =
             msg::ask(MessageKind::Confirmation,
-                     QStringLiteral("Do you also want to delete all variables attached to the group: ") + name +
-                         QStringLiteral("?"),
+                     QStringLiteral("Do you also want to delete all variables attached to the group: ") +
+                         name + QStringLiteral("?"),
                      {MessageButton::Yes, MessageButton::No, MessageButton::Cancel});
         if (answer == MessageButton::Yes) {
             groups->deleteRecord();

@@ -45,7 +45,8 @@ TFrm_VarsEdit::TFrm_VarsEdit(QWidget* parent) : QDialog(parent)
         e->setDataField(field);
         return e;
     };
-    const auto lookup = [&](const QString& name, const QString& field, db::DataSource* list, const char* key) {
+    const auto lookup = [&](const QString& name, const QString& field, db::DataSource* list,
+                            const char* key) {
         auto* c = new DataLookupComboBox(this);
         c->setObjectName(name);
         c->setDataSource(source);
@@ -114,13 +115,15 @@ TFrm_VarsEdit::TFrm_VarsEdit(QWidget* parent) : QDialog(parent)
                                   QStringLiteral("E"), QStringLiteral("H"), QStringLiteral("P"),
                                   QStringLiteral("S"), QStringLiteral("T")});
     for (int k = 0; k < 3; ++k) {
-        DBTxt_CalcRefArray[k] = edit(QStringLiteral("DBTxt_CalcRefArray%1").arg(k + 2),
-                                     QStringLiteral("CalcRefArray"), source);
+        DBTxt_CalcRefArray[k] =
+            edit(QStringLiteral("DBTxt_CalcRefArray%1").arg(k + 2), QStringLiteral("CalcRefArray"), source);
         DBTxt_CalcRefArray[k]->setReadOnlyData(true);
     }
-    DBTxt_CalcRefArrayMean = edit(QStringLiteral("DBTxt_CalcRefArrayMean"), QStringLiteral("CalcRefArray"), source);
+    DBTxt_CalcRefArrayMean =
+        edit(QStringLiteral("DBTxt_CalcRefArrayMean"), QStringLiteral("CalcRefArray"), source);
     DBTxt_CalcRefArrayMean->setReadOnlyData(true);
-    DBTxt_VarCalcRefMean = edit(QStringLiteral("DBTxt_VarCalcRefMean"), QStringLiteral("CalcRefIndexMean"), source);
+    DBTxt_VarCalcRefMean =
+        edit(QStringLiteral("DBTxt_VarCalcRefMean"), QStringLiteral("CalcRefIndexMean"), source);
     Lbl_Mean = label(QStringLiteral("Mean/Total"));
     Lbl_Mean->setObjectName(QStringLiteral("Lbl_Mean"));
     Lbl_MeanHelp = label(QStringLiteral("Used in Heat Balance diagram to display mean/total value."));
@@ -161,8 +164,10 @@ TFrm_VarsEdit::TFrm_VarsEdit(QWidget* parent) : QDialog(parent)
     DBLookupCmb_LimitMax = lookup(QStringLiteral("DBLookupCmb_LimitMax"), QStringLiteral("RelLimitMaxVar"),
                                   DM_System ? &DM_System->DS_VarConfig2 : nullptr, "VarName");
     Cmd_ClearRel = button(QStringLiteral("Cmd_ClearRel"), QStringLiteral("Clear"));
-    DBTxt_LimitMultMin = edit(QStringLiteral("DBTxt_LimitMultMin"), QStringLiteral("RelLimitMinMult"), source);
-    DBTxt_LimitMultMax = edit(QStringLiteral("DBTxt_LimitMultMax"), QStringLiteral("RelLimitMaxMult"), source);
+    DBTxt_LimitMultMin =
+        edit(QStringLiteral("DBTxt_LimitMultMin"), QStringLiteral("RelLimitMinMult"), source);
+    DBTxt_LimitMultMax =
+        edit(QStringLiteral("DBTxt_LimitMultMax"), QStringLiteral("RelLimitMaxMult"), source);
 
     auto* limits = new QGridLayout;
     limits->addWidget(label(QStringLiteral("Minimum")), 0, 1);
@@ -206,9 +211,9 @@ TFrm_VarsEdit::TFrm_VarsEdit(QWidget* parent) : QDialog(parent)
     // Keys that enable OK: name, indexes, mean index, decimals, limits,
     // multipliers, the unit list and the relative-limit lists.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             DBTxt_VarName, DBTxt_VarCalcRef[0], DBTxt_VarCalcRef[1], DBTxt_VarCalcRef[2], DBTxt_VarCalcRef[3],
-             DBTxt_VarCalcRefMean, DBTxt_Decimals, DBTxt_AbsMin, DBTxt_AbsMax, DBTxt_LimitMultMin,
-             DBTxt_LimitMultMax, DBCmb_Unit, DBLookupCmb_LimitMin, DBLookupCmb_LimitMax})
+             DBTxt_VarName, DBTxt_VarCalcRef[0], DBTxt_VarCalcRef[1], DBTxt_VarCalcRef[2],
+             DBTxt_VarCalcRef[3], DBTxt_VarCalcRefMean, DBTxt_Decimals, DBTxt_AbsMin, DBTxt_AbsMax,
+             DBTxt_LimitMultMin, DBTxt_LimitMultMax, DBCmb_Unit, DBLookupCmb_LimitMin, DBLookupCmb_LimitMax})
         w->installEventFilter(this);
     // Changes that enable OK: name, type, indexes and mean index.
     for (DataEdit* e : {DBTxt_VarName, DBTxt_VarCalcRef[0], DBTxt_VarCalcRef[1], DBTxt_VarCalcRef[2],
@@ -221,7 +226,8 @@ TFrm_VarsEdit::TFrm_VarsEdit(QWidget* parent) : QDialog(parent)
     connect(Cmd_Cancel, &QPushButton::clicked, this, &TFrm_VarsEdit::Cmd_CancelClick);
     connect(Cmd_Help, &QPushButton::clicked, this, &TFrm_VarsEdit::Cmd_HelpClick);
     connect(DBNav_Var, &DataNavigator::clicked, this, &TFrm_VarsEdit::DBNav_VarClick);
-    connect(DBLookupCmb_VarGroup, &DataLookupComboBox::closeUp, this, &TFrm_VarsEdit::DBLookupCmb_VarGroupCloseUp);
+    connect(DBLookupCmb_VarGroup, &DataLookupComboBox::closeUp, this,
+            &TFrm_VarsEdit::DBLookupCmb_VarGroupCloseUp);
     connect(DBCmb_Unit, &DataLookupComboBox::closeUp, this, &TFrm_VarsEdit::DBCmb_UnitCloseUp);
     for (int k = 0; k < 4; ++k)
         connect(Cmd_Clear[k], &QPushButton::clicked, this, [this, k] { ClearLoggerRef(k + 1); });
@@ -248,7 +254,8 @@ bool TFrm_VarsEdit::eventFilter(QObject* watched, QEvent* event)
 
 void TFrm_VarsEdit::FormActivate()
 {
-    DBCmb_VarType->setItems({QStringLiteral("Manual"), QStringLiteral("Calculated"), QStringLiteral("On-Line")});
+    DBCmb_VarType->setItems(
+        {QStringLiteral("Manual"), QStringLiteral("Calculated"), QStringLiteral("On-Line")});
     setUnitLabels();
     DBTxt_VarName->setFocus();
     Cmd_OK->setEnabled(false);

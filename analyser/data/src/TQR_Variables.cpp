@@ -82,7 +82,8 @@ void TQR_Variables::build()
                 .rect = QRectF(45, 10, 16, 5),
                 .text = QStringLiteral("Vessel : "),
                 .font = font(9)});
-    header.add({.name = QStringLiteral("QRDBText_ShipName"), .rect = QRectF(61, 10, 100, 5), .font = font(9)});
+    header.add(
+        {.name = QStringLiteral("QRDBText_ShipName"), .rect = QRectF(61, 10, 100, 5), .font = font(9)});
     header.add({.name = QStringLiteral("QRLabel_Printed"),
                 .rect = QRectF(200, 1, 18, 5),
                 .text = QStringLiteral("Printed : "),
@@ -106,15 +107,16 @@ void TQR_Variables::build()
                     .font = font(7, true),
                     .alignment = alignment | Qt::AlignTop});
     };
-    heading(QStringLiteral("QRLabel_CalcRef"), QStringLiteral("Calculation Ref."), 68, 45, 26, Qt::AlignHCenter);
+    heading(QStringLiteral("QRLabel_CalcRef"), QStringLiteral("Calculation Ref."), 68, 45, 26,
+            Qt::AlignHCenter);
     heading(QStringLiteral("QRLabel_QUBRef"), QStringLiteral("QUB Variable Reference"), 115, 67, 26,
             Qt::AlignHCenter);
     heading(QStringLiteral("QRLabel_AbsLimit"), QStringLiteral("Abs. Limit"), 183, 27, 26, Qt::AlignHCenter);
     heading(QStringLiteral("QRLabel_RelLimit"), QStringLiteral("Rel. Limit"), 211, 37, 26, Qt::AlignHCenter);
     heading(QStringLiteral("QRLabel_RelMult"), QStringLiteral("Rel. Mult."), 249, 22.6, 26, Qt::AlignHCenter);
-    const char* titles[] = {"Variable Name", "Type",  "Unit",  "Dec.",  "",     "1",    "2",
-                            "3",             "4",     "Mean",  "QUB 1", "QUB 2", "QUB 3", "QUB 4",
-                            "Min.",          "Max.",  "Min.",  "Max.",  "Min.", "Max"};
+    const char* titles[] = {
+        "Variable Name", "Type",  "Unit",  "Dec.",  "",     "1",    "2",    "3",    "4",    "Mean",
+        "QUB 1",         "QUB 2", "QUB 3", "QUB 4", "Min.", "Max.", "Min.", "Max.", "Min.", "Max"};
     int i = 0;
     for (const Column& c : Columns) {
         const QString title = QString::fromLatin1(titles[i++]);
@@ -126,15 +128,18 @@ void TQR_Variables::build()
                 .kind = ItemKind::HLine,
                 .rect = QRectF(0, 37, Width, 0),
                 .penWidthMm = 0.3});
-    header.beforePrint = [this](Band& band, PrintContext& context) { return QRBand1BeforePrint(band, context); };
+    header.beforePrint = [this](Band& band, PrintContext& context) {
+        return QRBand1BeforePrint(band, context);
+    };
 
     Band& detail = QuickRep.addBand(BandType::Detail, QStringLiteral("DetailBand1"), 7);
     {
         db::Table* groups = &groups_;
-        detail.add({.name = QStringLiteral("QRDBText_VarGroup"),
-                    .rect = QRectF(0, 1.5, 120, 5),
-                    .value = [groups] { return groups->fieldByName(QStringLiteral("VarGroup")).displayText(); },
-                    .font = font(9, true)});
+        detail.add(
+            {.name = QStringLiteral("QRDBText_VarGroup"),
+             .rect = QRectF(0, 1.5, 120, 5),
+             .value = [groups] { return groups->fieldByName(QStringLiteral("VarGroup")).displayText(); },
+             .font = font(9, true)});
     }
 
     Band& sub = QuickRep.addBand(BandType::SubDetail, QStringLiteral("SubDetailBand1"), 4.5);
@@ -193,7 +198,8 @@ bool TQR_Variables::PrepareVariableReport()
 void TQR_Variables::QRNumericBeforePrint()
 {
     if (!PrepareVariableReport()) {
-        msg::error(QStringLiteral("An error occured during creation of temporary report tables : ") + linkError_);
+        msg::error(QStringLiteral("An error occured during creation of temporary report tables : ") +
+                   linkError_);
         msg::error(QStringLiteral("Printout of numeric values was NOT successful!"));
     }
 }

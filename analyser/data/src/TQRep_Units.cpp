@@ -93,7 +93,8 @@ void TQRep_Units::build()
                 .rect = QRectF(45, 12, 18, 6),
                 .text = QStringLiteral("Vessel : "),
                 .font = font(10)});
-    header.add({.name = QStringLiteral("QRDBText_ShipName"), .rect = QRectF(63, 12, 100, 6), .font = font(10)});
+    header.add(
+        {.name = QStringLiteral("QRDBText_ShipName"), .rect = QRectF(63, 12, 100, 6), .font = font(10)});
     addRule(header, QStringLiteral("QRShape_HeaderRule"), 25, Qt::red, 0.5);
 
     Band& columns = QuickRep.addBand(BandType::ColumnHeader, QStringLiteral("ColumnHeaderBand1"), 11);
