@@ -23,6 +23,24 @@ TEST(Messages, RecorderAnswersInOrder)
     EXPECT_EQ(rec->texts(), QStringList({"Delete?", "Really?", "Broken"}));
 }
 
+TEST(Messages, TextInputIsRecordedAndAnsweredFromItsOwnQueue)
+{
+    EXPECT_EQ(msg::inputText("Title", "Prompt"), std::nullopt); // no sink: cancelled
+    ScopedMessageRecorder rec;
+    rec->textAnswers = {QString("Boilers"), std::nullopt};
+    rec->answers = {MessageButton::No};
+    EXPECT_EQ(msg::inputText("Edit tab group name", "Enter a name", "old"), std::optional<QString>("Boilers"));
+    EXPECT_FALSE(msg::confirm("Sure?")); // button answers are a separate queue
+    EXPECT_EQ(msg::inputText("Edit tab group name", "Enter a name"), std::nullopt);
+    rec->defaultTextAnswer = QString("x");
+    EXPECT_EQ(msg::inputText("T", "P"), std::optional<QString>("x"));
+    ASSERT_EQ(rec->textInputs.size(), 3u);
+    EXPECT_EQ(rec->textInputs[0].title, "Edit tab group name");
+    EXPECT_EQ(rec->textInputs[0].prompt, "Enter a name");
+    EXPECT_EQ(rec->textInputs[0].defaultText, "old");
+    EXPECT_EQ(rec->texts(), QStringList({"Sure?"}));
+}
+
 TEST(ExceptionGuard, ShowsTheMessageAndGoesOn)
 {
     ScopedMessageRecorder rec;

@@ -1,6 +1,7 @@
 #include "zet/data/TDM_System.h"
 #include "zet/data/TFrm_Options.h"
 #include "zet/data/TFrm_SystemConst.h"
+#include "zet/trials/ConfigEditorHooks.h"
 #include "zet/trials/CurrentPrinter.h"
 #include "zet/trials/HeatBalanceHooks.h"
 #include "zet/trials/MainActionHooks.h"
@@ -42,5 +43,6 @@ int main(int argc, char** argv)
     zet::trials::InstallHeatBalanceHooks();
     zet::trials::InstallTrendHooks();
     zet::trials::InstallXYPlotHooks();
+    zet::trials::InstallConfigEditorHooks();
     return zet::trials::RunZet(argc, argv);
 }

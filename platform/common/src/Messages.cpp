@@ -77,6 +77,13 @@ std::optional<TColor> chooseColor(TColor initial)
     return std::nullopt;
 }
 
+std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText)
+{
+    if (auto sink = currentSink())
+        return sink->inputText({title, prompt, defaultText});
+    return std::nullopt;
+}
+
 } // namespace msg
 
 QString MessageSink::chooseFolder(const FolderRequest&) { return {}; }
@@ -132,6 +139,16 @@ MessageButton MessageRecorder::show(const MessageRequest& request)
     }
     if (request.buttons.size() == 1)
         return request.buttons.front();
+    return answer;
+}
+
+std::optional<QString> MessageRecorder::inputText(const TextInputRequest& request)
+{
+    textInputs.push_back(request);
+    if (textAnswers.empty())
+        return defaultTextAnswer;
+    std::optional<QString> answer = textAnswers.front();
+    textAnswers.erase(textAnswers.begin());
     return answer;
 }
 

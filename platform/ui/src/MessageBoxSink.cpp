@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QColorDialog>
 #include <QInputDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -111,6 +113,16 @@ std::optional<TColor> MessageBoxSink::chooseColor(TColor initial)
     if (!chosen.isValid())
         return std::nullopt;
     return fromQColor(chosen);
+}
+
+std::optional<QString> MessageBoxSink::inputText(const TextInputRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
+                                               QLineEdit::Normal, request.defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }

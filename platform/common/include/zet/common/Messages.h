@@ -19,6 +19,14 @@ enum class MessageKind { Error, Warning, Information, Confirmation, Plain };
 
 enum class MessageButton { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
+// A one-line text asked for in a box with OK and Cancel (the class library's
+// InputBox / InputQuery).
+struct TextInputRequest {
+    QString title;
+    QString prompt;
+    QString defaultText;
+};
+
 struct MessageRequest {
     MessageKind kind = MessageKind::Plain;
     QString text;
@@ -54,6 +62,13 @@ public:
     // The colour dialog opened on `initial`: the chosen colour on OK, none on
     // Cancel.
     virtual std::optional<TColor> chooseColor(TColor /*initial*/) { return std::nullopt; }
+    // Text input: the text entered, or nothing when the box was cancelled.
+    // A sink that shows no boxes answers Cancel.
+    virtual std::optional<QString> inputText(const TextInputRequest& request)
+    {
+        (void)request;
+        return std::nullopt;
+    }
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -83,6 +98,9 @@ std::optional<TColor> chooseColor(TColor initial);
 namespace msg {
 // The folder selection dialog; empty when cancelled (also without a sink).
 QString chooseFolder(const QString& title, const QString& startFolder = {});
+// A text input box titled `title` with `prompt` above the edit, which starts
+// with `defaultText`. Nothing when cancelled (also without a sink).
+std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText = {});
 } // namespace msg
 
 // Test double: records every request and answers from a queue (then with the
@@ -112,6 +130,12 @@ public:
     std::vector<std::optional<QString>> inputAnswers;
     std::vector<TColor> colorRequests; // the colour each dialog opened on
     std::vector<std::optional<TColor>> colorAnswers;
+    // Text input boxes: recorded, answered from the queue (nothing = Cancel),
+    // then with defaultTextAnswer.
+    std::optional<QString> inputText(const TextInputRequest& request) override;
+    std::vector<TextInputRequest> textInputs;
+    std::vector<std::optional<QString>> textAnswers;
+    std::optional<QString> defaultTextAnswer;
 };
 
 class ScopedMessageRecorder {

@@ -18,6 +18,8 @@ public:
     QString inputBox(const InputBoxRequest& request) override;
     // QColorDialog opened on the colour.
     std::optional<TColor> chooseColor(TColor initial) override;
+    // A text input dialog with OK and Cancel.
+    std::optional<QString> inputText(const TextInputRequest& request) override;
 
     static void setHelpHandler(std::function<void(int)> handler);
 };
