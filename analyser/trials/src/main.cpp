@@ -7,6 +7,7 @@
 #include "zet/trials/MainWindowHooks.h"
 #include "zet/trials/MainWindowModeView.h"
 #include "zet/trials/ModalDialog.h"
+#include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
 
@@ -34,5 +35,6 @@ int main(int argc, char** argv)
                          [](int context) { zet::trials::ShowHelpContext(context); });
         dialog->exec();
     };
+    zet::trials::InstallPageHooks();
     return zet::trials::RunZet(argc, argv);
 }
