@@ -143,12 +143,15 @@ void ValidateInputPage(bool applyCriteria)
 
 void NumericPages::updateButtons(const QString& variable, int status)
 {
+    const auto found = infosByVariable_.constFind(variable);
+    if (found == infosByVariable_.constEnd())
+        return;
     RightPanel* right = window_.views()->right();
-    for (QPushButton* button : infos_) {
-        if (button->property("Hint").toString() != variable)
+    const QPixmap glyph = right->glyph(status) ? right->glyph(status)->pixmap() : QPixmap();
+    for (QPushButton* button : *found) {
+        if (button->property("Tag").toInt() == status && !button->icon().isNull())
             continue;
         button->setProperty("Tag", status);
-        const QPixmap glyph = right->glyph(status) ? right->glyph(status)->pixmap() : QPixmap();
         button->setIcon(QIcon(glyph));
         button->setVisible(status != StatusOK);
     }

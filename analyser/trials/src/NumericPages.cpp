@@ -205,6 +205,8 @@ void NumericPages::destroyBuild()
     edits_.clear();
     boxes_.clear();
     infos_.clear();
+    columns_.clear();
+    infosByVariable_.clear();
     surfaces_.clear();
     images_.clear();
     while (control->count() > 0) {
@@ -399,6 +401,7 @@ void NumericPages::buildPages(const QString& screen)
                         }
                         connect(edit, &PageValueEdit::exited, this, &NumericPages::EditExit);
                         edits_.push_back(edit);
+                        columns_[{group, n}].edits.push_back(edit);
                         x += 70;
                     }
                     auto* info = new QPushButton(QStringLiteral(" Info..."), surface);
@@ -410,6 +413,7 @@ void NumericPages::buildPages(const QString& screen)
                     info->hide();
                     connect(info, &QPushButton::clicked, this, [this, info] { DataStatusOnClick(info); });
                     infos_.push_back(info);
+                    infosByVariable_[line.variable].push_back(info);
                     x += 60;
                 } else {
                     for (int n = 1; n <= columns; ++n) {
@@ -508,6 +512,7 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
         // Attached after the state is set: building raises no click.
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxOnClick(box); });
         boxes_.push_back(box);
+        columns_[{group, n}].boxes.push_back(box);
         x += 70;
     }
 }
@@ -537,20 +542,22 @@ void NumericPages::CheckBoxOnClick(QCheckBox* box)
     const bool state = box->isChecked();
 
     dbcontrols::DataLink::updateRecord(trial);
-    for (QCheckBox* other : boxes_)
-        if (other != box && other->property("Hint").toString() == group &&
-            other->property("Tag").toInt() == column && other->isChecked() != state) {
-            const QSignalBlocker quiet(other);
-            other->setChecked(state);
-        }
+    const auto found = columns_.find({group, column});
+    if (found != columns_.end()) {
+        for (QCheckBox* other : found->second.boxes)
+            if (other != box && other->isChecked() != state) {
+                const QSignalBlocker quiet(other);
+                other->setChecked(state);
+            }
+    }
     trial.edit();
-    for (PageValueEdit* edit : edits_) {
-        if (edit->group != group || edit->column != column)
-            continue;
-        edit->setEnabled(state);
-        if (!state)
-            if (db::Field* field = trial.findField(edit->dataField()))
-                field->setAsFloat(0);
+    if (found != columns_.end()) {
+        for (PageValueEdit* edit : found->second.edits) {
+            edit->setEnabled(state);
+            if (!state)
+                if (db::Field* field = trial.findField(edit->dataField()))
+                    field->setAsFloat(0);
+        }
     }
     trial.fieldByName(group + QString::number(column)).setAsBoolean(state);
     trial.post();
@@ -561,15 +568,16 @@ void NumericPages::SetColumnState(const QString& group, int column, const QStrin
 {
     if (screen != InputGroups)
         return;
-    for (QCheckBox* box : boxes_)
-        if (box->property("Hint").toString() == group && box->property("Tag").toInt() == column &&
-            box->isChecked() != state) {
+    const auto found = columns_.find({group, column});
+    if (found == columns_.end())
+        return;
+    for (QCheckBox* box : found->second.boxes)
+        if (box->isChecked() != state) {
             box->setChecked(state); // counts as a click
             break;                  // the click handler set the column's other boxes
         }
-    for (PageValueEdit* edit : edits_)
-        if (edit->group == group && edit->column == column)
-            edit->setEnabled(state);
+    for (PageValueEdit* edit : found->second.edits)
+        edit->setEnabled(state);
 }
 
 void BuildNumericPage(const QString& screen)

@@ -9,6 +9,10 @@
 #include <QRect>
 #include <QString>
 
+#include <QHash>
+
+#include <map>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -129,6 +133,13 @@ private:
     std::vector<PageValueEdit*> edits_;
     std::vector<QCheckBox*> boxes_;
     std::vector<QPushButton*> infos_;
+    // The controls of one group column, and the buttons of one variable.
+    struct ColumnControls {
+        std::vector<QCheckBox*> boxes;
+        std::vector<PageValueEdit*> edits;
+    };
+    std::map<std::pair<QString, int>, ColumnControls> columns_;
+    QHash<QString, std::vector<QPushButton*>> infosByVariable_;
     QPointer<WrappingTabBar> wrapBar_;
     bool building_ = false;
     bool validating_ = false;
