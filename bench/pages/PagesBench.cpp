@@ -174,6 +174,9 @@ int main(int argc, char** argv)
         }
         anchor.push_back(double(timer.nsecsElapsed()) / 1e6);
 
+        // The event loop runs between two builds in the program.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         timer.start();
         trials::BuildNumericPage(QStringLiteral("InputGroups"));
         build.push_back(double(timer.nsecsElapsed()) / 1e6);

@@ -77,7 +77,7 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
     EXPECT_EQ(editsOf(0).size(), 4u);
     for (trials::PageValueEdit* e : editsOf(0))
         EXPECT_EQ(e->group, "Pumps");
-    EXPECT_EQ(editsOf(0)[2]->dataField(), "TFlow1");
+    EXPECT_EQ(editsOf(0)[2]->fieldName, "TFlow1");
 
     // Four columns: edits at 370, 440, 510, 580; row 5 of tab 2 reads 2.5.
     const auto quad = editsOf(1);

@@ -3,6 +3,8 @@
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/trials/InputValidation.h"
+#include "zet/trials/LeftPanel.h"
+#include "zet/trials/MainViews.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainActions.h"
 #include "zet/trials/NumericPages.h"
@@ -16,6 +18,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -53,7 +57,7 @@ protected:
     trials::PageValueEdit* editOf(const QString& field, int nth = 0)
     {
         for (trials::PageValueEdit* e : pages().edits())
-            if (e->dataField() == field && nth-- == 0)
+            if (e->fieldName == field && nth-- == 0)
                 return e;
         return nullptr;
     }
@@ -155,7 +159,7 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
     EXPECT_FALSE(column2[1]->isChecked());
     for (trials::PageValueEdit* e : pages().edits()) {
         if (e->group == "Pumps") {
-            EXPECT_EQ(e->isEnabled(), e->column == 1) << e->dataField().toStdString();
+            EXPECT_EQ(e->isEnabled(), e->column == 1) << e->fieldName.toStdString();
         }
     }
     EXPECT_FALSE(storedTrialValue(key, "Pumps2").toBool());
@@ -171,6 +175,13 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
     EXPECT_EQ(storedTrialValue(key, "TFlow2").toDouble(), 0.0);
     for (trials::PageValueEdit* e : pages().edits())
         EXPECT_TRUE(e->isEnabled());
+
+    // The third tab's edits show the row once their tab is chosen.
+    QTabBar* tabs = window->views()->left()->numericPages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(window->views()->left()->numericPages()->currentIndex(), 2);
+    EXPECT_EQ(editOf("TFlow1")->text(), "30.00");
+    EXPECT_EQ(editOf("TFlow2")->text(), "0.00");
 }
 
 TEST_F(PageWidgetsTest, LoadDataShowsTheChosenRowAndDeletes)

@@ -129,8 +129,12 @@ bool StoreTrialPower(data::TDM_System& dm)
     if (!power)
         return false;
     db::Table& trial = dm.Tab_TrialData;
+    db::Field& field = trial.fieldByName(QStringLiteral("TrialPower"));
+    // An unchanged row in browse state has nothing to post.
+    if (trial.state() == db::DataSetState::Browse && !field.isNull() && field.asFloat() == *power)
+        return true;
     trial.edit();
-    trial.fieldByName(QStringLiteral("TrialPower")).setAsFloat(*power);
+    field.setAsFloat(*power);
     trial.post();
     return true;
 }

@@ -85,6 +85,14 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
 
 PageValueEdit::PageValueEdit(QWidget* parent) : dbcontrols::DataEdit(parent) {}
 
+void PageValueEdit::bind()
+{
+    if (data::DM_System && dataField().isEmpty()) {
+        setDataSource(&data::DM_System->DS_TrialData);
+        setDataField(fieldName);
+    }
+}
+
 void PageValueEdit::focusOutEvent(QFocusEvent* event)
 {
     DataEdit::focusOutEvent(event);
@@ -136,8 +144,10 @@ NumericPages::NumericPages(TFrm_Main& window) : QObject(&window), window_(window
     connect(pageControl(), &QTabWidget::currentChanged, this, [this](int index) {
         if (wrapBar_)
             wrapBar_->setCurrentIndex(index);
-        if (!building_)
+        if (!building_) {
+            bindPage(index);
             PageControl_NumericChange();
+        }
     });
 }
 
@@ -203,6 +213,7 @@ void NumericPages::destroyBuild()
     if (QWidget* focus = QApplication::focusWidget(); focus && control->isAncestorOf(focus))
         focus->clearFocus();
     edits_.clear();
+    unbound_.clear();
     boxes_.clear();
     infos_.clear();
     columns_.clear();
@@ -291,6 +302,7 @@ void NumericPages::BuildNumericPage(const QString& screen)
     building_ = false;
     if (pageControl()->count() > 0) {
         pageControl()->setCurrentIndex(0);
+        bindPage(0);
         if (wrapBar_)
             wrapBar_->setCurrentIndex(0);
     }
@@ -325,6 +337,7 @@ void NumericPages::buildPages(const QString& screen)
         sheets_.push_back(sheet);
         surfaces_.push_back(surface);
         images_.push_back(-1);
+        unbound_.emplace_back();
     }
 
     // Results read the library.
@@ -391,8 +404,10 @@ void NumericPages::buildPages(const QString& screen)
                         edit->setFont(fonts.bold10);
                         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                         edit->setGeometry(x, top - 4, 55, edit->sizeHint().height());
-                        edit->setDataSource(&dm.DS_TrialData);
-                        edit->setDataField(fieldName);
+                        // Bound when its page is first shown: a bound edit reads
+                        // its text at every change of the trial row.
+                        edit->fieldName = fieldName;
+                        unbound_[i].push_back(edit);
                         if (varType == QLatin1String("On-Line") && !ManualTrial) {
                             edit->setFocusPolicy(Qt::ClickFocus);
                             edit->setPalette(lightPalette);
@@ -517,6 +532,16 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
     }
 }
 
+void NumericPages::bindPage(int page)
+{
+    if (page < 0 || page >= int(unbound_.size()))
+        return;
+    std::vector<PageValueEdit*> edits;
+    edits.swap(unbound_[std::size_t(page)]);
+    for (PageValueEdit* edit : edits)
+        edit->bind();
+}
+
 void NumericPages::EditExit()
 {
     if (!building_)
@@ -555,7 +580,7 @@ void NumericPages::CheckBoxOnClick(QCheckBox* box)
         for (PageValueEdit* edit : found->second.edits) {
             edit->setEnabled(state);
             if (!state)
-                if (db::Field* field = trial.findField(edit->dataField()))
+                if (db::Field* field = trial.findField(edit->fieldName))
                     field->setAsFloat(0);
         }
     }

@@ -47,6 +47,9 @@ public:
     explicit PageValueEdit(QWidget* parent = nullptr);
     QString group; // Hint
     int column = 0; // Tag
+    QString fieldName; // the trial field it shows once bound
+    // Binds the edit to its field (done when its page is first shown).
+    void bind();
 
 signals:
     void exited();
@@ -124,12 +127,14 @@ private:
     void setPageImage(int page, int image);
     void updateButtons(const QString& variable, int status);
     bool activeFlag(const QString& group, int column) const;
+    void bindPage(int page);
 
     TFrm_Main& window_;
     QString screen_;
     std::vector<QScrollArea*> sheets_;
     std::vector<PageSurface*> surfaces_;
     std::vector<int> images_;
+    std::vector<std::vector<PageValueEdit*>> unbound_; // per page, until it is shown
     std::vector<PageValueEdit*> edits_;
     std::vector<QCheckBox*> boxes_;
     std::vector<QPushButton*> infos_;
