@@ -1,6 +1,7 @@
 #include "PagesFixture.h"
 
 #include "zet/data/TDM_System.h"
+#include "zet/demovessel/DemoVessel.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/trials/InputValidation.h"
 #include "zet/trials/LeftPanel.h"
@@ -8,6 +9,7 @@
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainActions.h"
 #include "zet/trials/NumericPages.h"
+#include "zet/trials/PageHooks.h"
 #include "zet/trials/PanelStatusBar.h"
 #include "zet/trials/TFrm_DataStatus.h"
 #include "zet/trials/TFrm_LoadData.h"
@@ -243,6 +245,53 @@ TEST_F(PageWidgetsTest, AnEmptyTrialTableOffersNothing)
     // Input Form on the empty table does nothing either.
     trials::mainActionHooks().viewInputForm();
     EXPECT_TRUE(trial().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The demo program's stored trials open without a message; the manual data
+// set shows its out-of-range and missing values.
+TEST(DemoTrials, ShowOnTheInputPages)
+{
+    DemoInstallation demo;
+    ScopedMessageRecorder messages;
+    demovessel::WriteDemoTrials(demo.layout.dataDir());
+    trials::mainActionHooks() = {};
+    trials::DataSetLoaded = false;
+    trials::TFrm_Main window(demo.folder.path());
+    data::CreateDataModule();
+    trials::InstallPageHooks();
+    messages->clear();
+    db::Table& trial = data::DM_System->Tab_TrialData;
+    ASSERT_EQ(trial.recordCount(), 2);
+
+    const auto statusOf = [&window](const QString& variable) {
+        for (QPushButton* b : NumericPages::of(&window)->infoButtons())
+            if (b->property("Hint").toString() == variable)
+                return b->property("Tag").toInt();
+        return -1;
+    };
+    trial.first(); // the logged trial at sea
+    trials::ShowCurrentDataSet();
+    EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    EXPECT_GT(NumericPages::of(&window)->pageCount(), 3);
+    EXPECT_EQ(statusOf("BoilerSteamTemp"), trials::StatusOK);
+    EXPECT_TRUE(window.actions()->at("Action_ViewResults").enabled());
+
+    trial.last(); // the manual data set
+    trials::ShowCurrentDataSet();
+    ASSERT_EQ(trial.fieldByName("TrialMode").asString(), "Manual");
+    EXPECT_EQ(trial.fieldByName("BoilerSteamTemp1").asFloat(), 512 * 1.8);
+    EXPECT_TRUE(trial.fieldByName("BoilerFlueGasO22").isNull());
+    EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    EXPECT_EQ(statusOf("BoilerSteamTemp"), trials::StatusRange);
+    EXPECT_EQ(statusOf("BoilerFlueGasO2"), trials::StatusMissing);
+    EXPECT_FALSE(window.actions()->at("Action_ViewResults").enabled());
+    data::FreeDataModule();
+    trials::mainActionHooks() = {};
+    trials::DataSetLoaded = false;
 }
 
 } // namespace

@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     }
     try {
         zet::demovessel::WriteDemoVessel(QDir(args[1]).absolutePath(), library);
+        zet::demovessel::WriteDemoTrials(zet::demovessel::DemoLayout{QDir(args[1]).absolutePath()}.dataDir());
     } catch (const zet::Error& e) {
         std::fprintf(stderr, "zet-demo-setup: %s\n", qPrintable(e.message()));
         return 1;

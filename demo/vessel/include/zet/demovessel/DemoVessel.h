@@ -28,5 +28,10 @@ void WriteDemoVessel(const QString& root, const QString& shipLibrary);
 void WriteConfigurationTables(const QString& dataDir);
 // Only the logger's shared tables, into `sharedDir`.
 void WriteLoggerTables(const QString& sharedDir);
+// Two stored trials for the demo program (not part of WriteDemoVessel): a
+// logged trial at sea with every input at its typical value, and a manual
+// data set in which one value is out of range and one is missing. Writes
+// the trial table of the vessel in `dataDir` (after its configuration).
+void WriteDemoTrials(const QString& dataDir);
 
 } // namespace zet::demovessel
