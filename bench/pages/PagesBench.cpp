@@ -87,7 +87,8 @@ void writePlant(const QString& dir)
     layout.setDatabaseName(dir);
     layout.setTableName(QStringLiteral("ZETConfigTab_Screen_System.DB"));
     layout.open();
-    layout.deleteWhere([](const db::Row& row) { return row.asString(QStringLiteral("Screen")) == "InputGroups"; });
+    layout.deleteWhere(
+        [](const db::Row& row) { return row.asString(QStringLiteral("Screen")) == "InputGroups"; });
     for (int g = 0; g < Tabs; ++g)
         for (int r = 0; r < RowsPerTab; ++r) {
             layout.append();
@@ -188,8 +189,8 @@ int main(int argc, char** argv)
     std::printf("pages %d, edits %zu, messages %zu\n", pages->pageCount(), pages->edits().size(),
                 messages->messages.size());
     const Figures b = figures(build), c = figures(check), a = figures(anchor);
-    std::printf("BuildNumericPage(\"InputGroups\"): median %.1f ms (%.1f .. %.1f), %d runs\n", b.median, b.low,
-                b.high, runs);
+    std::printf("BuildNumericPage(\"InputGroups\"): median %.1f ms (%.1f .. %.1f), %d runs\n", b.median,
+                b.low, b.high, runs);
     std::printf("ValidateInputPage(true) after it: median %.1f ms (%.1f .. %.1f)\n", c.median, c.low, c.high);
     std::printf("anchor, 2,000 plain line edits: median %.1f ms (%.1f .. %.1f)\n", a.median, a.low, a.high);
     window.reset();

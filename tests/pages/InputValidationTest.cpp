@@ -56,7 +56,7 @@ protected:
 
 const std::map<QString, QVariant> Base = {
     {"TLoad1", 100.0}, {"TLoad2", 100.0}, {"TFlow1", 50.0}, {"TFlow2", 20.0}, // TFlow2 calibrated 41
-    {"THead1", 500.0}, {"THead2", 500.0}, {"T31", 5.0},     {"T32", 5.0},    {"T33", 5.0}};
+    {"THead1", 500.0}, {"THead2", 500.0}, {"T31", 5.0},     {"T32", 5.0},     {"T33", 5.0}};
 
 TEST_F(InputValidationTest, StatusesOfAGroupOfTwoColumns)
 {
@@ -68,7 +68,15 @@ TEST_F(InputValidationTest, StatusesOfAGroupOfTwoColumns)
         {"equal to the upper limit", {{"TFlow1", 100.0}}, false, false, 0, 0, 0, 0, true},
         {"equal to the lower limit", {{"TFlow1", -10.0}}, false, false, 0, 0, 0, 0, true},
         {"just above", {{"TFlow1", 100.0001}}, false, false, 1, 0, 1, 0, true},
-        {"missing and range in one row", {{"TFlow1", empty}, {"TFlow2", 60.0}}, false, false, 2, 0, 2, 0, true},
+        {"missing and range in one row",
+         {{"TFlow1", empty}, {"TFlow2", 60.0}},
+         false,
+         false,
+         2,
+         0,
+         2,
+         0,
+         true},
         {"inactive column with an empty field",
          {{"Pumps1", false}, {"TFlow1", empty}, {"THead1", empty}},
          false,
@@ -140,9 +148,10 @@ TEST_F(InputValidationTest, CriterionAndTrialPower)
         double value;
         bool notMet;
     };
-    for (const Case& c : {Case{">", 50, true}, Case{">", 50.0001, false}, Case{"<", 50, true},
-                          Case{"<", 49.9, false}, Case{"=", 50, false}, Case{"=", 50.1, true},
-                          Case{"<>", 50, true}, Case{"<>", 51, false}, Case{"", 0, false}, Case{">=", 0, false}})
+    for (const Case& c :
+         {Case{">", 50, true}, Case{">", 50.0001, false}, Case{"<", 50, true}, Case{"<", 49.9, false},
+          Case{"=", 50, false}, Case{"=", 50.1, true}, Case{"<>", 50, true}, Case{"<>", 51, false},
+          Case{"", 0, false}, Case{">=", 0, false}})
         EXPECT_EQ(trials::CriterionNotMet(c.op, "kW", c.value, 50), c.notMet) << c.op << " " << c.value;
     // The unit's display conversion comes first: 0.5 as a fraction is 50 %.
     EXPECT_TRUE(trials::CriterionNotMet(">", "Percent", 0.5, 50));

@@ -54,11 +54,9 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
 {
     addTrial("First");
     std::vector<LayoutRow> rows = {
-        {"Pumps", "Pumps", "Load", "TLoad"},
-        {"Quad'x", "Quad", "Quad value", "QR"},
+        {"Pumps", "Pumps", "Load", "TLoad"},          {"Quad'x", "Quad", "Quad value", "QR"},
         {"PUMPS", "Other", "Flow", "TFlow"}, // the second spelling joins the first tab
-        {"Nowhere", "NoSuchGroup", "Loose", "TLoad"},
-        {"Zero", "ZeroGroup", "Zero", "Z0"},
+        {"Nowhere", "NoSuchGroup", "Loose", "TLoad"}, {"Zero", "ZeroGroup", "Zero", "Z0"},
     };
     for (int i = 1; i <= 5; ++i)
         rows.push_back({"Quad'x", "Quad", QStringLiteral("Line %1").arg(i), "QR"});

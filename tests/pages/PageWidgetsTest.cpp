@@ -1,13 +1,13 @@
 #include "PagesFixture.h"
 
 #include "zet/data/TDM_System.h"
-#include "zet/demovessel/DemoVessel.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/demovessel/DemoVessel.h"
 #include "zet/trials/InputValidation.h"
 #include "zet/trials/LeftPanel.h"
-#include "zet/trials/MainViews.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainActions.h"
+#include "zet/trials/MainViews.h"
 #include "zet/trials/NumericPages.h"
 #include "zet/trials/PageHooks.h"
 #include "zet/trials/PanelStatusBar.h"
@@ -145,8 +145,13 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
     setLayout("InputGroups", {{"Pumps", "Pumps", "Load", "TLoad"},
                               {"Trio", "Trio", "T", "T3"},
                               {"More pumps", "Pumps", "Flow", "TFlow"}});
-    const QDateTime key = addTrial("Two tabs", {{"TLoad1", 100.0}, {"TLoad2", 120.0}, {"TFlow1", 30.0},
-                                                {"TFlow2", 20.0}, {"T31", 1.0}, {"T32", 1.0}, {"T33", 1.0}});
+    const QDateTime key = addTrial("Two tabs", {{"TLoad1", 100.0},
+                                                {"TLoad2", 120.0},
+                                                {"TFlow1", 30.0},
+                                                {"TFlow2", 20.0},
+                                                {"T31", 1.0},
+                                                {"T32", 1.0},
+                                                {"T33", 1.0}});
     showWindow();
     trials::BuildNumericPage("InputGroups");
     trials::ValidateInputPage(true);
@@ -156,7 +161,8 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
         if (b->property("Hint").toString() == "Pumps" && b->property("Tag").toInt() == 2)
             column2.push_back(b);
     ASSERT_EQ(column2.size(), 2u);
-    QTest::mouseClick(column2[0], Qt::LeftButton, {}, QPoint(column2[0]->width() - 8, column2[0]->height() / 2));
+    QTest::mouseClick(column2[0], Qt::LeftButton, {},
+                      QPoint(column2[0]->width() - 8, column2[0]->height() / 2));
     EXPECT_FALSE(column2[0]->isChecked());
     EXPECT_FALSE(column2[1]->isChecked());
     for (trials::PageValueEdit* e : pages().edits()) {
@@ -171,7 +177,8 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
     EXPECT_EQ(storedTrialValue(key, "TFlow1").toDouble(), 30.0);
 
     // Checked again: the edits come back, the values do not.
-    QTest::mouseClick(column2[1], Qt::LeftButton, {}, QPoint(column2[1]->width() - 8, column2[1]->height() / 2));
+    QTest::mouseClick(column2[1], Qt::LeftButton, {},
+                      QPoint(column2[1]->width() - 8, column2[1]->height() / 2));
     EXPECT_TRUE(column2[0]->isChecked());
     EXPECT_TRUE(storedTrialValue(key, "Pumps2").toBool());
     EXPECT_EQ(storedTrialValue(key, "TFlow2").toDouble(), 0.0);

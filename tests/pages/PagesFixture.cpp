@@ -34,9 +34,9 @@ void appendRows(const QString& folder, const QString& file, const std::vector<Va
 Values variable(const QString& group, const QString& name, double min, double max, int columns,
                 const QString& relMin = {})
 {
-    Values v{{"VarGroup", group}, {"VarName", name},    {"VarType", "Manual"},       {"CalcRefArray", "B"},
-             {"Unit", "kW"},      {"Decimals", 2},      {"AbsLimitMin", min},        {"AbsLimitMax", max},
-             {"RelLimitMinVar", relMin}};
+    Values v{{"VarGroup", group},   {"VarName", name},    {"VarType", "Manual"},
+             {"CalcRefArray", "B"}, {"Unit", "kW"},       {"Decimals", 2},
+             {"AbsLimitMin", min},  {"AbsLimitMax", max}, {"RelLimitMinVar", relMin}};
     for (int n = 1; n <= columns; ++n) {
         v.emplace_back(QStringLiteral("CalcRefIndex%1").arg(n), n);
         v.emplace_back(QStringLiteral("Offset%1").arg(n), 0.0);
@@ -51,23 +51,24 @@ PagesFixture::PagesFixture()
 {
     setDecimalSeparator(QLatin1Char('.'));
     const QString dir = demo.layout.dataDir();
-    appendRows(dir, "ZETConfigTab_VarGroup.db",
-               {{{"VarGroup", "Pumps"},
-                 {"NumColumns", 2},
-                 {"Column1", "Pump A"},
-                 {"Column2", "Pump B"},
-                 {"CriterionVariable", "TLoad"},
-                 {"CriterionOperator", ">"},
-                 {"CriterionLimit", 50.0},
-                 {"CriterionUnit", "kW"}},
-                {{"VarGroup", "Quad"},
-                 {"NumColumns", 4},
-                 {"Column1", "Q1"},
-                 {"Column2", "Q2"},
-                 {"Column3", "Q3"},
-                 {"Column4", "Q4"}},
-                {{"VarGroup", "Trio"}, {"NumColumns", 3}, {"Column1", "T1"}, {"Column2", "T2"}, {"Column3", "T3"}},
-                {{"VarGroup", "ZeroGroup"}, {"NumColumns", 0}}});
+    appendRows(
+        dir, "ZETConfigTab_VarGroup.db",
+        {{{"VarGroup", "Pumps"},
+          {"NumColumns", 2},
+          {"Column1", "Pump A"},
+          {"Column2", "Pump B"},
+          {"CriterionVariable", "TLoad"},
+          {"CriterionOperator", ">"},
+          {"CriterionLimit", 50.0},
+          {"CriterionUnit", "kW"}},
+         {{"VarGroup", "Quad"},
+          {"NumColumns", 4},
+          {"Column1", "Q1"},
+          {"Column2", "Q2"},
+          {"Column3", "Q3"},
+          {"Column4", "Q4"}},
+         {{"VarGroup", "Trio"}, {"NumColumns", 3}, {"Column1", "T1"}, {"Column2", "T2"}, {"Column3", "T3"}},
+         {{"VarGroup", "ZeroGroup"}, {"NumColumns", 0}}});
     Values flow = variable("Pumps", "TFlow", -10, 100, 2);
     flow.emplace_back("Offset2", 1.0);
     flow.emplace_back("Slope2", 2.0);

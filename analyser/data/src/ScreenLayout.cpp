@@ -40,9 +40,8 @@ std::vector<LayoutPage> ReadScreenLayout(db::Table& screenSystem, const QString&
     std::vector<LayoutPage> pages;
     SelectionGuard guard(screenSystem);
     const QString screenField = QStringLiteral("Screen");
-    screenSystem.applyFilter([screen, screenField](const db::Row& row) {
-        return row.asString(screenField) == screen;
-    });
+    screenSystem.applyFilter(
+        [screen, screenField](const db::Row& row) { return row.asString(screenField) == screen; });
     db::Field& tab = screenSystem.fieldByName(QStringLiteral("Tab"));
     db::Field& group = screenSystem.fieldByName(QStringLiteral("VarGroup"));
     db::Field& label = screenSystem.fieldByName(QStringLiteral("Label"));

@@ -234,12 +234,13 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
                     if (!activeFlag(g.group, n))
                         continue;
                     const double value = dm.CalibratedTrialValue(g.group, line.variable, n);
-                    const bool empty =
-                        trial.fieldByName(line.variable + QString::number(n)).isNull();
+                    const bool empty = trial.fieldByName(line.variable + QString::number(n)).isNull();
                     const double lower = data::ToDisplayUnit(
-                        v->unit, v->relMin.isEmpty() ? v->absMin : dm.CalibratedTrialValue(g.group, v->relMin, n));
+                        v->unit,
+                        v->relMin.isEmpty() ? v->absMin : dm.CalibratedTrialValue(g.group, v->relMin, n));
                     const double upper = data::ToDisplayUnit(
-                        v->unit, v->relMax.isEmpty() ? v->absMax : dm.CalibratedTrialValue(g.group, v->relMax, n));
+                        v->unit,
+                        v->relMax.isEmpty() ? v->absMax : dm.CalibratedTrialValue(g.group, v->relMax, n));
                     const double shown = data::ToDisplayUnit(v->unit, value);
                     if (empty) {
                         missing = true;

@@ -26,8 +26,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -157,7 +157,8 @@ NumericPages* NumericPages::of(TFrm_Main* window)
 {
     if (!window)
         return nullptr;
-    if (auto* pages = window->findChild<NumericPages*>(QStringLiteral("NumericPages"), Qt::FindDirectChildrenOnly))
+    if (auto* pages =
+            window->findChild<NumericPages*>(QStringLiteral("NumericPages"), Qt::FindDirectChildrenOnly))
         return pages;
     return new NumericPages(*window);
 }
@@ -355,8 +356,7 @@ void NumericPages::buildPages(const QString& screen)
         PageSurface* surface = surfaces_[i];
         const QString& group = page.varGroup;
         const bool groupFound = groups.findKey({group});
-        const int columns =
-            groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
+        const int columns = groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
         int r = 0;
         int right = 0;
         int bottom = 0;

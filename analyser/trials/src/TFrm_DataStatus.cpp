@@ -91,7 +91,8 @@ TFrm_DataStatus::TFrm_DataStatus(QWidget* parent) : QDialog(parent)
     label(this, QStringLiteral("Max Limit Type :"), 16, 356);
     Lbl_MaxLimitType = label(this, QStringLiteral("N/A"), 120, 356, 220);
     auto* note = new QLabel(
-        QStringLiteral("Please note that it is the calibrated values which are checked against  limits."), this);
+        QStringLiteral("Please note that it is the calibrated values which are checked against  limits."),
+        this);
     note->setWordWrap(true);
     note->setGeometry(16, 392, 320, 40);
 
@@ -159,10 +160,12 @@ void TFrm_DataStatus::DisplayForm()
     const double absMin = vars.fieldByName(QStringLiteral("AbsLimitMin")).asFloat();
     const double absMax = vars.fieldByName(QStringLiteral("AbsLimitMax")).asFloat();
     Lbl_Unit->setText(unit);
-    Lbl_MinLimitType->setText(relMin.isEmpty() ? QStringLiteral("(Absolute limit)")
-                                               : QStringLiteral("(Relative to: ") + relMin + QLatin1Char(')'));
-    Lbl_MaxLimitType->setText(relMax.isEmpty() ? QStringLiteral("(Absolute limit)")
-                                               : QStringLiteral("(Relative to: ") + relMax + QLatin1Char(')'));
+    Lbl_MinLimitType->setText(relMin.isEmpty()
+                                  ? QStringLiteral("(Absolute limit)")
+                                  : QStringLiteral("(Relative to: ") + relMin + QLatin1Char(')'));
+    Lbl_MaxLimitType->setText(relMax.isEmpty()
+                                  ? QStringLiteral("(Absolute limit)")
+                                  : QStringLiteral("(Relative to: ") + relMax + QLatin1Char(')'));
 
     db::Table& trial = dm->Tab_TrialData;
     const QString name = DataStatusVariable;
@@ -213,10 +216,10 @@ void TFrm_DataStatus::DisplayForm()
         for (QFrame* h : Bevel_HLine)
             h->resize(h->width() + 51, h->height());
         s.separator = line(this, QFrame::VLine, QRect(x - 10, StripTop, 3, 173));
-        for (QWidget* w : {static_cast<QWidget*>(s.title), static_cast<QWidget*>(s.value),
-                           static_cast<QWidget*>(s.calibrated), static_cast<QWidget*>(s.status),
-                           static_cast<QWidget*>(s.min), static_cast<QWidget*>(s.max),
-                           static_cast<QWidget*>(s.separator)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(s.title), static_cast<QWidget*>(s.value),
+              static_cast<QWidget*>(s.calibrated), static_cast<QWidget*>(s.status),
+              static_cast<QWidget*>(s.min), static_cast<QWidget*>(s.max), static_cast<QWidget*>(s.separator)})
             w->show();
         strips.push_back(s);
     }

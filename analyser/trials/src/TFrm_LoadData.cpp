@@ -91,7 +91,8 @@ TFrm_LoadData::TFrm_LoadData(QWidget* parent) : QDialog(parent)
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Cmd_Help, &QPushButton::clicked, this, [] { ShowHelpContext(109); });
     connect(Cmd_Delete, &QPushButton::clicked, this, &TFrm_LoadData::Cmd_DeleteClick);
-    connect(DBGrid_LoadData, &QAbstractItemView::doubleClicked, this, &TFrm_LoadData::DBGrid_LoadDataDblClick);
+    connect(DBGrid_LoadData, &QAbstractItemView::doubleClicked, this,
+            &TFrm_LoadData::DBGrid_LoadDataDblClick);
 
     Frm_LoadData = this;
     FormCreate();

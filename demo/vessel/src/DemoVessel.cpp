@@ -785,10 +785,11 @@ void WriteDemoTrials(const QString& dataDir)
     for (const map::Entry& e : map::AllEntries)
         if (isVariable(e))
             columns[groupOf(e).name] = groupOf(e).columns;
-    const auto fields = data::TrialTableFields(inputs, [&columns](const QString& group) -> std::optional<int> {
-        const auto found = columns.find(group);
-        return found == columns.end() ? std::nullopt : std::optional<int>(found->second);
-    });
+    const auto fields =
+        data::TrialTableFields(inputs, [&columns](const QString& group) -> std::optional<int> {
+            const auto found = columns.find(group);
+            return found == columns.end() ? std::nullopt : std::optional<int>(found->second);
+        });
 
     TableWriter t(dataDir, QStringLiteral("ZETDataTab_Trial.db"));
     for (const data::TrialFieldSpec& f : fields) {
@@ -803,13 +804,14 @@ void WriteDemoTrials(const QString& dataDir)
 
     const QDate today = QDate::currentDate();
     for (const bool manual : {false, true}) {
-        Values row{{QStringLiteral("TrialDateTime"),
-                    QDateTime(today.addDays(manual ? -1 : -3), manual ? QTime(9, 15, 0) : QTime(14, 30, 0))},
-                   {QStringLiteral("TrialDescription"),
-                    manual ? QStringLiteral("Harbour check, by hand") : QStringLiteral("Sea trial, 90% MCR")},
-                   {QStringLiteral("TrialMode"), manual ? QStringLiteral("Manual") : QStringLiteral("Trial")},
-                   {QStringLiteral("TrialDuration"), manual ? QStringLiteral("N/A") : QStringLiteral("1hrs 0min.")},
-                   {QStringLiteral("TrialPower"), std::round(map::ShaftPower.typical)}};
+        Values row{
+            {QStringLiteral("TrialDateTime"),
+             QDateTime(today.addDays(manual ? -1 : -3), manual ? QTime(9, 15, 0) : QTime(14, 30, 0))},
+            {QStringLiteral("TrialDescription"),
+             manual ? QStringLiteral("Harbour check, by hand") : QStringLiteral("Sea trial, 90% MCR")},
+            {QStringLiteral("TrialMode"), manual ? QStringLiteral("Manual") : QStringLiteral("Trial")},
+            {QStringLiteral("TrialDuration"), manual ? QStringLiteral("N/A") : QStringLiteral("1hrs 0min.")},
+            {QStringLiteral("TrialPower"), std::round(map::ShaftPower.typical)}};
         for (const map::Entry& e : map::AllEntries) {
             if (e.kind != map::Kind::Input)
                 continue;

@@ -45,8 +45,8 @@ class PageValueEdit : public dbcontrols::DataEdit {
     Q_OBJECT
 public:
     explicit PageValueEdit(QWidget* parent = nullptr);
-    QString group; // Hint
-    int column = 0; // Tag
+    QString group;     // Hint
+    int column = 0;    // Tag
     QString fieldName; // the trial field it shows once bound
     // Binds the edit to its field (done when its page is first shown).
     void bind();
