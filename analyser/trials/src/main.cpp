@@ -4,12 +4,14 @@
 #include "zet/trials/ConfigEditorHooks.h"
 #include "zet/trials/CurrentPrinter.h"
 #include "zet/trials/HeatBalanceHooks.h"
+#include "zet/trials/InputValidation.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/MainWindowHooks.h"
 #include "zet/trials/MainWindowModeView.h"
 #include "zet/trials/ModalDialog.h"
 #include "zet/trials/OfficeAndDiskHooks.h"
+#include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TrendHooks.h"
@@ -41,8 +43,9 @@ int main(int argc, char** argv)
     };
     zet::trials::InstallOfficeAndDiskHooks();
     zet::trials::InstallHeatBalanceHooks();
-    zet::trials::InstallTrendHooks();
+    zet::trials::InstallTrendHooks([] { return zet::trials::DataSetLoaded; });
     zet::trials::InstallXYPlotHooks();
     zet::trials::InstallConfigEditorHooks();
+    zet::trials::InstallPageHooks();
     return zet::trials::RunZet(argc, argv);
 }

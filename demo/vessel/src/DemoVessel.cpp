@@ -4,11 +4,13 @@
 #include "DemoHeatBalance.h"
 
 #include "zet/common/Error.h"
+#include "zet/data/TrialFields.h"
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
 #include "zet/demo/ShipArrayMap.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -780,6 +783,72 @@ void AppendDemoTrial(db::Table& trials, const QDateTime& when, const QString& de
                 f->setAsFloat(toInternal(e, e.typical * factor));
     }
     trials.post();
+}
+
+void WriteDemoTrials(const QString& dataDir)
+{
+    // The inputs in the variable table's key order, as the analyser builds
+    // its trial table from them.
+    db::Table vars(QStringLiteral("vars"));
+    vars.setDatabaseName(dataDir);
+    vars.setTableName(QStringLiteral("ZETConfigTab_Var.DB"));
+    vars.open();
+    std::vector<data::InputVariable> inputs;
+    for (vars.first(); !vars.eof(); vars.next()) {
+        const QString type = vars.fieldByName(QStringLiteral("VarType")).asString();
+        if (type == QLatin1String("On-Line") || type == QLatin1String("Manual"))
+            inputs.push_back({vars.fieldByName(QStringLiteral("VarName")).asString(),
+                              vars.fieldByName(QStringLiteral("VarGroup")).asString()});
+    }
+    std::map<QString, int> columns;
+    for (const map::Entry& e : map::AllEntries)
+        if (isVariable(e))
+            columns[groupOf(e).name] = groupOf(e).columns;
+    const auto fields =
+        data::TrialTableFields(inputs, [&columns](const QString& group) -> std::optional<int> {
+            const auto found = columns.find(group);
+            return found == columns.end() ? std::nullopt : std::optional<int>(found->second);
+        });
+
+    TableWriter t(dataDir, QStringLiteral("ZETDataTab_Trial.db"));
+    for (const data::TrialFieldSpec& f : fields) {
+        using K = data::TrialFieldSpec::Kind;
+        const FieldType type = f.kind == K::DateTime ? FieldType::Timestamp
+                               : f.kind == K::Text   ? FieldType::Alpha
+                               : f.kind == K::Float  ? FieldType::Number
+                                                     : FieldType::Logical;
+        t.field(f.name, type, f.size);
+    }
+    t.create(QStringLiteral("TrialDateTime"));
+
+    const QDate today = QDate::currentDate();
+    for (const bool manual : {false, true}) {
+        Values row{
+            {QStringLiteral("TrialDateTime"),
+             QDateTime(today.addDays(manual ? -1 : -3), manual ? QTime(9, 15, 0) : QTime(14, 30, 0))},
+            {QStringLiteral("TrialDescription"),
+             manual ? QStringLiteral("Harbour check, by hand") : QStringLiteral("Sea trial, 90% MCR")},
+            {QStringLiteral("TrialMode"), manual ? QStringLiteral("Manual") : QStringLiteral("Trial")},
+            {QStringLiteral("TrialDuration"), manual ? QStringLiteral("N/A") : QStringLiteral("1hrs 0min.")},
+            {QStringLiteral("TrialPower"), std::round(map::ShaftPower.typical)}};
+        for (const map::Entry& e : map::AllEntries) {
+            if (e.kind != map::Kind::Input)
+                continue;
+            for (int n = 1; n <= groupOf(e).columns; ++n) {
+                const QString field = varName(e) + QString::number(n);
+                if (manual && varName(e) == varName(map::BoilerFlueGasO2) && n == 2)
+                    continue; // not entered
+                double value = toInternal(e, e.typical * (1 + 0.01 * (n - 1)));
+                if (manual && varName(e) == varName(map::BoilerSteamTemp) && n == 1)
+                    value = toInternal(e, e.typical * 1.8); // out of range
+                row.emplace_back(field, value);
+            }
+        }
+        for (const data::TrialFieldSpec& f : fields)
+            if (f.kind == data::TrialFieldSpec::Kind::Boolean)
+                row.emplace_back(f.name, true);
+        t.row(row);
+    }
 }
 
 void WriteDemoVessel(const QString& root, const QString& shipLibrary)

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     try {
         zet::demovessel::WriteDemoVessel(QDir(args[1]).absolutePath(), library);
         const zet::demovessel::DemoLayout layout{QDir(args[1]).absolutePath()};
+        zet::demovessel::WriteDemoTrials(layout.dataDir());
         zet::demovessel::WriteDemoTrendRows(layout.dataDir(), QDateTime::currentDateTime());
     } catch (const zet::Error& e) {
         std::fprintf(stderr, "zet-demo-setup: %s\n", qPrintable(e.message()));

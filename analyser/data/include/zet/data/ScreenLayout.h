@@ -8,31 +8,35 @@ namespace zet::db {
 class Table;
 }
 
+// The screen layout table seen as pages: what the input and result pages,
+// the input check and the numeric report walk.
 namespace zet::data {
 
-// One line of a numeric page: its label and the variable it shows.
 struct LayoutLine {
     QString label;
     QString variable;
 };
 
-// One page of a screen: its tab name (the first spelling met), the variable
-// group of its first row and its labelled lines in table order.
 struct LayoutPage {
-    QString tab;
-    QString varGroup;
+    QString tab;      // the first spelling met
+    QString varGroup; // the VarGroup of the page's first row
     std::vector<LayoutLine> lines;
 };
 
-// The pages of one screen ("InputGroups" or "Results") of the screen layout
-// table: the distinct Tab values of the screen's rows, compared ignoring
-// case, in the order in which each first occurs; a page's group is the
-// VarGroup of its first row; its lines are its rows with a non-empty Label,
-// in table order. Selects the screen's rows with a predicate while walking;
-// the table is left unfiltered on every way out (the cursor moves).
+// The pages of one screen ("InputGroups" or "Results", compared exactly) of
+// the screen layout table: distinct Tab values compared ignoring case, in the
+// order each first occurs (the first spelling names the page); a page's group
+// is the VarGroup of its first row; its lines are its rows with a non-empty
+// Label, in table order. A page whose rows all lack a label is still a page.
+// Selects with a predicate, never a filter text, and leaves the table
+// unfiltered on every way out (the cursor may have moved). The table must be
+// open; throws DbError when a field is missing.
 std::vector<LayoutPage> ReadScreenLayout(zet::db::Table& screenSystem, const QString& screen);
 
-// Whether two tab names name the same page (ignoring case).
+// Tab names name the same page when they are equal ignoring case.
 bool SameTabName(const QString& a, const QString& b);
+
+// The index in pages of the page named tab (ignoring case), or -1.
+int FindLayoutPage(const std::vector<LayoutPage>& pages, const QString& tab);
 
 } // namespace zet::data

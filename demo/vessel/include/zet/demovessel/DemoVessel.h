@@ -37,6 +37,11 @@ void WriteConfigurationTables(const QString& dataDir);
 void WriteDemoTrendRows(const QString& dataDir, const QDateTime& until);
 // Only the logger's shared tables, into `sharedDir`.
 void WriteLoggerTables(const QString& sharedDir);
+// Two stored trials for the demo program (not part of WriteDemoVessel): a
+// logged trial at sea with every input at its typical value, and a manual
+// data set in which one value is out of range and one is missing. Writes
+// the trial table of the vessel in `dataDir` (after its configuration).
+void WriteDemoTrials(const QString& dataDir);
 
 // Appends a logged trial to the open trial table `trials` (as the data module
 // builds it from this vessel's configuration): every input of the demo ship,

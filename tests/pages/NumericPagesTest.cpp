@@ -1,0 +1,200 @@
+#include "PagesFixture.h"
+
+#include "zet/data/CalcLib.h"
+#include "zet/data/TDM_System.h"
+#include "zet/trials/InputValidation.h"
+#include "zet/trials/LeftPanel.h"
+#include "zet/trials/MainViews.h"
+#include "zet/trials/NumericPages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zet;
+using namespace zet::test;
+using trials::NumericPages;
+
+namespace {
+
+class NumericPagesTest : public PagesFixture {
+protected:
+    NumericPages& pages() { return *NumericPages::of(window.get()); }
+
+    std::vector<trials::PageValueEdit*> editsOf(int page)
+    {
+        std::vector<trials::PageValueEdit*> out;
+        for (trials::PageValueEdit* e : pages().edits())
+            if (pages().surface(page)->isAncestorOf(e))
+                out.push_back(e);
+        return out;
+    }
+    std::vector<QCheckBox*> boxesOf(int page)
+    {
+        std::vector<QCheckBox*> out;
+        for (QCheckBox* b : pages().activeBoxes())
+            if (pages().surface(page)->isAncestorOf(b))
+                out.push_back(b);
+        return out;
+    }
+    QStringList labelTexts(int page)
+    {
+        QStringList out;
+        for (QLabel* l : pages().surface(page)->findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    }
+};
+
+TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
+{
+    addTrial("First");
+    std::vector<LayoutRow> rows = {
+        {"Pumps", "Pumps", "Load", "TLoad"},          {"Quad'x", "Quad", "Quad value", "QR"},
+        {"PUMPS", "Other", "Flow", "TFlow"}, // the second spelling joins the first tab
+        {"Nowhere", "NoSuchGroup", "Loose", "TLoad"}, {"Zero", "ZeroGroup", "Zero", "Z0"},
+    };
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({"Quad'x", "Quad", QStringLiteral("Line %1").arg(i), "QR"});
+    setLayout("InputGroups", rows);
+
+    trials::BuildNumericPage("InputGroups");
+    EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    ASSERT_EQ(pages().pageCount(), 4);
+    QTabWidget* control = window->views()->left()->numericPages();
+    EXPECT_EQ(control->tabText(0), "1. Pumps");
+    EXPECT_EQ(control->tabText(1), "2. Quad'x");
+    EXPECT_EQ(pages().pageName(1), "Quad'x");
+    EXPECT_EQ(window->views()->left()->panelHeading()->text(), "Input Data");
+
+    // Both spellings on one tab, with the group of its first row.
+    EXPECT_EQ(editsOf(0).size(), 4u);
+    for (trials::PageValueEdit* e : editsOf(0))
+        EXPECT_EQ(e->group, "Pumps");
+    EXPECT_EQ(editsOf(0)[2]->fieldName, "TFlow1");
+
+    // Four columns: edits at 370, 440, 510, 580; row 5 of tab 2 reads 2.5.
+    const auto quad = editsOf(1);
+    ASSERT_EQ(quad.size(), 24u);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(quad[std::size_t(n)]->x(), 370 + 70 * n);
+        EXPECT_EQ(quad[std::size_t(n)]->y(), 1 * trials::InputPitch + 30 - 4);
+        EXPECT_EQ(quad[std::size_t(n)]->width(), 55);
+    }
+    QLabel* id = labelAt(1, 260, 5 * trials::InputPitch + 30);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->text(), "2.5");
+    QLabel* unit = labelAt(1, 290, 5 * trials::InputPitch + 30);
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->text(), "kW");
+    ASSERT_EQ(boxesOf(1).size(), 4u);
+    EXPECT_EQ(boxesOf(1)[3]->x(), 580);
+    EXPECT_EQ(boxesOf(1)[3]->y(), 33);
+    EXPECT_TRUE(boxesOf(1)[3]->isChecked());
+    EXPECT_TRUE(labelTexts(1).contains("Q4"));
+
+    // A group that is not in the group table: labels and units, no columns.
+    EXPECT_TRUE(editsOf(2).empty());
+    EXPECT_TRUE(boxesOf(2).empty());
+    EXPECT_TRUE(labelTexts(2).contains("Loose"));
+    EXPECT_TRUE(labelTexts(2).contains("Unit"));
+
+    // A group of 0 columns: Description, ID and Unit only.
+    EXPECT_TRUE(editsOf(3).empty());
+    const QStringList zero = labelTexts(3);
+    EXPECT_TRUE(zero.contains("Description"));
+    EXPECT_TRUE(zero.contains("ID"));
+    EXPECT_TRUE(zero.contains("Unit"));
+    EXPECT_FALSE(data::DM_System->Tab_ScreenSystem.filtered());
+}
+
+TEST_F(NumericPagesTest, ResultPagesShowLibraryValuesOrError)
+{
+    addTrial("First");
+    setLayout("Results", {{"Res", "Quad", "Quad value", "QR"}, {"Res", "Quad", "Unknown", "NoSuchVar"}});
+    data::PutAValueIntoArray('B', 3, 12.345);
+
+    trials::BuildNumericPage("Results");
+    EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    ASSERT_EQ(pages().pageCount(), 1);
+    EXPECT_EQ(window->views()->left()->panelHeading()->text(), "Numeric Results");
+    const int row1 = 1 * trials::ResultPitch + 30;
+    const int row2 = 2 * trials::ResultPitch + 30;
+    for (int n = 0; n < 4; ++n) {
+        QLabel* value = labelAt(0, 340 + 70 * n, row1);
+        ASSERT_TRUE(value) << n;
+        EXPECT_EQ(value->width(), 55);
+        QLabel* error = labelAt(0, 340 + 70 * n, row2);
+        ASSERT_TRUE(error) << n;
+        EXPECT_EQ(error->text(), "Error");
+    }
+    EXPECT_EQ(labelAt(0, 480, row1)->text(), "12.35");
+    EXPECT_EQ(labelAt(0, 260, row1)->text(), "kW");
+    EXPECT_TRUE(pages().edits().empty());
+}
+
+TEST_F(NumericPagesTest, TooManyRowsShowTheErrorAndAPartialPage)
+{
+    addTrial("First");
+    std::vector<LayoutRow> rows;
+    for (int i = 1; i <= 256; ++i)
+        rows.push_back({"Long", "Trio", QStringLiteral("Line %1").arg(i), "T3"});
+    rows.push_back({"After", "Trio", "Never built", "T3"});
+    setLayout("InputGroups", rows);
+
+    trials::BuildNumericPage("InputGroups");
+    ASSERT_EQ(messages->texts(), QStringList{trials::PageBuildErrorText});
+    EXPECT_EQ(pages().pageCount(), 2);
+    EXPECT_EQ(editsOf(0).size(), 255u * 3);
+    EXPECT_TRUE(editsOf(1).empty());
+    EXPECT_TRUE(window->views()->left()->numericPanel()->isVisibleTo(window.get()));
+}
+
+TEST_F(NumericPagesTest, ANewBuildKeepsATypedValueAndRunsNoHandlers)
+{
+    const QDateTime key = addTrial("First", {{"T31", 5.0}});
+    setLayout("InputGroups", {{"Trio", "Trio", "T", "T3"}});
+    window->show();
+    trials::BuildNumericPage("InputGroups");
+    trials::PageValueEdit* edit = editsOf(0)[0];
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "6.5");
+    trials::BuildNumericPage("InputGroups");
+    // The typed text went into the field; nothing was posted by a handler
+    // of the old build.
+    EXPECT_EQ(trial().fieldByName("T31").asFloat(), 6.5);
+    trial().post();
+    EXPECT_EQ(storedTrialValue(key, "T31").toDouble(), 6.5);
+}
+
+TEST_F(NumericPagesTest, MultiLineTabsWrap)
+{
+    addTrial("First");
+    std::vector<LayoutRow> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows.push_back({QStringLiteral("A rather long tab name %1").arg(i), "Trio", "T", "T3"});
+    setLayout("InputGroups", rows);
+    setOption("MultiLinePageControl", true);
+    window->show();
+    trials::BuildNumericPage("InputGroups");
+    trials::WrappingTabBar* bar = pages().wrappingTabBar();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(window->views()->left()->numericPages()->tabBar()->isVisible());
+    EXPECT_EQ(bar->count(), 12);
+    EXPECT_GT(bar->lineCount(), 1);
+    QTest::mouseClick(bar->tab(3), Qt::LeftButton);
+    EXPECT_EQ(window->views()->left()->numericPages()->currentIndex(), 3);
+
+    setOption("MultiLinePageControl", false);
+    trials::BuildNumericPage("InputGroups");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(window->views()->left()->numericPages()->tabBar()->isVisible());
+}
+
+} // namespace
