@@ -47,17 +47,26 @@ std::map<QString, std::weak_ptr<TableLock>>& reservations()
     return held;
 }
 
-// Finishes what a killed program left half done (a flush, a swap of
-// families), under the table's exclusive lock so nobody reads in between.
+TableBusyError busy(const QString& path)
+{
+    return TableBusyError(
+        QStringLiteral("The table %1 is in use by another program or window and cannot be opened.")
+            .arg(path));
+}
+
+// Finishes a swap of families that a killed program left half done, under
+// the table's exclusive lock; while a live program swaps, the table is busy.
 void recoverIfNeeded(const QString& dbPath)
 {
-    if (!paradox::needsRecovery(dbPath))
+    // An interrupted flush is undone by the open itself, under the read
+    // lock (a live writer holds the write lock until its journal is gone).
+    if (!paradox::swapPending(dbPath))
         return;
     std::shared_ptr<TableLock> lock = TableState::reserved(TableState::keyOf(dbPath));
     if (!lock) {
         lock = std::make_shared<TableLock>(dbPath);
         if (!lock->tryOpenExclusive())
-            return; // in use: its user has recovered it or will
+            throw busy(dbPath); // a program is in the middle of changing it
     }
     try {
         paradox::recoverTable(dbPath);
@@ -66,12 +75,6 @@ void recoverIfNeeded(const QString& dbPath)
     }
 }
 
-TableBusyError busy(const QString& path)
-{
-    return TableBusyError(
-        QStringLiteral("The table %1 is in use by another program or window and cannot be opened.")
-            .arg(path));
-}
 } // namespace
 
 QString TableState::keyOf(const QString& dbPath)
@@ -254,16 +257,22 @@ TableState::Write::~Write()
     s_.lock_->unlockIo();
 }
 
-TableReservation::TableReservation(const QString& dbPath) : key_(TableState::keyOf(dbPath))
+TableReservation::TableReservation(const QString& dbPath, Take take) : key_(TableState::keyOf(dbPath))
 {
     const QString found = paradox::findTableFile(dbPath);
     const QString path = found.isEmpty() ? dbPath : found;
-    if (findOpen(key_) || TableState::reserved(key_))
+    if (TableState::reserved(key_))
         throw busy(path);
-    auto lock = std::make_shared<TableLock>(path);
-    if (!lock->tryOpenExclusive())
-        throw busy(path);
-    lock_ = lock;
+    if (auto open = findOpen(key_)) {
+        if (take != Take::FromExclusiveOpen || !open->exclusive())
+            throw busy(path);
+        lock_ = open->lock();
+    } else {
+        auto lock = std::make_shared<TableLock>(path);
+        if (!lock->tryOpenExclusive())
+            throw busy(path);
+        lock_ = lock;
+    }
     TableState::setReserved(key_, lock_);
 }
 

@@ -43,6 +43,7 @@ public:
     const QString& path() const { return path_; }
     std::uint64_t generation() const { return generation_; }
     bool exclusive() const { return exclusive_; }
+    const std::shared_ptr<TableLock>& lock() const { return lock_; }
 
     // Re-reads the file when another program has flushed it since.
     void refreshFromDisk();

@@ -391,6 +391,11 @@ bool finishSwap(const QString& dbPath)
     return true;
 }
 
+bool swapPending(const QString& dbPath)
+{
+    return QFileInfo::exists(swapRecordPath(dbPath));
+}
+
 bool needsRecovery(const QString& dbPath)
 {
     return QFileInfo::exists(swapRecordPath(dbPath)) || QFileInfo::exists(journalPath(dbPath));

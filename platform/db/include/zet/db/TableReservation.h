@@ -15,7 +15,11 @@ class TableLock;
 // Throws TableBusyError when the table is open anywhere, here included.
 class TableReservation {
 public:
-    explicit TableReservation(const QString& dbPath);
+    // Open: a table open anywhere is busy. FromExclusiveOpen: a table this
+    // process has open exclusively is taken over as it is (so closing it
+    // next leaves it reserved); open elsewhere it is still busy.
+    enum class Take { Closed, FromExclusiveOpen };
+    explicit TableReservation(const QString& dbPath, Take take = Take::Closed);
     ~TableReservation();
     TableReservation(const TableReservation&) = delete;
     TableReservation& operator=(const TableReservation&) = delete;

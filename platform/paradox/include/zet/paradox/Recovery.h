@@ -15,6 +15,9 @@ void recoverTable(const QString& dbPath);
 
 // True when recoverTable has work to do for the table at dbPath.
 bool needsRecovery(const QString& dbPath);
+// True when a swap of families (rebuild, restructure) is under way or was
+// interrupted: until it is finished the table may be missing its files.
+bool swapPending(const QString& dbPath);
 
 // Crash tests: called with a short name of the step before every write,
 // rename or removal that a flush, rebuild or restructure makes to a table
