@@ -191,6 +191,11 @@ TEST(Crash, KilledAtEachStepOfARestructureOrRebuildTheTableIsTheOldOrTheNew)
             copyFolder(base.path(), dir.path());
             ASSERT_TRUE(runChild({op, dir.path(), QString::number(k)}).killed);
             EXPECT_EQ(idsAfterCrash(dir.path()), baseline);
+            // No half-written or parked family is left behind.
+            EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Crash_rst*"), QStringLiteral("Crash_rbd*"),
+                                                  QStringLiteral("Crash_old*")},
+                                                 QDir::Files),
+                      QStringList());
             const auto after = family(dir.path());
             const bool old = after == before;
             const bool renewed = op == QLatin1String("restructure")

@@ -284,17 +284,10 @@ bool rollBackJournal(const QString& dbPath)
 
 // ---- swaps -------------------------------------------------------------------
 
-void runSwap(const QString& dbPath, const SwapPlan& plan)
+namespace {
+
+void writeSwapRecord(const QString& dbPath, const QByteArray& text)
 {
-    QByteArray text = SwapMagic + '\n';
-    auto name = [](const QString& p) { return QFileInfo(p).fileName().toUtf8(); };
-    for (const auto& [from, to] : plan.park)
-        text += "park\t" + name(from) + '\t' + name(to) + '\n';
-    for (const auto& [from, to] : plan.move)
-        text += "move\t" + name(from) + '\t' + name(to) + '\n';
-    if (!plan.dropBase.isEmpty())
-        text += "drop\t" + name(plan.dropBase) + '\n';
-    text += "end\n";
     const QString record = swapRecordPath(dbPath);
     const QString temp = record + QStringLiteral(".new");
     observeWrite("swap-record");
@@ -311,7 +304,32 @@ void runSwap(const QString& dbPath, const SwapPlan& plan)
         throwTableError(dbPath, QStringLiteral("the new files cannot be put in place"));
     }
     syncFolderOf(record);
-    finishSwap(dbPath);
+}
+
+} // namespace
+
+void beginSwap(const QString& dbPath, const QString& tempDb)
+{
+    writeSwapRecord(dbPath, SwapMagic + "\nbuild\t" + QFileInfo(tempDb).fileName().toUtf8() + "\nend\n");
+}
+
+void abandonSwap(const QString& dbPath)
+{
+    QFile::remove(swapRecordPath(dbPath));
+}
+
+void decideSwap(const QString& dbPath, const SwapPlan& plan)
+{
+    QByteArray text = SwapMagic + '\n';
+    auto name = [](const QString& p) { return QFileInfo(p).fileName().toUtf8(); };
+    for (const auto& [from, to] : plan.park)
+        text += "park\t" + name(from) + '\t' + name(to) + '\n';
+    for (const auto& [from, to] : plan.move)
+        text += "move\t" + name(from) + '\t' + name(to) + '\n';
+    if (!plan.dropBase.isEmpty())
+        text += "drop\t" + name(plan.dropBase) + '\n';
+    text += "end\n";
+    writeSwapRecord(dbPath, text);
 }
 
 bool finishSwap(const QString& dbPath)
@@ -327,6 +345,7 @@ bool finishSwap(const QString& dbPath)
     f.close();
     const QDir dir = QFileInfo(record).dir();
     SwapPlan plan;
+    QString building;
     bool complete = !lines.isEmpty() && lines.first() == SwapMagic;
     bool ended = false;
     for (qsizetype i = 1; complete && i < lines.size() && !ended; ++i) {
@@ -343,6 +362,8 @@ bool finishSwap(const QString& dbPath)
             plan.move.emplace_back(path(1), path(2));
         else if (parts[0] == "drop" && parts.size() == 2)
             plan.dropBase = path(1);
+        else if (parts[0] == "build" && parts.size() == 2)
+            building = path(1);
         else if (parts[0] == "end" && parts.size() == 1)
             ended = true;
         else
@@ -351,6 +372,14 @@ bool finishSwap(const QString& dbPath)
     if (!complete || !ended) {
         // Written aside and renamed in whole, so this is not ours: leave the family as it is.
         QFile::remove(record);
+        return true;
+    }
+    if (!building.isEmpty()) {
+        // Died while writing the new family: the old one is the table.
+        for (const QString& f : familyFiles(building))
+            QFile::remove(f);
+        QFile::remove(record);
+        syncFolderOf(record);
         return true;
     }
     auto exists = [](const QString& p) { return QFileInfo::exists(p); };

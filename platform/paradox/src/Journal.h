@@ -38,7 +38,14 @@ struct SwapPlan {
     std::vector<std::pair<QString, QString>> move; // new file -> final name
     QString dropBase;                              // parked .DB to remove at the end, or empty
 };
-void runSwap(const QString& dbPath, const SwapPlan& plan);
+// Records that a new family for dbPath is being written under tempDb, so
+// the next open removes it when the program dies before the swap.
+void beginSwap(const QString& dbPath, const QString& tempDb);
+// Forgets a begun swap that failed (its temporary family is removed by the caller).
+void abandonSwap(const QString& dbPath);
+// Writes the decision (after this the swap is finished by whoever comes
+// next); finishSwap then carries it out.
+void decideSwap(const QString& dbPath, const SwapPlan& plan);
 bool finishSwap(const QString& dbPath);
 
 void syncFolderOf(const QString& path);

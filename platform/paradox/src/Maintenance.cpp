@@ -85,13 +85,9 @@ void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs,
     }
     if (keepAs.isEmpty())
         plan.dropBase = parkedDb;
-    try {
-        runSwap(db, plan);
-    } catch (...) {
-        decided = QFileInfo::exists(swapRecordPath(db));
-        throw;
-    }
+    decideSwap(db, plan);
     decided = true;
+    finishSwap(db);
 }
 
 bool isSecondaryFile(const QString& file)
@@ -415,11 +411,13 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
         TableDef def;
         checkOption(path, t.def, option, value, def);
         temp = freeSibling(path, QStringLiteral("_rst"), false);
+        beginSwap(path, temp);
         try {
             writeRepacked(path, t.header, bytes, t.recordSize, t.keySize, def, temp,
                           QFileInfo(path).completeBaseName());
         } catch (...) {
             deleteFamily(temp);
+            abandonSwap(path);
             throw;
         }
     }
@@ -427,8 +425,10 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
     try {
         swapIn(path, temp, QString(), decided);
     } catch (...) {
-        if (!decided)
+        if (!decided) {
             deleteFamily(temp);
+            abandonSwap(path);
+        }
         throw;
     }
 }
@@ -538,6 +538,7 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
     sideDef.strictIntegrity = false;
     QStringList created;
     bool decided = false;
+    beginSwap(path, temp);
     try {
         auto out = TableFile::create(temp, def, QFileInfo(path).completeBaseName());
         created << temp;
@@ -609,6 +610,8 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
         for (const QString& c : created)
             if (!decided || c != temp)
                 deleteFamily(c);
+        if (!decided)
+            abandonSwap(path);
         throw;
     }
     report(progress, UtilityPhase::Rebuild, 100);
