@@ -383,6 +383,14 @@ bool finishSwap(const QString& dbPath)
         return true;
     }
     auto exists = [](const QString& p) { return QFileInfo::exists(p); };
+    // Every new file is either still waiting or in place already; a record
+    // that says otherwise is not followed (the family stays as it is).
+    for (const auto& [from, to] : plan.move) {
+        if (!exists(from) && !exists(to)) {
+            QFile::remove(record);
+            return true;
+        }
+    }
     for (const auto& [from, to] : plan.park) {
         if (!exists(from))
             continue;
