@@ -306,6 +306,7 @@ void TableFileImpl::writeNew(const QString& path, const TableDef& def, const QSt
         fail(QStringLiteral("a record of %1 bytes does not fit a block of %2 bytes")
                  .arg(recordSize)
                  .arg(def.blockSize));
+    recoverTable(path);
     if (tableExists(path))
         fail(QStringLiteral("the table exists already"));
     h.recordSize = recordSize;

@@ -63,8 +63,11 @@ public:
     std::optional<int> findKey(const Record& keyValues) const;
     int findNearest(const Record& keyValues) const;
 
-    // Writes pending blocks, the header and the primary index; with toDisk
-    // the files are fsync'ed before it returns.
+    // Writes pending blocks, the header and the primary index, all or
+    // nothing; with toDisk the files are fsync'ed before it returns. The
+    // first flush that writes removes secondary indexes and validity files
+    // of other programs (.Xnn, .Ynn, .XGn, .YGn, .VAL), which it would leave
+    // out of date.
     void flush(bool toDisk);
     bool hasPendingChanges() const;
     // Counter stored in the header, advanced by every flush that wrote.
