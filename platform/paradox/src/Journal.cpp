@@ -179,7 +179,7 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
         throw;
     }
     if (sync)
-        ::fsync(fd);
+        ::fdatasync(fd); // the data and the length, no other metadata
     ::close(fd);
     if (sync)
         syncFolderOf(path);

@@ -862,9 +862,9 @@ void TableFileImpl::flush(bool toDisk)
         }
     file->flush();
     if (toDisk) {
-        ::fsync(file->handle());
+        ::fdatasync(file->handle());
         if (writeIndex)
-            ::fsync(pxFile.handle());
+            ::fdatasync(pxFile.handle());
         if (blobs)
             blobs->sync();
     }
