@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -85,6 +86,14 @@ void syncFolder(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) {
+        // The scan whose peak memory is measured, in a fresh process.
+        auto t = TableFile::open(QString::fromLocal8Bit(argv[2]), TableFile::Mode::ReadOnly);
+        std::size_t sink = 0;
+        for (int i = 0; i < t->recordCount(); ++i)
+            sink += t->read(i).size();
+        return sink > 0 ? 0 : 1;
+    }
     QCoreApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: paradox_safety_bench <scratch folder> [records]\n");
@@ -157,13 +166,11 @@ int main(int argc, char** argv)
 
     // 2. Peak memory of a full scan, in a child process of its own.
     const Stats peak = measure(Runs, [&] {
+        const QByteArray file = QFile::encodeName(path);
         const pid_t child = ::fork();
         if (child == 0) {
-            auto t = TableFile::open(path, TableFile::Mode::ReadOnly);
-            std::size_t sink = 0;
-            for (int i = 0; i < t->recordCount(); ++i)
-                sink += t->read(i).size();
-            ::_exit(sink > 0 ? 0 : 1);
+            ::execl("/proc/self/exe", argv[0], "--scan", file.constData(), static_cast<char*>(nullptr));
+            ::_exit(127);
         }
         int status = 0;
         struct rusage usage {};

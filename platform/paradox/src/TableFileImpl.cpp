@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <zet/paradox/Recovery.h>
 
 #include <algorithm>
@@ -211,7 +212,8 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const C
 
 void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProblem>* problems)
 {
-    t.chain.clear();
+    // Built aside: a fault leaves the table's blocks as they were.
+    std::vector<TableFileImpl::Block> chain;
     std::vector<char> used(size_t(t.header.fileBlocks) + 1, 0);
     walkChain(
         t.header, bytes, t.recordSize,
@@ -220,14 +222,16 @@ void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProble
             if (n <= 0)
                 return;
             TableFileImpl::Block blk;
-            blk.data = QByteArray(recs, qsizetype(n) * t.recordSize);
+            // A view into the file image: a block is copied only when it changes.
+            blk.data = QByteArray::fromRawData(recs, qsizetype(n) * t.recordSize);
             blk.number = std::uint16_t(number);
             blk.diskNext = std::uint16_t(next);
             blk.diskPrev = std::uint16_t(prev);
             blk.dirty = false;
-            t.chain.push_back(std::move(blk));
+            chain.push_back(std::move(blk));
         },
         t.path, problems);
+    t.chain = std::move(chain);
     // A header may count blocks the file does not hold (other programs
     // leave such files): only blocks that exist or are in use are kept.
     const qint64 present = (bytes.size() - t.header.headerSize + t.header.blockSize - 1) / t.header.blockSize;
@@ -354,7 +358,16 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
     if (!file->open(mode == TableFile::Mode::ReadOnly ? QIODevice::ReadOnly
                                                       : QIODevice::ReadWrite | QIODevice::Unbuffered))
         throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(file->errorString()));
-    const QByteArray bytes = file->readAll();
+    // Unchanged blocks are views into the file image. The image they point
+    // into stays until loadChain has replaced them, also when this load fails.
+    QByteArray previous = std::move(fileImage);
+    fileImage = file->readAll();
+    bool chainReplaced = false;
+    const auto keepViewsValid = qScopeGuard([&] {
+        if (!chainReplaced)
+            std::swap(fileImage, previous);
+    });
+    const QByteArray& bytes = fileImage;
     header = parseHeader(bytes, bytes.size(), path);
     if (header.fileType != KeyedDb && header.fileType != UnkeyedDb)
         throwCorrupt(path, QStringLiteral("it is not a table data file"));
@@ -363,6 +376,7 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
         if (isBlobType(def.fields[size_t(i)].type))
             throwCorrupt(path, QStringLiteral("a blob field is part of the key"));
     loadChain(*this, bytes, nullptr);
+    chainReplaced = true;
     if (keySize > 0) {
         // A key out of order would make every look-up behind it miss.
         const char* prev = nullptr;

@@ -93,6 +93,7 @@ public:
     std::unique_ptr<QFile> file;
     std::unique_ptr<BlobFile> blobs;
     QByteArray diskHeader; // header bytes as last read or written
+    QByteArray fileImage;  // the file as read; unchanged blocks are views into it
     qint64 committedBlobSize = 0; // blob file length at the last complete flush
     bool secondaryChecked = false;
 };
