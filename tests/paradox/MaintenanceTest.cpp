@@ -69,6 +69,8 @@ TEST(Restructure, Level4To7WithIntegrityKeepsRecords)
     // A secondary index would point into the old blocks: it is not carried over.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Config.DB", "Config.MB", "Config.PX"}));
     EXPECT_EQ(zet::test::pxlibRead(path).fileVersion, 70);
+    // The header names the table, not the temporary family it was written as.
+    EXPECT_EQ(zet::test::pxlibRead(path).tableName, QStringLiteral("Config"));
     EXPECT_TRUE(verifyTable(path).ok);
 }
 
@@ -207,6 +209,7 @@ TEST(Rebuild, DamagedBlockRecoversIntactRecords)
     EXPECT_EQ(r.expected, 60);
     EXPECT_EQ(r.keyViolations, 0);
     EXPECT_EQ(QFileInfo(r.problemPath).fileName(), QStringLiteral("Trial_Problem.DB"));
+    EXPECT_EQ(zet::test::pxlibRead(path, dir.file("Trial.MB")).tableName, QStringLiteral("Trial"));
     auto rebuilt = TableFile::open(path);
     EXPECT_EQ(rebuilt->recordCount(), r.recovered);
     EXPECT_TRUE(verifyTable(path).ok);

@@ -106,6 +106,7 @@ PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath)
     t.blockSizeKb = h->px_maxtablesize;
     t.recordCount = h->px_numrecords;
     t.keyFieldCount = h->px_primarykeyfields;
+    t.tableName = QString::fromLatin1(h->px_tablename ? h->px_tablename : "");
     for (int i = 0; i < h->px_numfields; ++i)
         t.fields.emplace_back(h->px_fields[i].px_ftype, h->px_fields[i].px_flen);
     for (int r = 0; r < h->px_numrecords; ++r) {
