@@ -3,6 +3,7 @@
 #include "zet/db/DbError.h"
 #include "zet/db/Session.h"
 #include "zet/db/Table.h"
+#include "zet/db/TableReservation.h"
 #include "zet/paradox/Maintenance.h"
 
 #include <QFileInfo>
@@ -45,6 +46,11 @@ public:
     {
         const paradox::TableProperties p = table_.properties();
         return {p.tableType, p.level, p.blockSize / 1024, p.strictIntegrity};
+    }
+
+    std::shared_ptr<void> keepFromOthers(const QString& tableName) override
+    {
+        return std::make_shared<db::TableReservation>(tableName, db::TableReservation::Take::FromExclusiveOpen);
     }
 
     void restructure(const QString& tableName, const QString& option, const QString& value) override

@@ -15,6 +15,8 @@ void RestructureTableOption(TableEngine& table, const QString& name, const QStri
         throw RestructureError(QStringLiteral("Table is not a Paradox table type"));
 
     const QString tableName = table.tableName();
+    // No other program may open the table between closing and reopening it.
+    const std::shared_ptr<void> kept = table.keepFromOthers(tableName);
     table.closeTable();
     try {
         table.restructure(tableName, name, value);

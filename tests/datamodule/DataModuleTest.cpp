@@ -7,6 +7,8 @@
 #include "zet/data/Units.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include "zet/paradox/Maintenance.h"
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -253,6 +255,8 @@ TEST_F(DataModuleTest, OfficeModeOpensTheVesselsConfiguration)
 TEST_F(DataModuleTest, DamagedConfigurationTableIsReportedRebuiltAndOpened)
 {
     const QString path = zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units.DB"));
+    const int rows = zet::paradox::readProperties(path).recordCount;
+    ASSERT_GT(rows, 0);
     damageFirstBlock(path);
     zet::ScopedMessageRecorder rec;
     EXPECT_EQ(create(), QString());
@@ -264,7 +268,34 @@ TEST_F(DataModuleTest, DamagedConfigurationTableIsReportedRebuiltAndOpened)
                                 QStringLiteral(".\n\nA table rebuild will now be performed.")))
         << m.text.toStdString();
     EXPECT_TRUE(dm().Tab_Units.active());
+    // The damaged count hid no row: every unit is back, none moved aside.
+    EXPECT_EQ(dm().Tab_Units.recordCount(), rows);
+    EXPECT_DOUBLE_EQ(data::ToDisplayUnit(QStringLiteral("Percent"), 0.25), 25.0);
+    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Problem.DB")));
+    EXPECT_TRUE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
     EXPECT_TRUE(dm().Tab_TrendConfig.active());
+}
+
+TEST_F(DataModuleTest, TableHeldByAnotherProgramIsInUseAndNotRebuilt)
+{
+    const QString path = zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units.DB"));
+    const QByteArray before = fileBytes(path);
+    QProcess other;
+    other.start(QStringLiteral(DB_CHILD_HELPER),
+                {QStringLiteral("hold-exclusive"), layout.dataDir(), QFileInfo(path).fileName()});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("open"));
+
+    zet::ScopedMessageRecorder rec;
+    const QString error = create();
+    other.write("\n");
+    other.closeWriteChannel();
+    other.waitForFinished(10000);
+    EXPECT_TRUE(error.contains(QStringLiteral("in use"))) << error.toStdString();
+    EXPECT_TRUE(rec->empty());
+    EXPECT_FALSE(dm().Tab_Units.active());
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
 }
 
 TEST_F(DataModuleTest, DamagedTableInOfficeModeWarnsAndStaysUntouched)

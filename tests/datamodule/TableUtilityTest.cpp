@@ -1,11 +1,15 @@
 #include "zet/data/TFrm_TableUtility.h"
 #include "zet/db/Table.h"
+#include "zet/paradox/Maintenance.h"
 #include "zet/paradox/ParadoxError.h"
+#include "zet/db/DbError.h"
 
 #include "TempFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace data = zet::data;
 
@@ -92,11 +97,99 @@ TEST(TableUtility, RebuildTableWaitsSoTheResultCanBeRead)
                              [](QWidget* w) { return w->isVisible(); }));
 }
 
-TEST(TableUtility, UnreadableTableThrows)
+TEST(TableUtility, UnreadableTableIsReportedNotThrown)
 {
     zet::test::TempFolder folder;
-    EXPECT_THROW(data::RebuildTable(folder.file(QStringLiteral("Missing.DB")), true),
-                 zet::paradox::ParadoxError);
+    data::TFrm_TableUtility form;
+    form.ClearDisplay();
+    form.ShowTableInfo(folder.file(QStringLiteral("Missing.DB")));
+    form.VerifyAndRebuild();
+    EXPECT_EQ(form.MessageLB->text(), QStringLiteral("Rebuild was NOT successful."));
+    EXPECT_TRUE(form.RowsLB->text().contains(QStringLiteral("does not exist"))) << form.RowsLB->text().toStdString();
+}
+
+TEST(TableUtility, TableInUseIsNotTouched)
+{
+    zet::test::TempFolder folder;
+    const QString path = makeTable(folder, 3);
+    zet::db::Table holder(QStringLiteral("holder"));
+    holder.setDatabaseName(folder.path());
+    holder.setTableName(QStringLiteral("Units.DB"));
+    holder.setExclusive(true);
+    holder.open();
+    EXPECT_THROW(data::RebuildTable(path, true), zet::db::TableBusyError);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Units_Backup.DB"))));
+}
+
+namespace {
+
+// Damages the table file, rebuilds it through the window and checks that
+// what the window says matches what is in the table afterwards.
+struct DamageCase {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    bool lossless;
+};
+
+int headerSizeOf(const QByteArray& b)
+{
+    return static_cast<unsigned char>(b[2]) | static_cast<unsigned char>(b[3]) << 8;
+}
+
+} // namespace
+
+TEST(TableUtility, DamagedTablesAreRebuiltAndTheWindowSaysWhatHappened)
+{
+    const std::vector<DamageCase> cases{
+        {"truncated to half", [](QByteArray& b) { b.truncate(b.size() / 2); }, false},
+        {"garbled record count of block 1",
+         [](QByteArray& b) {
+             b[headerSizeOf(b) + 4] = 0x77;
+             b[headerSizeOf(b) + 5] = 0x77;
+         },
+         true},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        zet::test::TempFolder folder;
+        const QString path = makeTable(folder, 400);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            c.damage(bytes);
+            f.resize(0);
+            f.write(bytes);
+        }
+        const zet::paradox::VerifyResult before = zet::paradox::verifyTable(path);
+        EXPECT_FALSE(before.ok);
+        ASSERT_GT(before.readableRecords, 0);
+
+        data::TFrm_TableUtility form;
+        form.ClearDisplay();
+        form.ShowTableInfo(path);
+        // The header alone gives the counters, however damaged the blocks are.
+        EXPECT_EQ(form.FieldsLB->text(), QStringLiteral("2"));
+        EXPECT_EQ(form.BlockSizeLB->text(), QStringLiteral("2048"));
+        form.VerifyAndRebuild();
+
+        zet::db::Table t(QStringLiteral("t"));
+        t.setDatabaseName(folder.path());
+        t.setTableName(QStringLiteral("Units.DB"));
+        t.open();
+        EXPECT_EQ(t.recordCount(), before.readableRecords);
+        EXPECT_EQ(form.MessageLB->text(), c.lossless ? QStringLiteral("Rebuild was successful.")
+                                                     : QStringLiteral("Rebuild was NOT successful."));
+        QString rows = QStringLiteral("%1 recovered, 0 moved to _Problem, 0 moved to _KeyViol").arg(t.recordCount());
+        rows += c.lossless ? QStringLiteral(".") : QStringLiteral(", %1 not found.").arg(400 - t.recordCount());
+        EXPECT_EQ(form.RowsLB->text(), rows);
+        // The rows that are back are the original ones.
+        for (t.first(); !t.eof(); t.next()) {
+            const QString name = t.fieldByName(QStringLiteral("UnitName")).asString();
+            EXPECT_EQ(QStringLiteral("U%1").arg(t.fieldByName(QStringLiteral("FactorPos")).asFloat()), name);
+        }
+        EXPECT_TRUE(zet::paradox::verifyTable(path).ok);
+    }
 }
 
 TEST(TableUtility, RebuildTableShowsItsWindowWithTheResult)

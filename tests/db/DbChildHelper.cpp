@@ -2,9 +2,11 @@
 // folder given and answers on standard output.
 //
 //   db_child_helper read <folder> <group> <name>         prints VarType or "<none>"
-//   db_child_helper exclusive <folder>                   prints "ok" or "busy"
+//   db_child_helper exclusive <folder> [<file>]          prints "ok" or "busy"
 //   db_child_helper hold <folder>                        prints "open", waits for a line
 //   db_child_helper set <folder> <group> <name> <type>   adds or changes the row, prints "done"
+//   db_child_helper hold-exclusive <folder> <file>       opens that table exclusively, prints "open",
+//                                                        waits for a line
 #include <zet/db/Db.h>
 
 #include <QCoreApplication>
@@ -27,8 +29,16 @@ int main(int argc, char** argv)
     Table t(QStringLiteral("Tab_VarConfig"));
     t.setDatabaseName(args[2]);
     t.setTableName(QStringLiteral("ZETConfigTab_Var.DB"));
+    if ((command == QLatin1String("hold-exclusive") || command == QLatin1String("exclusive")) && args.size() == 4)
+        t.setTableName(args[3]);
     try {
-        if (command == QLatin1String("read") && args.size() == 5) {
+        if (command == QLatin1String("hold-exclusive") && args.size() == 4) {
+            t.setExclusive(true);
+            t.open();
+            out << "open" << Qt::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        } else if (command == QLatin1String("read") && args.size() == 5) {
             t.open();
             out << (t.findKey({args[3], args[4]}) ? t.fieldByName(QStringLiteral("VarType")).asString()
                                                   : QStringLiteral("<none>"))

@@ -55,7 +55,7 @@ TEST(CorruptFiles, EachGivesAClearError)
         {"empty file", [](QByteArray& b) { b.clear(); }, "header is truncated"},
         {"truncated header", [](QByteArray& b) { b.truncate(60); }, "header"},
         {"truncated blocks", [](QByteArray& b) { b.truncate(b.size() - 700); },
-         "bytes long but its header counts"},
+         "cut off by the end of the file"},
         {"unknown version", [](QByteArray& b) { b[0x39] = 0x42; }, "version byte 0x42"},
         {"block size 0", [](QByteArray& b) { b[0x05] = 0; }, "block size"},
         {"block size 200 KB", [](QByteArray& b) { b[0x05] = char(200); }, "block size"},
@@ -74,7 +74,6 @@ TEST(CorruptFiles, EachGivesAClearError)
              put16(b, 0x08, 0x7FFF);
          },
          "more than its"},
-        {"file blocks huge", [](QByteArray& b) { put16(b, 0x0C, 0xFFFF); }, "header counts 65535 blocks"},
         {"first block beyond file", [](QByteArray& b) { put16(b, 0x0E, 0x4000); }, "beyond"},
         {"link beyond file", [&](QByteArray& b) { put16(b, block1, 0x3000); }, "beyond"},
         {"link loops", [&](QByteArray& b) { put16(b, block1, 1); }, "loops back"},

@@ -4,7 +4,10 @@
 #include <zet/paradox/Paradox.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +71,61 @@ TEST(Family, CopyRenameDeleteCarryEveryCompanion)
     deleteFamily(dir.file("MOVED.DB"));
     deleteFamily(dir.file("Trend.DB"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Trend.txt"});
+}
+
+namespace {
+
+QString journalSeen;
+QByteArray journalBytes;
+
+// Keeps a copy of the journal as it stands while a flush writes in place.
+void keepJournal(const char* step)
+{
+    if (std::strcmp(step, "db-header") == 0) {
+        QFile f(journalSeen);
+        if (f.open(QIODevice::ReadOnly))
+            journalBytes = f.readAll();
+    }
+}
+
+} // namespace
+
+// A journal left by a killed program undoes its flush at the next open, but
+// never acts on another table that later takes the same name.
+TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
+{
+    TempFolder dir;
+    const TableDef def = zet::test::analyserStyleTable(7, 2048, 1);
+    const auto records = zet::test::analyserStyleRecords(def, 30);
+    const QString path = dir.file("Units.DB");
+    {
+        auto t = TableFile::create(path, def);
+        for (int i = 0; i < 20; ++i)
+            t->insert(records[size_t(i)]);
+        t->flush(false);
+        journalSeen = dir.file("Units.JNL");
+        setWriteObserver(keepJournal);
+        for (int i = 20; i < 30; ++i)
+            t->insert(records[size_t(i)]);
+        t->flush(false);
+        setWriteObserver(nullptr);
+    }
+    ASSERT_FALSE(journalBytes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
+    // As if the program had died after the journal was written.
+    dir.write("Units.JNL", journalBytes);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 20);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
+
+    dir.write("Units.JNL", journalBytes);
+    deleteFamily(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    {
+        auto t = TableFile::create(path, def);
+        for (const auto& r : records)
+            t->insert(r);
+        t->flush(false);
+    }
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 30);
+    EXPECT_TRUE(verifyTable(path).ok);
 }

@@ -4,7 +4,11 @@
 
 #include <zet/paradox/Paradox.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace zet::paradox;
 using zet::test::TempFolder;
@@ -145,4 +149,151 @@ TEST(Interop, EmptiedTableReadsInPxlib)
     EXPECT_EQ(zet::test::pxlibRead(dir.file("Empty.DB"), dir.file("Empty.MB")).recordCount, 0);
     EXPECT_EQ(TableFile::open(dir.file("Empty.DB"))->recordCount(), 0);
     EXPECT_TRUE(verifyTable(dir.file("Empty.DB")).ok);
+}
+
+namespace {
+
+TableDef bcdTable(int decimals)
+{
+    TableDef def;
+    def.fields = {{QStringLiteral("Id"), FieldType::Long, 0}, {QStringLiteral("Amount"), FieldType::Bcd, decimals}};
+    return def;
+}
+
+// pxlib's text of a BCD value ("12." when it has no decimals)
+double pxNumber(const QString& text)
+{
+    return std::strtod(text.toLatin1().constData(), nullptr);
+}
+
+const std::vector<double>& bcdValues()
+{
+    static const std::vector<double> v{0.0, 1.0, -1.0, 12.25, -12.25, 0.5, -0.75, 123456789.5, -98765.125, 7.0};
+    return v;
+}
+
+} // namespace
+
+// BCD values of several precisions and both signs: what pxlib writes we read
+// as pxlib reads it, and what we write pxlib reads back the same.
+TEST(Interop, BcdValuesOfEveryPrecisionAndSign)
+{
+    for (int decimals : {0, 1, 2, 3, 8}) {
+        SCOPED_TRACE(decimals);
+        TempFolder dir;
+        const TableDef def = bcdTable(decimals);
+        std::vector<Record> rows;
+        for (size_t i = 0; i < bcdValues().size(); ++i) {
+            const double rounded = std::round(bcdValues()[i] * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+            rows.push_back({std::int64_t(i), rounded});
+        }
+        zet::test::pxlibWrite(dir.file("ByPxlib.DB"), {}, def, rows);
+        {
+            // pxlib 0.6.8 stores every BCD value with 17 decimals (its field
+            // length) whatever the field's decimals are, and then reads them
+            // as null; with the header saying 17 it reads its own values.
+            QFile f(dir.file("ByPxlib.DB"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(0x78 + 3);
+            f.write(QByteArray(1, char(17)));
+        }
+        {
+            auto t = TableFile::open(dir.file("ByPxlib.DB"), TableFile::Mode::ReadOnly);
+            const auto px = zet::test::pxlibRead(dir.file("ByPxlib.DB"));
+            ASSERT_EQ(t->recordCount(), int(rows.size()));
+            for (int i = 0; i < t->recordCount(); ++i) {
+                const Record r = t->read(i);
+                EXPECT_DOUBLE_EQ(std::get<double>(r[1]), std::get<double>(rows[size_t(i)][1])) << i;
+                EXPECT_DOUBLE_EQ(std::get<double>(r[1]), pxNumber(px.rows[size_t(i)][1])) << i;
+            }
+        }
+        {
+            auto t = TableFile::create(dir.file("ByUs.DB"), def);
+            for (const auto& r : rows)
+                t->insert(r);
+            t->flush(true);
+        }
+        const auto px = zet::test::pxlibRead(dir.file("ByUs.DB"));
+        ASSERT_EQ(px.rows.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_DOUBLE_EQ(pxNumber(px.rows[i][1]), std::get<double>(rows[i][1])) << i;
+    }
+    // 32 decimals leave no integer digit.
+    TempFolder dir;
+    auto t = TableFile::create(dir.file("Fine.DB"), bcdTable(32));
+    t->insert({std::int64_t(1), 0.5});
+    EXPECT_DOUBLE_EQ(std::get<double>(t->read(0)[1]), 0.5);
+    EXPECT_THROW(t->insert({std::int64_t(2), 1.5}), ParadoxError);
+}
+
+// Other programs leave files whose header counts more blocks than the file
+// holds; when the chain is intact every record is read, as pxlib reads them,
+// and the next change writes a consistent file.
+TEST(Interop, HeaderCountingBlocksBeyondTheFileIsReadWhole)
+{
+    TempFolder dir;
+    TableDef def = zet::test::analyserStyleTable(7, 2048, 1);
+    def.fields.back().type = FieldType::Blob; // pxlib reads graphic fields its own way
+    const QString path = dir.file("Long.DB");
+    {
+        auto t = TableFile::create(path, def);
+        for (const auto& r : zet::test::analyserStyleRecords(def, 120))
+            t->insert(r);
+        t->flush(true);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const int blocks = static_cast<unsigned char>(bytes[0x0C]) | static_cast<unsigned char>(bytes[0x0D]) << 8;
+    bytes[0x0C] = char((blocks + 1) & 0xFF);
+    bytes[0x0D] = char((blocks + 1) >> 8);
+    // The file ends where the records of its last block end.
+    const qsizetype last = bytes.size() - 2048;
+    const int recordSize = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+    const int lastOffset = std::int16_t(static_cast<unsigned char>(bytes[last + 4]) |
+                                        static_cast<unsigned char>(bytes[last + 5]) << 8);
+    bytes.truncate(last + 6 + lastOffset + recordSize);
+    ASSERT_LT(bytes.size(), last + 2048);
+    f.resize(0);
+    f.write(bytes);
+    f.close();
+
+    const auto px = zet::test::pxlibRead(path, dir.file("Long.MB"));
+    auto t = TableFile::open(path);
+    EXPECT_EQ(t->recordCount(), 120);
+    EXPECT_EQ(px.recordCount, 120);
+    expectSameRows(px.rows, ourRows(*t));
+    const VerifyResult v = verifyTable(path);
+    EXPECT_TRUE(v.problems.join(' ').contains(QStringLiteral("counts %1 blocks").arg(blocks + 1)))
+        << v.problems.join(' ').toStdString();
+    EXPECT_EQ(v.readableRecords, 120);
+    t->remove(0);
+    t->flush(true);
+    t.reset();
+    EXPECT_TRUE(verifyTable(path).ok);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 119);
+}
+
+// A keyed table another program wrote out of key order: look-ups would miss,
+// so it counts as damaged; the rebuild puts it in order and every key is found.
+TEST(Interop, KeyedTableOutOfKeyOrderIsDamagedUntilRebuilt)
+{
+    TempFolder dir;
+    const TableDef def = zet::test::analyserStyleTable(7, 2048, 1);
+    auto records = zet::test::analyserStyleRecords(def, 300);
+    std::reverse(records.begin(), records.end());
+    const QString path = dir.file("Unsorted.DB");
+    zet::test::pxlibWrite(path, dir.file("Unsorted.MB"), def, records);
+    try {
+        TableFile::open(path);
+        ADD_FAILURE() << "opened";
+    } catch (const ParadoxError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not in key order"))) << e.message().toStdString();
+    }
+    const RebuildResult r = rebuildTable(path);
+    EXPECT_EQ(r.recovered, 300);
+    auto t = TableFile::open(path);
+    for (const auto& rec : records)
+        EXPECT_TRUE(t->findKey({rec[0]}).has_value());
+    EXPECT_TRUE(verifyTable(path).ok);
 }

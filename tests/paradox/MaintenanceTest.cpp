@@ -66,10 +66,11 @@ TEST(Restructure, Level4To7WithIntegrityKeepsRecords)
     EXPECT_EQ(p.blockSize, 2048);
     EXPECT_EQ(p.restructureVersion, 3);
     EXPECT_EQ(allRecords(path), before);
-    EXPECT_TRUE(QFileInfo::exists(dir.file("Config.X02")));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"Config.DB", "Config.MB", "Config.PX", "Config.X02"}));
+    // A secondary index would point into the old blocks: it is not carried over.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Config.DB", "Config.MB", "Config.PX"}));
     EXPECT_EQ(zet::test::pxlibRead(path).fileVersion, 70);
+    // The header names the table, not the temporary family it was written as.
+    EXPECT_EQ(zet::test::pxlibRead(path).tableName, QStringLiteral("Config"));
     EXPECT_TRUE(verifyTable(path).ok);
 }
 
@@ -179,7 +180,6 @@ TEST(Rebuild, DamagedBlockRecoversIntactRecords)
         t->insert(r);
     t->flush(true);
     const int recordSize = t->properties().recordSize;
-    const int perBlock = (1024 - 6) / recordSize;
     t.reset();
     {
         QFile f(path);
@@ -199,20 +199,24 @@ TEST(Rebuild, DamagedBlockRecoversIntactRecords)
     EXPECT_THROW(TableFile::open(path), ParadoxError);
     const VerifyResult v = verifyTable(path);
     EXPECT_FALSE(v.ok);
-    EXPECT_EQ(v.damagedRecords, perBlock + 1);
+    // The records of the block with the damaged count still read cleanly.
+    EXPECT_EQ(v.damagedRecords, 1);
+    EXPECT_EQ(v.readableRecords, 59);
 
     const RebuildResult r = rebuildTable(path);
-    EXPECT_EQ(r.recovered, 60 - perBlock - 1);
-    EXPECT_EQ(r.problems, perBlock + 1);
+    EXPECT_EQ(r.recovered, 59);
+    EXPECT_EQ(r.problems, 1);
+    EXPECT_EQ(r.expected, 60);
     EXPECT_EQ(r.keyViolations, 0);
     EXPECT_EQ(QFileInfo(r.problemPath).fileName(), QStringLiteral("Trial_Problem.DB"));
+    EXPECT_EQ(zet::test::pxlibRead(path, dir.file("Trial.MB")).tableName, QStringLiteral("Trial"));
     auto rebuilt = TableFile::open(path);
     EXPECT_EQ(rebuilt->recordCount(), r.recovered);
     EXPECT_TRUE(verifyTable(path).ok);
     // The records outside the damaged spots are those of the original.
     EXPECT_EQ(rebuilt->read(0), records[0]);
     EXPECT_EQ(rebuilt->read(r.recovered - 1), records.back());
-    EXPECT_EQ(TableFile::open(r.problemPath)->recordCount(), perBlock + 1);
+    EXPECT_EQ(TableFile::open(r.problemPath)->recordCount(), 1);
     EXPECT_TRUE(tableExists(r.backupPath));
 }
 

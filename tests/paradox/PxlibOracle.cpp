@@ -106,6 +106,7 @@ PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath)
     t.blockSizeKb = h->px_maxtablesize;
     t.recordCount = h->px_numrecords;
     t.keyFieldCount = h->px_primarykeyfields;
+    t.tableName = QString::fromLatin1(h->px_tablename ? h->px_tablename : "");
     for (int i = 0; i < h->px_numfields; ++i)
         t.fields.emplace_back(h->px_fields[i].px_ftype, h->px_fields[i].px_flen);
     for (int r = 0; r < h->px_numrecords; ++r) {
@@ -220,12 +221,15 @@ void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::Tab
         fields[i].px_fname = PX_strdup(px, f.name.toLatin1().constData());
         fields[i].px_ftype = char(f.type);
         fields[i].px_flen = paradox::storedFieldSize(f);
-        fields[i].px_fdc = 0;
+        // BCD: the number of decimals
+        fields[i].px_fdc = f.type == FieldType::Bcd ? f.size : 0;
     }
     if (PX_create_file(px, fields, n, dbPath.toLocal8Bit().constData(),
                        def.keyFieldCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("pxlib cannot create " + dbPath.toStdString());
     PX_set_tablename(px, "table");
+    if (def.keyFieldCount > 0)
+        PX_set_value(px, "numprimkeys", float(def.keyFieldCount));
     if (!mbPath.isEmpty())
         PX_set_blob_file(px, mbPath.toLocal8Bit().constData());
     std::vector<QByteArray> keep;
@@ -249,7 +253,12 @@ void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::Tab
                 pv = static_cast<pxval_t*>(px->malloc(px, sizeof(pxval_t), "val"));
                 std::memset(pv, 0, sizeof(pxval_t));
                 pv->isnull = paradox::isNull(v) ? 1 : 0;
-                if (auto s = std::get_if<QString>(&v)) {
+                if (auto d = std::get_if<double>(&v); d && type == FieldType::Bcd) {
+                    // pxlib takes BCD values as text with a decimal point
+                    keep.push_back(QString::number(*d, 'f', def.fields[size_t(i)].size).toLatin1() +
+                                   (def.fields[size_t(i)].size == 0 ? "." : ""));
+                    keep.back().append('\0');
+                } else if (auto s = std::get_if<QString>(&v)) {
                     keep.push_back(toCp1252(*s));
                 } else if (auto b = std::get_if<QByteArray>(&v)) {
                     keep.push_back(*b);
@@ -260,8 +269,8 @@ void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::Tab
                 pv->value.str.len = int(keep.back().size());
                 if (auto i64 = std::get_if<std::int64_t>(&v))
                     pv->value.lval = long(*i64);
-                else if (auto d = std::get_if<double>(&v))
-                    pv->value.dval = *d;
+                else if (auto d = std::get_if<double>(&v); d && type != FieldType::Bcd)
+                    pv->value.dval = *d; // (a union with the text of a BCD value)
                 else if (auto b = std::get_if<bool>(&v))
                     pv->value.lval = *b ? 1 : 0;
             }

@@ -17,6 +17,7 @@ struct PxlibTable {
     int blockSizeKb = 0;
     int recordCount = 0;
     int keyFieldCount = 0;
+    QString tableName; // as the header stores it
     std::vector<std::pair<int, int>> fields; // type code, stored size
     std::vector<QStringList> rows;           // each value as text, see valueText
 };

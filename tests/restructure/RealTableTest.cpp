@@ -4,6 +4,9 @@
 #include "zet/common/Error.h"
 #include "zet/db/Table.h"
 #include "zet/paradox/Maintenance.h"
+#include "zet/paradox/Recovery.h"
+
+#include <QProcess>
 #include "zet/restructure/DefaultTableEngine.h"
 #include "zet/restructure/MainFormModel.h"
 #include "zet/restructure/TableOptions.h"
@@ -15,6 +18,7 @@
 #include <QProcess>
 
 #include <unistd.h>
+#include <cstring>
 
 using zet::restructure::MainFormModel;
 
@@ -201,3 +205,42 @@ TEST(RealTableFolder, NotWritableFolderIsSaidToBe)
 }
 
 } // namespace
+
+namespace {
+
+QString folderUnderTest;
+QStringList otherProgramSaw;
+
+// At each step of the swap another program tries to open the table.
+void tryFromOutside(const char* step)
+{
+    if (std::strncmp(step, "swap", 4) != 0)
+        return;
+    QProcess other;
+    other.start(QStringLiteral(DB_CHILD_HELPER), {QStringLiteral("exclusive"), folderUnderTest, QStringLiteral("TRIALS.DB")});
+    other.waitForFinished(30000);
+    otherProgramSaw << QString::fromLatin1(other.readAllStandardOutput().trimmed());
+}
+
+} // namespace
+
+TEST_F(RealTable, NoOtherProgramOpensTheTableDuringARestructure)
+{
+    zet::test::writeSampleTable(path, 4, 2048, false);
+    open();
+    folderUnderTest = folder.path();
+    otherProgramSaw.clear();
+    zet::paradox::setWriteObserver(tryFromOutside);
+    zet::restructure::SetTableLevel(*engine, 7);
+    zet::paradox::setWriteObserver(nullptr);
+    ASSERT_FALSE(otherProgramSaw.isEmpty());
+    for (const QString& seen : otherProgramSaw)
+        EXPECT_EQ(seen, QStringLiteral("busy"));
+    EXPECT_EQ(engine->cursorProperties().tableLevel, 7);
+    // Closed by the user, the table is free again.
+    model.CloseTable1Click();
+    QProcess other;
+    other.start(QStringLiteral(DB_CHILD_HELPER), {QStringLiteral("exclusive"), folder.path(), QStringLiteral("TRIALS.DB")});
+    other.waitForFinished(30000);
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("ok"));
+}

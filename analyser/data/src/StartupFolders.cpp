@@ -19,7 +19,6 @@ namespace zet::data {
 namespace {
 
 constexpr int MaxTempLength = 256;
-constexpr int MaxAliasPathLength = 255;
 
 // Creates `folder` (one level) for the owner only, or checks that an
 // existing one is a real folder of ours, and makes it owner-only.
@@ -62,7 +61,8 @@ QString AliasFolder(const QString& aliasName)
                            "it (the environment variable ZET_DBCONFIG names the file).")
                 .arg(aliasName, file));
     }
-    const QString path = alias->path.left(MaxAliasPathLength);
+    // Linux paths are not cut: a long folder is used as it is.
+    const QString path = alias->path;
     if (path.trimmed().isEmpty())
         throw Error(QStringLiteral("The database alias \"%1\" has no PATH. Please set the folder of its "
                                    "tables in the database configuration %2.")

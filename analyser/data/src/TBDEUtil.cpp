@@ -29,10 +29,16 @@ paradox::VerifyResult TBDEUtil::VerifyTable(const QString& path)
     return paradox::verifyTable(path, callback());
 }
 
+bool TBDEUtil::lostNoRows() const
+{
+    return rebuilt_.problems == 0 && rebuilt_.keyViolations == 0 && rebuilt_.recovered >= rebuilt_.expected;
+}
+
 bool TBDEUtil::RebuildTable(const QString& path, QString* reason)
 {
+    rebuilt_ = {};
     try {
-        paradox::rebuildTable(path, callback());
+        rebuilt_ = paradox::rebuildTable(path, callback());
         return true;
     } catch (const zet::Error& e) {
         if (reason != nullptr)

@@ -375,6 +375,12 @@ void TDM_System::OpenTableChecked(db::Table& table)
     try {
         table.open();
         return;
+    } catch (const db::TableBusyError&) {
+        // In use by another program is no damage: nothing is rebuilt, and
+        // the start-up ends at this table with the engine's "in use" message.
+        if (ProgramMode == ModeNormal || ProgramMode == ModeClient)
+            throw;
+        reportOpenFailure(table, QString());
     } catch (const zet::Error& e) {
         reportOpenFailure(table, e.message());
     }

@@ -1,6 +1,8 @@
 #include "zet/data/TFrm_TableUtility.h"
 
+#include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/db/TableReservation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +22,18 @@ namespace zet::data {
 
 namespace {
 
-constexpr int MaxPathLength = 255;
+// The outcome of a rebuild as the rows line shows it.
+QString rowsText(const paradox::RebuildResult& r)
+{
+    QString text = QStringLiteral("%1 recovered, %2 moved to _Problem, %3 moved to _KeyViol")
+                       .arg(r.recovered)
+                       .arg(r.problems)
+                       .arg(r.keyViolations);
+    const int missing = r.expected - r.recovered - r.problems - r.keyViolations;
+    if (missing > 0)
+        text += QStringLiteral(", %1 not found").arg(missing);
+    return text + QLatin1Char('.');
+}
 
 QLabel* counter(QGridLayout* grid, int row, int column, const char* caption, const char* name)
 {
@@ -114,6 +127,10 @@ TFrm_TableUtility::TFrm_TableUtility(QWidget* parent) : QDialog(parent)
     MessageLB = new QLabel;
     MessageLB->setObjectName(QStringLiteral("MessageLB"));
     statusGrid->addWidget(MessageLB, 4, 1);
+    statusGrid->addWidget(new QLabel(QStringLiteral("Rows:")), 5, 0);
+    RowsLB = new QLabel;
+    RowsLB->setObjectName(QStringLiteral("RowsLB"));
+    statusGrid->addWidget(RowsLB, 5, 1);
     layout->addWidget(status);
     setMinimumWidth(460);
 }
@@ -131,6 +148,7 @@ void TFrm_TableUtility::ClearDisplay()
     for (QLabel* label : counters())
         label->setText(QStringLiteral("0"));
     MessageLB->clear();
+    RowsLB->clear();
     for (QProgressBar* progress : {PBHeader, PBIndexes, PBData, PBRebuild})
         progress->setValue(0);
 }
@@ -182,20 +200,33 @@ void TFrm_TableUtility::VerifyAndRebuild()
         ~Unregister() { util.UnregisterProgress(); }
     } unregister{util_};
 
-    // A table whose header can be read (verify did not throw) can be
-    // described and rebuilt, however damaged its blocks are.
-    util_.VerifyTable(path);
-    MessageLB->setText(util_.RebuildTable(path) ? QStringLiteral("Rebuild was successful.")
-                                                : QStringLiteral("Rebuild was NOT successful."));
+    // Nobody else may open the table until the rebuilt one is in place.
+    const db::TableReservation reservation(path);
+    // Verify only reports: whatever it finds, the rebuild recovers what can be read.
+    try {
+        util_.VerifyTable(path);
+    } catch (const zet::Error&) {
+    }
+    QString reason;
+    const bool rebuilt = util_.RebuildTable(path, &reason);
+    MessageLB->setText(rebuilt && util_.lostNoRows() ? QStringLiteral("Rebuild was successful.")
+                                                     : QStringLiteral("Rebuild was NOT successful."));
+    RowsLB->setText(rebuilt ? rowsText(util_.lastRebuild()) : reason);
 }
 
 void RebuildTable(const QString& path, bool hidden)
 {
-    const QString tablePath = path.left(MaxPathLength);
+    const QString& tablePath = path;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        TBDEUtil util;
-        util.VerifyTable(tablePath);
-        util.RebuildTable(tablePath);
+        {
+            const db::TableReservation reservation(tablePath);
+            TBDEUtil util;
+            try {
+                util.VerifyTable(tablePath);
+            } catch (const zet::Error&) {
+            }
+            util.RebuildTable(tablePath);
+        }
         pause(RebuildResultPauseMs);
         return;
     }

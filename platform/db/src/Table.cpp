@@ -192,7 +192,7 @@ void Table::writeNewTable(const QString& path, paradox::TableDef def)
     guarded([&] {
         if (paradox::tableExists(temp))
             paradox::deleteFamily(temp);
-        paradox::TableFile::create(temp, def)->flush(true);
+        paradox::TableFile::create(temp, def, info.completeBaseName())->flush(true);
         try {
             if (paradox::tableExists(path))
                 paradox::deleteFamily(path);

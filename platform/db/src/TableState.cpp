@@ -4,6 +4,8 @@
 #include <zet/db/Table.h>
 #include <zet/paradox/Family.h>
 #include <zet/paradox/ParadoxError.h>
+#include <zet/paradox/Recovery.h>
+#include <zet/db/TableReservation.h>
 
 #include <QFileInfo>
 
@@ -39,16 +41,71 @@ std::shared_ptr<TableState> findOpen(const QString& key)
     return state;
 }
 
+std::map<QString, std::weak_ptr<TableLock>>& reservations()
+{
+    static std::map<QString, std::weak_ptr<TableLock>> held;
+    return held;
+}
+
 TableBusyError busy(const QString& path)
 {
     return TableBusyError(
         QStringLiteral("The table %1 is in use by another program or window and cannot be opened.")
             .arg(path));
 }
+
+// Finishes a swap of families that a killed program left half done, under
+// the table's exclusive lock; while a live program swaps, the table is busy.
+void recoverIfNeeded(const QString& dbPath)
+{
+    // An interrupted flush is undone by the open itself, under the read
+    // lock (a live writer holds the write lock until its journal is gone).
+    if (!paradox::swapPending(dbPath))
+        return;
+    std::shared_ptr<TableLock> lock = TableState::reserved(TableState::keyOf(dbPath));
+    if (!lock) {
+        lock = std::make_shared<TableLock>(dbPath);
+        if (!lock->tryOpenExclusive())
+            throw busy(dbPath); // a program is in the middle of changing it
+    }
+    try {
+        paradox::recoverTable(dbPath);
+    } catch (const paradox::ParadoxError& e) {
+        throw DbError(e.message());
+    }
+}
+
 } // namespace
+
+QString TableState::keyOf(const QString& dbPath)
+{
+    const QString found = paradox::findTableFile(dbPath);
+    return stateKey(found.isEmpty() ? dbPath : found);
+}
+
+std::shared_ptr<TableLock> TableState::reserved(const QString& key)
+{
+    auto& held = reservations();
+    auto it = held.find(key);
+    if (it == held.end())
+        return {};
+    auto lock = it->second.lock();
+    if (!lock)
+        held.erase(it);
+    return lock;
+}
+
+void TableState::setReserved(const QString& key, const std::shared_ptr<TableLock>& lock)
+{
+    if (lock)
+        reservations()[key] = lock;
+    else
+        reservations().erase(key);
+}
 
 std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool exclusive)
 {
+    recoverIfNeeded(dbPath);
     const QString found = paradox::findTableFile(dbPath);
     if (found.isEmpty())
         throw DbError(QStringLiteral("Table does not exist: %1.").arg(dbPath));
@@ -58,9 +115,12 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
             throw busy(found);
         return state;
     }
-    auto lock = std::make_unique<TableLock>(found);
-    if (!(exclusive ? lock->tryOpenExclusive() : lock->tryOpenShared()))
-        throw busy(found);
+    std::shared_ptr<TableLock> lock = reserved(key);
+    if (!lock) {
+        lock = std::make_shared<TableLock>(found);
+        if (!(exclusive ? lock->tryOpenExclusive() : lock->tryOpenShared()))
+            throw busy(found);
+    }
     std::shared_ptr<TableState> state(new TableState());
     state->key_ = key;
     state->path_ = found;
@@ -90,13 +150,15 @@ bool TableState::isOpenHere(const QString& dbPath)
     return !found.isEmpty() && findOpen(stateKey(found)) != nullptr;
 }
 
-std::unique_ptr<TableLock> TableState::lockExclusively(const QString& dbPath)
+std::shared_ptr<TableLock> TableState::lockExclusively(const QString& dbPath)
 {
     const QString found = paradox::findTableFile(dbPath);
     const QString path = found.isEmpty() ? dbPath : found;
     if (!found.isEmpty() && findOpen(stateKey(found)))
         throw busy(path);
-    auto lock = std::make_unique<TableLock>(path);
+    if (auto held = reserved(stateKey(path)))
+        return held;
+    auto lock = std::make_shared<TableLock>(path);
     if (!lock->tryOpenExclusive())
         throw busy(path);
     return lock;
@@ -193,6 +255,30 @@ TableState::Write::~Write()
         s_.changed(nullptr);
     }
     s_.lock_->unlockIo();
+}
+
+TableReservation::TableReservation(const QString& dbPath, Take take) : key_(TableState::keyOf(dbPath))
+{
+    const QString found = paradox::findTableFile(dbPath);
+    const QString path = found.isEmpty() ? dbPath : found;
+    if (TableState::reserved(key_))
+        throw busy(path);
+    if (auto open = findOpen(key_)) {
+        if (take != Take::FromExclusiveOpen || !open->exclusive())
+            throw busy(path);
+        lock_ = open->lock();
+    } else {
+        auto lock = std::make_shared<TableLock>(path);
+        if (!lock->tryOpenExclusive())
+            throw busy(path);
+        lock_ = lock;
+    }
+    TableState::setReserved(key_, lock_);
+}
+
+TableReservation::~TableReservation()
+{
+    TableState::setReserved(key_, nullptr);
 }
 
 } // namespace zet::db

@@ -28,8 +28,14 @@ public:
     static std::shared_ptr<TableState> acquire(const QString& dbPath, bool exclusive);
     // True when this process has the table open through any cursor.
     static bool isOpenHere(const QString& dbPath);
-    // Holds the table's lock exclusively for a create, empty or delete.
-    static std::unique_ptr<TableLock> lockExclusively(const QString& dbPath);
+    // Holds the table's lock exclusively for a create, empty or delete
+    // (the reservation's, when this process holds one).
+    static std::shared_ptr<TableLock> lockExclusively(const QString& dbPath);
+    // The identity of a table file in this process.
+    static QString keyOf(const QString& dbPath);
+    // The lock of a live reservation of this process, or null.
+    static std::shared_ptr<TableLock> reserved(const QString& key);
+    static void setReserved(const QString& key, const std::shared_ptr<TableLock>& lock);
 
     ~TableState();
 
@@ -37,6 +43,7 @@ public:
     const QString& path() const { return path_; }
     std::uint64_t generation() const { return generation_; }
     bool exclusive() const { return exclusive_; }
+    const std::shared_ptr<TableLock>& lock() const { return lock_; }
 
     // Re-reads the file when another program has flushed it since.
     void refreshFromDisk();
@@ -71,7 +78,7 @@ private:
     QString key_;
     QString path_;
     std::unique_ptr<paradox::TableFile> file_;
-    std::unique_ptr<TableLock> lock_;
+    std::shared_ptr<TableLock> lock_; // shared with a TableReservation of this process
     bool exclusive_ = false;
     std::uint64_t generation_ = 1;
     QElapsedTimer lastCheck_;

@@ -158,6 +158,41 @@ void BlobFile::release(const char* ref)
     file_->write(head, 1);
 }
 
+qint64 BlobFile::freeMarkOffset(const char* ref)
+{
+    const std::uint32_t offset = le32(ref);
+    if (offset == 0 || (offset & 0xFF) != 0xFF)
+        return -1;
+    openFile();
+    const qint64 block = offset & 0xFFFFFF00u;
+    char head[SingleHeader];
+    if (!file_->seek(block) || file_->read(head, SingleHeader) != SingleHeader || head[0] != 2)
+        return -1;
+    return block;
+}
+
+void BlobFile::patch(qint64 offset, const QByteArray& bytes)
+{
+    openFile();
+    if (!file_->seek(offset) || file_->write(bytes) != bytes.size())
+        throwTableError(path_,
+                        QStringLiteral("the blob file cannot be written (%1)").arg(file_->errorString()));
+}
+
+QByteArray BlobFile::readAt(qint64 offset, qint64 size)
+{
+    openFile();
+    if (!file_->seek(offset))
+        return {};
+    return file_->read(size);
+}
+
+qint64 BlobFile::size()
+{
+    openFile();
+    return file_->size();
+}
+
 void BlobFile::sync()
 {
     if (!file_)

@@ -26,6 +26,13 @@ public:
     void write(const QByteArray& data, char* leader, int leaderLen, char* ref);
     // Marks the block a reference owns as free (no effect for in-record blobs).
     void release(const char* ref);
+    // Where release() would mark a block free (its type byte), or -1 when the
+    // reference owns no block of its own.
+    qint64 freeMarkOffset(const char* ref);
+    // Writes bytes in place (the flush's free marks, a rollback).
+    void patch(qint64 offset, const QByteArray& bytes);
+    QByteArray readAt(qint64 offset, qint64 size);
+    qint64 size();
     void sync();
     QString path() const { return path_; }
 

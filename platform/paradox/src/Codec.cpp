@@ -3,6 +3,7 @@
 #include <zet/common/CodePage.h>
 #include <zet/paradox/ParadoxError.h>
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <bit>
@@ -101,6 +102,10 @@ double toDouble(const Value& v, const QString& field)
     wrongValue(field, QStringLiteral("is not a number"));
 }
 
+// 32 digits in nibbles after the sign-and-decimals byte; the last
+// `decimals` of them are the fraction. Negative values store each digit as
+// 15 minus the digit. The digits are read as decimal text, so the double is
+// the one nearest to the stored number.
 bool decodeBcd(const char* p, Value& out)
 {
     const auto b0 = std::uint8_t(p[0]);
@@ -108,17 +113,25 @@ bool decodeBcd(const char* p, Value& out)
     const int decimals = b0 & 0x3F;
     if (decimals > 32)
         return false;
-    double value = 0;
+    QByteArray text;
+    text.reserve(36);
+    if (!positive)
+        text += '-';
     for (int i = 0; i < 32; ++i) {
         int nib = (std::uint8_t(p[1 + i / 2]) >> (i % 2 ? 0 : 4)) & 0x0F;
         if (!positive)
             nib = 0x0F - nib;
         if (nib > 9)
             return false;
-        value = value * 10 + nib;
+        if (i == 32 - decimals)
+            text += '.';
+        text += char('0' + nib);
     }
-    value /= std::pow(10.0, decimals);
-    out = positive ? value : -value;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    out = value == 0 ? 0.0 : value;
     return true;
 }
 
@@ -127,11 +140,14 @@ void encodeBcd(char* p, int decimals, double d, const QString& field)
     if (!std::isfinite(d))
         wrongValue(field, QStringLiteral("is not a finite number"));
     decimals = std::clamp(decimals, 0, 32);
-    const bool negative = d < 0;
-    // Digits as text: exactly 32 - decimals integer digits and `decimals` fraction digits.
-    const QString text = QString::number(std::fabs(d), 'f', decimals).remove(QLatin1Char('.'));
+    // Digits as text, rounded to the field's decimals; leading zeros of the
+    // integer part take no digit places.
+    QString text = QString::number(std::fabs(d), 'f', decimals).remove(QLatin1Char('.'));
+    while (text.size() > 1 && text.startsWith(QLatin1Char('0')))
+        text.remove(0, 1);
     if (text.size() > 32)
         wrongValue(field, QStringLiteral("has too many digits"));
+    const bool negative = d < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]")));
     const QString digits = text.rightJustified(32, QLatin1Char('0'));
     std::memset(p, 0, 17);
     p[0] = char((negative ? 0x00 : 0x80) | 0x40 | decimals);

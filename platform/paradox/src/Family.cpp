@@ -1,4 +1,7 @@
 #include "Errors.h"
+#include "Journal.h"
+
+#include <zet/paradox/Recovery.h>
 
 #include <zet/common/Folders.h>
 #include <zet/paradox/Family.h>
@@ -75,6 +78,7 @@ bool tableExists(const QString& dbPath)
 
 void copyFamily(const QString& fromDbPath, const QString& toDbPath)
 {
+    recoverTable(fromDbPath);
     if (!tableExists(fromDbPath))
         fail(fromDbPath, QStringLiteral("the table does not exist"));
     if (tableExists(toDbPath))
@@ -110,6 +114,7 @@ void copyFamily(const QString& fromDbPath, const QString& toDbPath)
 
 void renameFamily(const QString& fromDbPath, const QString& toDbPath)
 {
+    recoverTable(fromDbPath);
     if (!tableExists(fromDbPath))
         fail(fromDbPath, QStringLiteral("the table does not exist"));
     if (tableExists(toDbPath))
@@ -132,6 +137,11 @@ void deleteFamily(const QString& dbPath)
     for (const QString& f : familyFiles(dbPath))
         if (!QFile::remove(f))
             fail(dbPath, QStringLiteral("\"%1\" cannot be deleted").arg(QDir::toNativeSeparators(f)));
+    // A journal or swap record of the deleted table must not act on a new
+    // table of the same name.
+    for (const QString& leftover : {journalPath(dbPath), swapRecordPath(dbPath)})
+        if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
+            fail(dbPath, QStringLiteral("\"%1\" cannot be deleted").arg(QDir::toNativeSeparators(leftover)));
 }
 
 } // namespace zet::paradox

@@ -164,13 +164,9 @@ Header parseHeader(const QByteArray& b, qint64 fileSize, const QString& file)
         h.codePage = le16(p + 0x6A);
         h.changeCount = le16(p + 0x70);
     }
-    const qint64 dataEnd = qint64(h.headerSize) + qint64(h.fileBlocks) * h.blockSize;
-    if (dataEnd > fileSize)
-        throwCorrupt(file,
-                     QStringLiteral("the file is %1 bytes long but its header counts %2 blocks of %3 bytes")
-                         .arg(fileSize)
-                         .arg(h.fileBlocks)
-                         .arg(h.blockSize));
+    // A header counting blocks beyond the end of the file is left to the
+    // readers of the blocks: other programs write such files with every
+    // record inside the file.
     if (h.firstBlock > h.fileBlocks || h.lastBlock > h.fileBlocks)
         throwCorrupt(file, QStringLiteral("the first or last block lies beyond the %1 blocks of the file")
                                .arg(h.fileBlocks));

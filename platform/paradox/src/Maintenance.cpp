@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include "Journal.h"
+#include <zet/paradox/Recovery.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,20 +55,46 @@ QString freeSibling(const QString& dbPath, const QString& suffix, bool numberFir
 }
 
 // Swaps a finished family under tempDb in for the family of dbPath; the
-// original goes to keepAs (or is deleted when keepAs is empty). On failure
-// every original file is back under its own name.
-void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs)
+// original goes to keepAs (or is removed when keepAs is empty). The new files
+// and the folder are synced first; then the decision is written, and from
+// there on the swap is finished here or by the next open. `decided` tells the
+// caller whether the temporary family still belongs to it.
+void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs, bool& decided)
 {
-    const QString parked = keepAs.isEmpty() ? freeSibling(dbPath, QStringLiteral("_old"), false) : keepAs;
-    renameFamily(dbPath, parked);
-    try {
-        renameFamily(tempDb, dbPath);
-    } catch (...) {
-        renameFamily(parked, dbPath);
-        throw;
+    decided = false;
+    const QString db = findTableFile(dbPath);
+    const QStringList olds = familyFiles(db);
+    const QStringList news = familyFiles(tempDb);
+    for (const QString& n : news)
+        syncPath(n);
+    syncFolderOf(db);
+    const QString parkedDb = keepAs.isEmpty() ? freeSibling(db, QStringLiteral("_old"), false) : keepAs;
+    const QFileInfo parked(parkedDb);
+    const QFileInfo target(db);
+    SwapPlan plan;
+    for (const QString& o : olds)
+        plan.park.emplace_back(o, parked.dir().filePath(parked.completeBaseName() + QLatin1Char('.') +
+                                                        QFileInfo(o).suffix()));
+    for (const QString& n : news) {
+        const QString suffix = QFileInfo(n).suffix();
+        QString final = target.dir().filePath(target.completeBaseName() + QLatin1Char('.') + suffix);
+        for (const QString& o : olds)
+            if (QFileInfo(o).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+                final = o;
+        plan.move.emplace_back(n, final);
     }
     if (keepAs.isEmpty())
-        deleteFamily(parked);
+        plan.dropBase = parkedDb;
+    decideSwap(db, plan);
+    decided = true;
+    finishSwap(db);
+}
+
+bool isSecondaryFile(const QString& file)
+{
+    static const QRegularExpression re(QStringLiteral("^(VAL|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(QFileInfo(file).suffix()).hasMatch();
 }
 
 void syncFile(const QString& path)
@@ -78,7 +107,8 @@ void syncFile(const QString& path)
 struct Loaded {
     TableFileImpl t;
     std::vector<LoadProblem> problems;
-    // Records of blocks whose header was unusable: kept for the problem table.
+    // Records of blocks whose record count was unusable: every slot that is
+    // not empty, to be recovered when it reads cleanly.
     std::vector<QByteArray> doubtful;
     QByteArray bytes;
 };
@@ -96,9 +126,9 @@ void loadTolerant(Loaded& l, const QString& path)
     t.chain.clear();
     walkChain(
         t.header, l.bytes, t.recordSize,
-        [&](int number, int next, int prev, const char* recs, int n) {
+        [&](int number, int next, int prev, const char* recs, int n, int room) {
             if (n < 0) {
-                for (int i = 0; i < t.perBlock; ++i) {
+                for (int i = 0; i < room; ++i) {
                     const char* r = recs + qsizetype(i) * t.recordSize;
                     if (std::any_of(r, r + t.recordSize, [](char c) { return c != 0; }))
                         l.doubtful.emplace_back(r, t.recordSize);
@@ -216,14 +246,14 @@ private:
 // references) do not change: the blob file and every other companion are
 // copied as they are.
 void writeRepacked(const QString& source, const Header& sourceHeader, const QByteArray& bytes, int recordSize,
-                   int keySize, const TableDef& def, const QString& dbPath)
+                   int keySize, const TableDef& def, const QString& dbPath, const QString& tableName)
 {
     Header h = sourceHeader;
     h.blockSize = def.blockSize;
     h.versionByte = versionForLevel(def.level);
     h.integrityByte = std::uint8_t((h.integrityByte & ~1) | (def.strictIntegrity ? 1 : 0));
     h.restructureVersion = (h.restructureVersion + 1) & 0xFF;
-    h.tableName = QFileInfo(dbPath).completeBaseName();
+    h.tableName = tableName;
     h.headerSize = headerSizeFor(h);
     const int rs = recordSize;
     const int perBlock = (h.blockSize - BlockHeaderSize) / rs;
@@ -273,7 +303,7 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
     };
     walkChain(
         sourceHeader, bytes, rs,
-        [&](int, int, int, const char* recs, int n) {
+        [&](int, int, int, const char* recs, int n, int) {
             for (int i = 0; i < n; ++i) {
                 if (written == count)
                     throwCorrupt(source,
@@ -315,8 +345,9 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
         save(companionPath(dbPath, QStringLiteral("PX")), buildPrimaryIndex(h, leaves));
     for (const QString& f : familyFiles(source)) {
         const QString ext = QFileInfo(f).suffix();
+        // Secondary indexes and validity files would describe the old blocks.
         if (ext.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0 ||
-            ext.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0)
+            ext.compare(QLatin1String("PX"), Qt::CaseInsensitive) == 0 || isSecondaryFile(f))
             continue;
         const QString target =
             QFileInfo(dbPath).dir().filePath(QFileInfo(dbPath).completeBaseName() + QLatin1Char('.') + ext);
@@ -330,11 +361,42 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
 
 TableProperties readProperties(const QString& dbPath)
 {
-    return TableFile::open(dbPath, TableFile::Mode::ReadOnly)->properties();
+    recoverTable(dbPath);
+    const QString path = requireTable(dbPath);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(f.errorString()));
+    // The header alone: the blocks may be damaged.
+    const QByteArray head = f.read(0x10000);
+    const Header h = parseHeader(head, f.size(), path);
+    if (h.fileType != KeyedDb && h.fileType != UnkeyedDb)
+        throwCorrupt(path, QStringLiteral("it is not a table data file"));
+    TableFileImpl t;
+    t.header = h;
+    setupLayout(t);
+    TableProperties p;
+    p.fieldCount = int(t.def.fields.size());
+    p.recordSize = t.recordSize;
+    p.keyFieldCount = t.def.keyFieldCount;
+    p.restructureVersion = h.restructureVersion;
+    p.auxPasswordCount = h.auxPasswords;
+    p.codePage = t.def.codePage;
+    p.blockSize = t.def.blockSize;
+    p.level = t.def.level;
+    p.strictIntegrity = t.def.strictIntegrity;
+    p.recordCount = int(std::min<std::uint32_t>(h.recordCount, 0x7FFFFFFF));
+    p.indexCount = t.def.keyFieldCount > 0 ? 1 : 0;
+    for (const QString& file : familyFiles(path)) {
+        const QString ext = QFileInfo(file).suffix().toUpper();
+        if (ext.size() == 3 && ext[0] == QLatin1Char('X'))
+            ++p.indexCount;
+    }
+    return p;
 }
 
 void restructure(const QString& dbPath, const QString& option, const QString& value)
 {
+    recoverTable(dbPath);
     const QString path = requireTable(dbPath);
     QString temp;
     {
@@ -349,23 +411,31 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
         TableDef def;
         checkOption(path, t.def, option, value, def);
         temp = freeSibling(path, QStringLiteral("_rst"), false);
+        beginSwap(path, temp);
         try {
-            writeRepacked(path, t.header, bytes, t.recordSize, t.keySize, def, temp);
+            writeRepacked(path, t.header, bytes, t.recordSize, t.keySize, def, temp,
+                          QFileInfo(path).completeBaseName());
         } catch (...) {
             deleteFamily(temp);
+            abandonSwap(path);
             throw;
         }
     }
+    bool decided = false;
     try {
-        swapIn(path, temp, QString());
+        swapIn(path, temp, QString(), decided);
     } catch (...) {
-        deleteFamily(temp);
+        if (!decided) {
+            deleteFamily(temp);
+            abandonSwap(path);
+        }
         throw;
     }
 }
 
 VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
 {
+    recoverTable(dbPath);
     const QString path = requireTable(dbPath);
     VerifyResult result;
     report(progress, UtilityPhase::Header, 0);
@@ -400,7 +470,19 @@ VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
     report(progress, UtilityPhase::Data, 0);
     for (const auto& p : l.problems)
         result.problems << p.text;
-    result.damagedRecords += int(l.doubtful.size());
+    const qint64 inFile = (l.bytes.size() - t.header.headerSize) / t.header.blockSize;
+    if (inFile < t.header.fileBlocks)
+        result.problems << QStringLiteral("The header counts %1 blocks but the file holds %2.")
+                               .arg(t.header.fileBlocks)
+                               .arg(inFile);
+    for (const QByteArray& rec : l.doubtful) {
+        QString problem;
+        t.decodeRecord(rec.constData(), &problem);
+        if (problem.isEmpty())
+            ++result.readableRecords;
+        else
+            ++result.damagedRecords;
+    }
     const QByteArray* prevKey = nullptr;
     QByteArray prevKeyBytes;
     bool orderBroken = false;
@@ -436,6 +518,7 @@ VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
 
 RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
 {
+    recoverTable(dbPath);
     const QString path = requireTable(dbPath);
     report(progress, UtilityPhase::Header, 0);
     Loaded l;
@@ -447,20 +530,23 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
     TableDef def = t.def;
     const QString temp = freeSibling(path, QStringLiteral("_rbd"), false);
     RebuildResult result;
+    result.expected = int(std::min<std::uint32_t>(t.header.recordCount, 0x7FFFFFFF));
     std::unique_ptr<TableFile> keyViol;
     std::unique_ptr<TableFile> problems;
     TableDef sideDef = def;
     sideDef.keyFieldCount = 0;
     sideDef.strictIntegrity = false;
     QStringList created;
+    bool decided = false;
+    beginSwap(path, temp);
     try {
-        auto out = TableFile::create(temp, def);
+        auto out = TableFile::create(temp, def, QFileInfo(path).completeBaseName());
         created << temp;
         auto toSide = [&](std::unique_ptr<TableFile>& side, QString& sidePath, const QString& suffix,
                           const Record& r) {
             if (!side) {
                 sidePath = freeSibling(path, suffix, false);
-                side = TableFile::create(sidePath, sideDef);
+                side = TableFile::create(sidePath, sideDef, QFileInfo(sidePath).completeBaseName());
                 created << sidePath;
             }
             side->insert(r);
@@ -488,11 +574,23 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
             }
             report(progress, UtilityPhase::Rebuild, done * 100 / total);
         }
+        // Slots of blocks whose record count was damaged: what reads cleanly
+        // is recovered, the rest kept for inspection.
         for (const QByteArray& rec : l.doubtful) {
             QString problem;
-            toSide(problems, result.problemPath, QStringLiteral("_Problem"),
-                   t.decodeRecord(rec.constData(), &problem));
-            ++result.problems;
+            Record r = t.decodeRecord(rec.constData(), &problem);
+            if (!problem.isEmpty()) {
+                toSide(problems, result.problemPath, QStringLiteral("_Problem"), r);
+                ++result.problems;
+                continue;
+            }
+            try {
+                out->insert(r);
+                ++result.recovered;
+            } catch (const KeyViolationError&) {
+                toSide(keyViol, result.keyViolationPath, QStringLiteral("_KeyViol"), r);
+                ++result.keyViolations;
+            }
         }
         report(progress, UtilityPhase::Data, 100);
         out->flush(true);
@@ -505,12 +603,15 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
         problems.reset();
         t.blobs.reset();
         result.backupPath = freeSibling(path, QStringLiteral("_Backup"), false);
-        swapIn(path, temp, result.backupPath);
+        swapIn(path, temp, result.backupPath, decided);
     } catch (...) {
         keyViol.reset();
         problems.reset();
         for (const QString& c : created)
-            deleteFamily(c);
+            if (!decided || c != temp)
+                deleteFamily(c);
+        if (!decided)
+            abandonSwap(path);
         throw;
     }
     report(progress, UtilityPhase::Rebuild, 100);

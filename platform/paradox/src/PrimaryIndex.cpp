@@ -128,6 +128,8 @@ std::vector<IndexEntry> readPrimaryIndex(const QByteArray& bytes, const Header& 
         if (block < 1 || block > h.fileBlocks)
             throwCorrupt(file,
                          QStringLiteral("an index entry points to block %1, beyond the file").arg(block));
+        if (h.headerSize + qint64(block) * h.blockSize > bytes.size())
+            throwCorrupt(file, QStringLiteral("index block %1 lies beyond the end of the file").arg(block));
         const char* p = bytes.constData() + h.headerSize + qint64(block - 1) * h.blockSize;
         const int ads = std::int16_t(le16(p + 4));
         if (ads < 0 || ads % entrySize != 0 || ads / entrySize + 1 > perBlock)
@@ -145,32 +147,6 @@ std::vector<IndexEntry> readPrimaryIndex(const QByteArray& bytes, const Header& 
     };
     walk(h.indexRoot, h.indexLevels);
     return out;
-}
-
-void TableFileImpl::writePrimaryIndex(bool toDisk)
-{
-    std::vector<IndexEntry> leaves;
-    leaves.reserve(chain.size());
-    for (const Block& b : chain)
-        leaves.push_back(IndexEntry{b.data.left(keySize), b.number, b.count(recordSize)});
-    const QByteArray bytes = buildPrimaryIndex(header, leaves);
-    const QString px = companionPath(path, QStringLiteral("PX"));
-    // Written aside and renamed over the old index, so a reader never sees
-    // half of it.
-    const QString temp = px + QStringLiteral(".new");
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.flush() ||
-        (toDisk && ::fsync(f.handle()) != 0)) {
-        const QString why = f.errorString();
-        f.close();
-        QFile::remove(temp);
-        throwTableError(px, QStringLiteral("the primary index cannot be written (%1)").arg(why));
-    }
-    f.close();
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(px).constData()) != 0) {
-        QFile::remove(temp);
-        throwTableError(px, QStringLiteral("the primary index cannot be replaced"));
-    }
 }
 
 } // namespace zet::paradox

@@ -3,6 +3,7 @@
 
 #include <zet/paradox/Family.h>
 #include <zet/paradox/TableFile.h>
+#include <zet/paradox/Recovery.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,12 @@ TableFile::~TableFile() = default;
 
 std::unique_ptr<TableFile> TableFile::create(const QString& path, const TableDef& def)
 {
-    TableFileImpl::writeNew(path, def);
+    return create(path, def, QFileInfo(path).completeBaseName());
+}
+
+std::unique_ptr<TableFile> TableFile::create(const QString& path, const TableDef& def, const QString& tableName)
+{
+    TableFileImpl::writeNew(path, def, tableName);
     auto t = open(path);
     if (def.keyFieldCount > 0) {
         t->d->indexDirty = true;
@@ -201,6 +207,10 @@ std::uint32_t TableFile::changeCount() const
 
 bool TableFile::reloadIfChanged()
 {
+    if (needsRecovery(d->path)) {
+        d->load(d->path, d->mode);
+        return true;
+    }
     QFile f(d->path);
     if (!f.open(QIODevice::ReadOnly))
         return false;

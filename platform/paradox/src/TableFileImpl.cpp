@@ -1,6 +1,8 @@
 #include "TableFileImpl.h"
 
 #include "Codec.h"
+#include "Journal.h"
+#include "PrimaryIndex.h"
 #include "Errors.h"
 
 #include <zet/common/CodePage.h>
@@ -8,6 +10,9 @@
 #include <zet/paradox/Family.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <zet/paradox/Recovery.h>
 
 #include <algorithm>
 #include <cstring>
@@ -109,8 +114,7 @@ void setupLayout(TableFileImpl& t)
     t.perBlock = (h.blockSize - BlockHeaderSize) / t.recordSize;
 }
 
-void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
-               const std::function<void(int number, int next, int prev, const char* records, int n)>& take,
+void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const ChainVisitor& take,
                const QString& file, std::vector<LoadProblem>* problems)
 {
     auto fault = [&](const QString& what) {
@@ -119,6 +123,13 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
         problems->push_back({what});
     };
     const int perBlock = (h.blockSize - BlockHeaderSize) / recordSize;
+    // Other programs leave files whose last blocks are missing although the
+    // header counts them: only blocks that are really read must be there.
+    auto roomOf = [&](int b) {
+        const qint64 start = h.headerSize + qint64(b - 1) * h.blockSize;
+        const qint64 room = std::min<qint64>(h.blockSize, bytes.size() - start) - BlockHeaderSize;
+        return room < 0 ? -1 : int(std::min<qint64>(perBlock, room / recordSize));
+    };
     std::vector<char> visited(size_t(h.fileBlocks) + 1, 0);
     int b = h.firstBlock;
     int prev = 0;
@@ -141,6 +152,12 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
             break;
         }
         visited[size_t(b)] = 1;
+        const int room = roomOf(b);
+        if (room < 0) {
+            fault(QStringLiteral("block %1 lies beyond the end of the file").arg(b));
+            broken = true;
+            break;
+        }
         const char* p = bytes.constData() + h.headerSize + qint64(b - 1) * h.blockSize;
         const int next = le16(p);
         const int back = le16(p + 2);
@@ -155,11 +172,15 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
         }
         if (ads < -recordSize || ads % recordSize != 0 || ads / recordSize + 1 > perBlock) {
             fault(QStringLiteral("block %1 holds an impossible record count").arg(b));
-            take(b, next, back, p + BlockHeaderSize, -1);
+            take(b, next, back, p + BlockHeaderSize, -1, room);
+        } else if (ads / recordSize + 1 > room) {
+            fault(QStringLiteral("block %1 is cut off by the end of the file").arg(b));
+            total += room;
+            take(b, next, back, p + BlockHeaderSize, room, room);
         } else {
             const int n = ads / recordSize + 1;
             total += n;
-            take(b, next, back, p + BlockHeaderSize, n);
+            take(b, next, back, p + BlockHeaderSize, n, room);
         }
         prev = b;
         b = next;
@@ -171,13 +192,15 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
     if (broken && problems) {
         // Salvage: blocks the broken chain no longer reaches, in file order.
         for (int n = 1; n <= h.fileBlocks; ++n) {
-            if (visited[size_t(n)])
+            const int room = roomOf(n);
+            if (visited[size_t(n)] || room < 0)
                 continue;
             const char* p = bytes.constData() + h.headerSize + qint64(n - 1) * h.blockSize;
             const int ads = std::int16_t(le16(p + 4));
             if (ads >= 0 && ads % recordSize == 0 && ads / recordSize + 1 <= perBlock) {
-                total += ads / recordSize + 1;
-                take(n, le16(p), le16(p + 2), p + BlockHeaderSize, ads / recordSize + 1);
+                const int count = std::min(room, ads / recordSize + 1);
+                total += count;
+                take(n, le16(p), le16(p + 2), p + BlockHeaderSize, count, room);
             }
         }
     }
@@ -189,28 +212,38 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize,
 
 void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProblem>* problems)
 {
-    t.chain.clear();
+    // Built aside: a fault leaves the table's blocks as they were.
+    std::vector<TableFileImpl::Block> chain;
     std::vector<char> used(size_t(t.header.fileBlocks) + 1, 0);
     walkChain(
         t.header, bytes, t.recordSize,
-        [&](int number, int next, int prev, const char* recs, int n) {
+        [&](int number, int next, int prev, const char* recs, int n, int) {
             used[size_t(number)] = 1;
             if (n <= 0)
                 return;
             TableFileImpl::Block blk;
-            blk.data = QByteArray(recs, qsizetype(n) * t.recordSize);
+            // A view into the file image: a block is copied only when it changes.
+            blk.data = QByteArray::fromRawData(recs, qsizetype(n) * t.recordSize);
             blk.number = std::uint16_t(number);
             blk.diskNext = std::uint16_t(next);
             blk.diskPrev = std::uint16_t(prev);
             blk.dirty = false;
-            t.chain.push_back(std::move(blk));
+            chain.push_back(std::move(blk));
         },
         t.path, problems);
+    t.chain = std::move(chain);
+    // A header may count blocks the file does not hold (other programs
+    // leave such files): only blocks that exist or are in use are kept.
+    const qint64 present = (bytes.size() - t.header.headerSize + t.header.blockSize - 1) / t.header.blockSize;
+    int highest = 0;
+    for (int n = 1; n <= t.header.fileBlocks; ++n)
+        if (used[size_t(n)])
+            highest = n;
+    t.fileBlocks = int(std::min<qint64>(t.header.fileBlocks, std::max<qint64>(present, highest)));
     t.freeNumbers.clear();
-    for (int n = t.header.fileBlocks; n >= 1; --n)
+    for (int n = t.fileBlocks; n >= 1; --n)
         if (!used[size_t(n)])
             t.freeNumbers.push_back(std::uint16_t(n));
-    t.fileBlocks = t.header.fileBlocks;
     t.rebuildCounts();
 }
 
@@ -228,7 +261,7 @@ void TableFileImpl::rebuildCounts()
 
 // ---- create / load ---------------------------------------------------------
 
-void TableFileImpl::writeNew(const QString& path, const TableDef& def)
+void TableFileImpl::writeNew(const QString& path, const TableDef& def, const QString& tableName)
 {
     const auto fail = [&](const QString& what) { throwTableError(path, what); };
     if (def.level != 3 && def.level != 4 && def.level != 5 && def.level != 7)
@@ -277,6 +310,7 @@ void TableFileImpl::writeNew(const QString& path, const TableDef& def)
         fail(QStringLiteral("a record of %1 bytes does not fit a block of %2 bytes")
                  .arg(recordSize)
                  .arg(def.blockSize));
+    recoverTable(path);
     if (tableExists(path))
         fail(QStringLiteral("the table exists already"));
     h.recordSize = recordSize;
@@ -286,7 +320,7 @@ void TableFileImpl::writeNew(const QString& path, const TableDef& def)
     h.versionByte = versionForLevel(def.level);
     h.codePage = def.codePage;
     h.integrityByte = def.strictIntegrity ? 1 : 0;
-    h.tableName = QFileInfo(path).completeBaseName();
+    h.tableName = tableName;
     h.headerSize = headerSizeFor(h);
     if (h.headerSize > 0xFFFF)
         fail(QStringLiteral("the field names do not fit the header"));
@@ -308,6 +342,12 @@ void TableFileImpl::writeNew(const QString& path, const TableDef& def)
 
 void TableFileImpl::load(const QString& requested, TableFile::Mode m)
 {
+    if (needsRecovery(requested)) {
+        if (m == TableFile::Mode::ReadOnly && !QFileInfo(QFileInfo(requested).absolutePath()).isWritable())
+            throwTableError(requested, QStringLiteral("a change to it was interrupted and cannot be undone "
+                                                      "because its folder is write-protected"));
+        recoverTable(requested);
+    }
     const QString found = findTableFile(requested);
     if (found.isEmpty())
         throw ParadoxError(
@@ -318,7 +358,16 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
     if (!file->open(mode == TableFile::Mode::ReadOnly ? QIODevice::ReadOnly
                                                       : QIODevice::ReadWrite | QIODevice::Unbuffered))
         throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(file->errorString()));
-    const QByteArray bytes = file->readAll();
+    // Unchanged blocks are views into the file image. The image they point
+    // into stays until loadChain has replaced them, also when this load fails.
+    QByteArray previous = std::move(fileImage);
+    fileImage = file->readAll();
+    bool chainReplaced = false;
+    const auto keepViewsValid = qScopeGuard([&] {
+        if (!chainReplaced)
+            std::swap(fileImage, previous);
+    });
+    const QByteArray& bytes = fileImage;
     header = parseHeader(bytes, bytes.size(), path);
     if (header.fileType != KeyedDb && header.fileType != UnkeyedDb)
         throwCorrupt(path, QStringLiteral("it is not a table data file"));
@@ -327,7 +376,21 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
         if (isBlobType(def.fields[size_t(i)].type))
             throwCorrupt(path, QStringLiteral("a blob field is part of the key"));
     loadChain(*this, bytes, nullptr);
+    chainReplaced = true;
+    if (keySize > 0) {
+        // A key out of order would make every look-up behind it miss.
+        const char* prev = nullptr;
+        for (const Block& b : chain) {
+            for (int i = 0; i < b.count(recordSize); ++i) {
+                const char* rec = b.data.constData() + qsizetype(i) * recordSize;
+                if (prev && std::memcmp(prev, rec, size_t(keySize)) >= 0)
+                    throwCorrupt(path, QStringLiteral("its records are not in key order in block %1").arg(b.number));
+                prev = rec;
+            }
+        }
+    }
     diskHeader = bytes.left(header.headerSize);
+    secondaryChecked = false;
     changes = header.changeCount;
     const bool hasBlobs = std::any_of(def.fields.begin(), def.fields.end(),
                                       [](const FieldDef& fd) { return isBlobType(fd.type); });
@@ -338,6 +401,7 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
             throwTableError(path,
                             QStringLiteral("its blob file \"%1\" is missing").arg(tableDisplayName(mb)));
         blobs = std::make_unique<BlobFile>(mb, mode == TableFile::Mode::ReadWrite);
+        committedBlobSize = QFileInfo(mb).size();
     }
     headerDirty = indexDirty = false;
     blanked.clear();
@@ -594,13 +658,55 @@ void TableFileImpl::checkWritable() const
 
 namespace {
 
-void writeOrThrow(QFile& f, qint64 pos, const char* data, qint64 size, const QString& path)
+// One write of a flush: new bytes for a place in one file of the family.
+struct Change {
+    JournalFile::Code file;
+    qint64 offset;
+    QByteArray bytes;
+};
+
+QByteArray readRange(QFile& f, qint64 offset, qint64 size)
 {
-    if (!f.seek(pos) || f.write(data, size) != size)
+    if (size <= 0 || !f.seek(offset))
+        return {};
+    return f.read(size);
+}
+
+void writeOrThrow(QFile& f, qint64 pos, const QByteArray& data, const QString& path)
+{
+    if (!f.seek(pos) || f.write(data) != data.size())
         throwTableError(path, QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
 }
 
 } // namespace
+
+QByteArray TableFileImpl::primaryIndexBytes() const
+{
+    std::vector<IndexEntry> leaves;
+    leaves.reserve(chain.size());
+    for (const Block& b : chain)
+        leaves.push_back(IndexEntry{b.data.left(keySize), b.number, b.count(recordSize)});
+    return buildPrimaryIndex(header, leaves);
+}
+
+void TableFileImpl::dropSecondaryFiles()
+{
+    // Secondary indexes and validity files of other programs hold record
+    // positions and settings this layer does not keep up to date: they go
+    // with the first change, so no stale index stays beside the table.
+    if (secondaryChecked)
+        return;
+    secondaryChecked = true;
+    static const QRegularExpression stale(QStringLiteral("^(VAL|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const QString& f : familyFiles(path))
+        if (stale.match(QFileInfo(f).suffix()).hasMatch()) {
+            observeWrite("drop-secondary");
+            if (!QFile::remove(f))
+                throwTableError(path, QStringLiteral("its out-of-date index \"%1\" cannot be removed")
+                                          .arg(QDir::toNativeSeparators(f)));
+        }
+}
 
 void TableFileImpl::flush(bool toDisk)
 {
@@ -609,23 +715,23 @@ void TableFileImpl::flush(bool toDisk)
         Block& b = chain[i];
         const std::uint16_t next = i + 1 < chain.size() ? chain[i + 1].number : 0;
         const std::uint16_t prev = i > 0 ? chain[i - 1].number : 0;
-        if (b.dirty || b.diskNext != next || b.diskPrev != prev) {
-            b.diskNext = next;
-            b.diskPrev = prev;
+        if (b.dirty || b.diskNext != next || b.diskPrev != prev)
             writes.emplace_back(b.number, &b);
-        }
     }
     if (writes.empty() && blanked.empty() && !headerDirty && !indexDirty) {
-        if (toDisk)
+        if (toDisk) {
             ::fsync(file->handle());
+            if (blobs)
+                blobs->sync();
+        }
         return;
     }
     checkWritable();
+    dropSecondaryFiles();
+
+    // 1. Everything the flush will write, in memory.
+    std::vector<Change> edits;
     const qint64 bs = header.blockSize;
-    const qint64 fileEnd = header.headerSize + qint64(fileBlocks) * bs;
-    if (file->size() < fileEnd && !file->resize(fileEnd))
-        throwTableError(path, QStringLiteral("the file cannot be extended (%1)").arg(file->errorString()));
-    // Blocks that left the chain are written empty, unless reused.
     std::vector<char> inChain(size_t(fileBlocks) + 1, 0);
     for (const auto& b : chain)
         inChain[b.number] = 1;
@@ -633,17 +739,21 @@ void TableFileImpl::flush(bool toDisk)
     putLe16(empty.data() + 4, std::uint32_t(std::uint16_t(std::int16_t(-recordSize))));
     for (std::uint16_t n : blanked)
         if (n <= fileBlocks && !inChain[n])
-            writeOrThrow(*file, header.headerSize + qint64(n - 1) * bs, empty.constData(), bs, path);
-    blanked.clear();
+            edits.push_back({JournalFile::Data, header.headerSize + qint64(n - 1) * bs, empty});
     std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QByteArray run;
     int runStart = 0;
     auto flushRun = [&]() {
         if (!run.isEmpty())
-            writeOrThrow(*file, header.headerSize + qint64(runStart - 1) * bs, run.constData(), run.size(),
-                         path);
+            edits.push_back({JournalFile::Data, header.headerSize + qint64(runStart - 1) * bs, run});
         run.clear();
     };
+    for (size_t i = 0; i < chain.size(); ++i) {
+        // next/prev as they will be on disk
+        Block& b = chain[i];
+        b.diskNext = i + 1 < chain.size() ? chain[i + 1].number : 0;
+        b.diskPrev = i > 0 ? chain[i - 1].number : 0;
+    }
     for (const auto& [number, b] : writes) {
         if (!run.isEmpty() && (number != runStart + run.size() / bs || run.size() >= 8 * 1024 * 1024))
             flushRun();
@@ -657,33 +767,135 @@ void TableFileImpl::flush(bool toDisk)
         putLe16(p + 2, b->diskPrev);
         putLe16(p + 4, std::uint32_t(std::uint16_t(std::int16_t((b->count(recordSize) - 1) * recordSize))));
         std::memcpy(p + BlockHeaderSize, b->data.constData(), size_t(b->data.size()));
-        const_cast<Block*>(b)->dirty = false;
     }
     flushRun();
-    header.recordCount = std::uint32_t(count);
-    header.usedBlocks = int(chain.size());
-    header.fileBlocks = fileBlocks;
-    header.firstBlock = chain.empty() ? 0 : chain.front().number;
-    header.lastBlock = chain.empty() ? 0 : chain.back().number;
-    header.changeCount = std::uint16_t(++changes);
-    QByteArray head = buildHeader(header);
-    writeOrThrow(*file, 0, head.constData(), head.size(), path);
-    diskHeader = head;
-    headerDirty = false;
-    if (blobs) {
-        for (const QByteArray& ref : pendingReleases)
-            blobs->release(ref.constData());
+    Header next = header;
+    next.recordCount = std::uint32_t(count);
+    next.usedBlocks = int(chain.size());
+    next.fileBlocks = fileBlocks;
+    next.firstBlock = chain.empty() ? 0 : chain.front().number;
+    next.lastBlock = chain.empty() ? 0 : chain.back().number;
+    next.changeCount = std::uint16_t(changes + 1);
+    const QByteArray head = buildHeader(next);
+    edits.push_back({JournalFile::Data, 0, head});
+    const qint64 dbEnd = std::max(file->size(), header.headerSize + qint64(fileBlocks) * bs);
+
+    const bool writeIndex = indexDirty && def.keyFieldCount > 0;
+    const QString px = companionPath(path, QStringLiteral("PX"));
+    QFile pxFile(px);
+    const bool pxExisted = pxFile.exists();
+    QByteArray newPx;
+    QByteArray oldPx;
+    if (writeIndex) {
+        newPx = primaryIndexBytes();
+        if (pxExisted) {
+            if (!pxFile.open(QIODevice::ReadOnly))
+                throwTableError(px, QStringLiteral("the primary index cannot be read (%1)").arg(pxFile.errorString()));
+            oldPx = pxFile.readAll();
+            pxFile.close();
+        }
+        for (qsizetype at = 0; at < newPx.size(); at += bs) {
+            const QByteArray chunk = newPx.mid(at, bs);
+            if (oldPx.mid(at, bs) != chunk)
+                edits.push_back({JournalFile::Index, at, chunk});
+        }
     }
-    pendingReleases.clear();
-    if (indexDirty && def.keyFieldCount > 0)
-        writePrimaryIndex(toDisk);
-    indexDirty = false;
+    std::vector<qint64> freeMarks;
+    if (blobs)
+        for (const QByteArray& ref : pendingReleases) {
+            const qint64 at = blobs->freeMarkOffset(ref.constData());
+            if (at >= 0) {
+                freeMarks.push_back(at);
+                edits.push_back({JournalFile::Blob, at, QByteArray(1, '\x04')});
+            }
+        }
+
+    // 2. The journal: what those places hold now.
+    std::vector<JournalFile> journal;
+    {
+        JournalFile db;
+        db.code = JournalFile::Data;
+        db.size = file->size();
+        for (const Change& c : edits)
+            if (c.file == JournalFile::Data && c.offset < db.size)
+                db.saved.emplace_back(c.offset, readRange(*file, c.offset, std::min<qint64>(c.bytes.size(), db.size - c.offset)));
+        journal.push_back(std::move(db));
+    }
+    if (writeIndex) {
+        JournalFile ix;
+        ix.code = JournalFile::Index;
+        ix.existed = pxExisted;
+        ix.size = oldPx.size();
+        for (const Change& c : edits)
+            if (c.file == JournalFile::Index && c.offset < oldPx.size())
+                ix.saved.emplace_back(c.offset, oldPx.mid(c.offset, c.bytes.size()));
+        if (newPx.size() < oldPx.size())
+            ix.saved.emplace_back(newPx.size(), oldPx.mid(newPx.size()));
+        journal.push_back(std::move(ix));
+    }
+    if (blobs) {
+        JournalFile mb;
+        mb.code = JournalFile::Blob;
+        mb.size = committedBlobSize;
+        for (qint64 at : freeMarks)
+            mb.saved.emplace_back(at, blobs->readAt(at, 1));
+        journal.push_back(std::move(mb));
+    }
+    writeJournal(path, journal, toDisk);
+
+    // 3. The changes in place.
+    if (file->size() < dbEnd) {
+        observeWrite("db-extend");
+        if (!file->resize(dbEnd))
+            throwTableError(path, QStringLiteral("the file cannot be extended (%1)").arg(file->errorString()));
+    }
+    for (const Change& c : edits) {
+        if (c.file != JournalFile::Data)
+            continue;
+        observeWrite(c.offset == 0 ? "db-header" : "db-block");
+        writeOrThrow(*file, c.offset, c.bytes, path);
+    }
+    if (writeIndex) {
+        if (!pxFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            throwTableError(px, QStringLiteral("the primary index cannot be written (%1)").arg(pxFile.errorString()));
+        for (const Change& c : edits)
+            if (c.file == JournalFile::Index) {
+                observeWrite("px");
+                writeOrThrow(pxFile, c.offset, c.bytes, px);
+            }
+        if (pxFile.size() != newPx.size()) {
+            observeWrite("px-resize");
+            if (!pxFile.resize(newPx.size()))
+                throwTableError(px, QStringLiteral("the primary index cannot be written (%1)").arg(pxFile.errorString()));
+        }
+    }
+    for (const Change& c : edits)
+        if (c.file == JournalFile::Blob) {
+            observeWrite("mb");
+            blobs->patch(c.offset, c.bytes);
+        }
     file->flush();
     if (toDisk) {
-        ::fsync(file->handle());
+        ::fdatasync(file->handle());
+        if (writeIndex)
+            ::fdatasync(pxFile.handle());
         if (blobs)
             blobs->sync();
     }
+    pxFile.close();
+    removeJournal(path, toDisk);
+
+    // 4. The flush is complete.
+    header = next;
+    ++changes;
+    diskHeader = head;
+    for (const auto& [number, b] : writes)
+        const_cast<Block*>(b)->dirty = false;
+    blanked.clear();
+    pendingReleases.clear();
+    headerDirty = indexDirty = false;
+    if (blobs)
+        committedBlobSize = blobs->size();
 }
 
 } // namespace zet::paradox

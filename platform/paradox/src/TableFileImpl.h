@@ -48,7 +48,7 @@ public:
     // Loads the table; with `tolerant`, block faults are collected in
     // problems instead of thrown (verify and rebuild).
     void load(const QString& path, TableFile::Mode mode);
-    static void writeNew(const QString& path, const TableDef& def);
+    static void writeNew(const QString& path, const TableDef& def, const QString& tableName);
 
     Record decodeRecord(const char* rec, QString* problem = nullptr) const;
     // Encodes the non-blob fields; blob fields are left zero.
@@ -64,8 +64,12 @@ public:
     void eraseAt(int position);
     std::uint16_t newBlockNumber();
     void checkWritable() const;
+    // Writes every change since the last flush, all or nothing: the original
+    // bytes go to the journal first, which is removed when the flush is
+    // complete. With toDisk the files are synced at each step.
     void flush(bool toDisk);
-    void writePrimaryIndex(bool toDisk);
+    QByteArray primaryIndexBytes() const;
+    void dropSecondaryFiles();
     void rebuildCounts();
 
     QString path;
@@ -89,6 +93,9 @@ public:
     std::unique_ptr<QFile> file;
     std::unique_ptr<BlobFile> blobs;
     QByteArray diskHeader; // header bytes as last read or written
+    QByteArray fileImage;  // the file as read; unchanged blocks are views into it
+    qint64 committedBlobSize = 0; // blob file length at the last complete flush
+    bool secondaryChecked = false;
 };
 
 // Loads all data of a .DB from bytes. Used by open, verify, rebuild and the
@@ -97,11 +104,13 @@ public:
 void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProblem>* problems);
 void setupLayout(TableFileImpl& t);
 // Follows the block chain of a data file held in bytes and hands each block
-// to take (n = its record count, -1 when its count is unusable). Faults throw
-// unless problems is given; then a broken chain also yields the blocks it no
-// longer reaches.
-void walkChain(const format::Header& h, const QByteArray& bytes, int recordSize,
-               const std::function<void(int number, int next, int prev, const char* records, int n)>& take,
+// to take (n = its record count, -1 when its count is unusable; room = the
+// records the bytes of the block can hold, fewer at a cut-off end of file).
+// Faults throw unless problems is given; then a broken chain also yields the
+// blocks it no longer reaches.
+using ChainVisitor =
+    std::function<void(int number, int next, int prev, const char* records, int n, int room)>;
+void walkChain(const format::Header& h, const QByteArray& bytes, int recordSize, const ChainVisitor& take,
                const QString& file, std::vector<LoadProblem>* problems);
 QString companionPath(const QString& dbPath, const QString& ext);
 QString tableDisplayName(const QString& path);

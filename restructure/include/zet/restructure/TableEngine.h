@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace zet::restructure {
 
 // The engine's cursor properties of an open table, as far as the tool reads them.
@@ -39,6 +41,15 @@ public:
     virtual QString tableName() const = 0;
     // The cursor properties of the open table; throws when it is closed.
     virtual CursorProperties cursorProperties() const = 0;
+
+    // Keeps the open table `tableName` from every other program until the
+    // returned handle is released, also while it is closed for a restructure
+    // and opened again. The default keeps nothing.
+    virtual std::shared_ptr<void> keepFromOthers(const QString& tableName)
+    {
+        (void)tableName;
+        return {};
+    }
 
     // Rewrites the closed Paradox table `tableName` with one optional
     // parameter (option "LEVEL", "BLOCK SIZE" or "STRICTINTEGRTY" and its

@@ -28,13 +28,19 @@ public:
     // at all.
     paradox::VerifyResult VerifyTable(const QString& path);
     // Salvages the table into a new one of the same structure (keeping the
-    // old family as a backup). False when the rebuild failed.
+    // old family as a backup). False when the rebuild failed; its counts are
+    // then zero. The counts of the last rebuild are in lastRebuild().
     bool RebuildTable(const QString& path, QString* reason = nullptr);
+    const paradox::RebuildResult& lastRebuild() const { return rebuilt_; }
+    // True when the last rebuild kept every row the table counted in the
+    // table itself (none moved aside, none missing).
+    bool lostNoRows() const;
 
 private:
     paradox::ProgressFn callback() const;
 
     paradox::TableProperties props_;
+    paradox::RebuildResult rebuilt_;
     Progress progress_;
 };
 

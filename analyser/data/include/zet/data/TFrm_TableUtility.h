@@ -25,9 +25,11 @@ public:
     void ClearDisplay();
     // Shows the path and, when they can be read, the table's counters.
     void ShowTableInfo(const QString& path);
-    // Verifies and rebuilds the table named in the location field. A table
-    // that cannot be read at all throws (after the progress display is
-    // released); the rebuild's own outcome goes to the message line.
+    // Verifies and rebuilds the table named in the location field, holding
+    // it for itself from start to end. The outcome goes to the message line
+    // ("Rebuild was successful." only when no row was lost) and the rows
+    // line; a table in use by another program throws db::TableBusyError and
+    // is not touched.
     void VerifyAndRebuild();
     void TableUtilityProgress(paradox::UtilityPhase phase, int percent);
 
@@ -47,6 +49,7 @@ public:
     QProgressBar* PBData = nullptr;
     QProgressBar* PBRebuild = nullptr;
     QLabel* MessageLB = nullptr;
+    QLabel* RowsLB = nullptr; // rows recovered, moved to the problem and key-violation tables, missing
 
 private:
     std::array<QLabel*, 10> counters() const;
@@ -57,10 +60,10 @@ private:
 // How long the rebuild window stays after the work, so its result can be read.
 inline constexpr int RebuildResultPauseMs = 3000;
 
-// Verifies and rebuilds the table file at `path` (cut to 255 characters),
-// showing the rebuild window unless `hidden`, then waits so the result can
-// be read. Throws paradox::ParadoxError when the table cannot be read at all.
-// Without a widget application the work runs with no window.
+// Verifies and rebuilds the table file at `path`, showing the rebuild window
+// unless `hidden`, then waits so the result can be read. Throws
+// db::TableBusyError when another program holds the table. Without a widget
+// application the work runs with no window.
 void RebuildTable(const QString& path, bool hidden);
 
 } // namespace zet::data

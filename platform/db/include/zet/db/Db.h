@@ -73,3 +73,4 @@
 #include <zet/db/Session.h>
 #include <zet/db/Table.h>
 #include <zet/db/TableModel.h>
+#include <zet/db/TableReservation.h>

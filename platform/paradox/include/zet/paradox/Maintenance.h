@@ -9,7 +9,8 @@
 
 namespace zet::paradox {
 
-// Reads the properties of a table from its header without loading records.
+// Reads the properties of a table from its header alone (the record count
+// is the header's), so a table with damaged blocks still shows them.
 TableProperties readProperties(const QString& dbPath);
 
 // Changes one physical setting of a table in place. option is "LEVEL" (3, 4,
@@ -26,19 +27,20 @@ using ProgressFn = std::function<void(UtilityPhase phase, int percent)>;
 struct VerifyResult {
     bool ok = true;
     QStringList problems; // one sentence per fault found
-    int readableRecords = 0;
-    int damagedRecords = 0;
+    int readableRecords = 0; // records a rebuild recovers (into the table or _KeyViol)
+    int damagedRecords = 0;  // records a rebuild moves to _Problem
 };
 
-// Checks the header, block chain, record counts, primary index and blob
-// references. Throws ParadoxError only when the file cannot be read at all
-// (missing, header unusable).
+// Checks the header, block chain, record counts, key order, primary index
+// and blob references. Throws ParadoxError only when the file cannot be read
+// at all (missing, header unusable).
 VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress = {});
 
 struct RebuildResult {
     int recovered = 0;        // records in the rebuilt table
     int keyViolations = 0;    // records moved to the key-violation table
     int problems = 0;         // records moved to the problem table
+    int expected = 0;         // records the damaged table's header counted
     QString backupPath;       // the original family, kept under this .DB name
     QString keyViolationPath; // empty when there were none
     QString problemPath;      // empty when there were none

@@ -6,4 +6,5 @@
 #include <zet/paradox/ParadoxError.h>
 #include <zet/paradox/TableDef.h>
 #include <zet/paradox/TableFile.h>
+#include <zet/paradox/Recovery.h>
 #include <zet/paradox/TableProperties.h>

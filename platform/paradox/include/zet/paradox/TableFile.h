@@ -15,7 +15,9 @@ class TableFileImpl;
 
 // One open Paradox table: the .DB with its primary index (.PX) and blob file
 // (.MB). The whole data file is held in memory; changes stay there until
-// flush() writes the changed blocks, the header and the primary index.
+// flush() writes the changed blocks, the header and the primary index, all or
+// nothing (a journal beside the table undoes an interrupted flush at the next
+// open).
 // Used from one thread; sharing between processes is the caller's job.
 class TableFile {
 public:
@@ -29,6 +31,10 @@ public:
     // fields). Throws ParadoxError when the file exists or the definition is
     // not valid for its level.
     static std::unique_ptr<TableFile> create(const QString& path, const TableDef& def);
+    // The same with the table name stored in the header, for a table written
+    // under a temporary name and renamed into place (default: the file's base name).
+    static std::unique_ptr<TableFile> create(const QString& path, const TableDef& def,
+                                             const QString& tableName);
     // Opens the .DB at path (the file name is matched ignoring case). Throws
     // ParadoxError naming the file when it is missing, truncated or corrupt.
     static std::unique_ptr<TableFile> open(const QString& path, Mode mode = Mode::ReadWrite);
@@ -57,8 +63,11 @@ public:
     std::optional<int> findKey(const Record& keyValues) const;
     int findNearest(const Record& keyValues) const;
 
-    // Writes pending blocks, the header and the primary index; with toDisk
-    // the files are fsync'ed before it returns.
+    // Writes pending blocks, the header and the primary index, all or
+    // nothing; with toDisk the files are fsync'ed before it returns. The
+    // first flush that writes removes secondary indexes and validity files
+    // of other programs (.Xnn, .Ynn, .XGn, .YGn, .VAL), which it would leave
+    // out of date.
     void flush(bool toDisk);
     bool hasPendingChanges() const;
     // Counter stored in the header, advanced by every flush that wrote.

@@ -1,0 +1,208 @@
+// What crash safety costs: a post (one row, flushed to disk) with the rollback
+// journal against the same bytes written without one (the changed blocks and
+// header in place, the primary index written aside and renamed, both files
+// synced: the shape of a flush without a journal); the peak memory of a full
+// scan against the file's size; a block-size restructure against a synced
+// copy (cp, then sync). Each side runs at least 5 times; median and range.
+// Usage: paradox_safety_bench <scratch folder> [records]
+
+#include <zet/paradox/Paradox.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace zet::paradox;
+
+namespace {
+
+TableDef benchTable(int blockSize = 4096)
+{
+    TableDef def;
+    def.blockSize = blockSize;
+    def.keyFieldCount = 1;
+    def.fields.push_back({QStringLiteral("Id"), FieldType::Long, 0});
+    def.fields.push_back({QStringLiteral("Description"), FieldType::Alpha, 40});
+    for (int i = 1; i <= 14; ++i)
+        def.fields.push_back({QStringLiteral("Value%1").arg(i), FieldType::Number, 0});
+    return def;
+}
+
+Record benchRecord(int key)
+{
+    Record r;
+    r.push_back(std::int64_t(key));
+    r.push_back(QStringLiteral("Trial number %1").arg(key));
+    for (int i = 0; i < 14; ++i)
+        r.push_back(double(key) / (i + 1));
+    return r;
+}
+
+struct Stats {
+    double median, low, high;
+};
+
+Stats measure(int runs, const std::function<double()>& once)
+{
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v.push_back(once());
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+void print(const char* what, const Stats& s, const char* unit)
+{
+    std::printf("%-44s median %9.3f %s  (range %.3f .. %.3f)\n", what, s.median, unit, s.low, s.high);
+}
+
+void syncFile(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+}
+
+void syncFolder(const QString& folder)
+{
+    QFile f(folder);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) {
+        // The scan whose peak memory is measured, in a fresh process.
+        auto t = TableFile::open(QString::fromLocal8Bit(argv[2]), TableFile::Mode::ReadOnly);
+        std::size_t sink = 0;
+        for (int i = 0; i < t->recordCount(); ++i)
+            sink += t->read(i).size();
+        return sink > 0 ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: paradox_safety_bench <scratch folder> [records]\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const int count = argc > 2 ? std::atoi(argv[2]) : 200000;
+    constexpr int Runs = 5;
+    constexpr int PostsPerRun = 20;
+
+    const QString path = dir.filePath(QStringLiteral("Safety.DB"));
+    {
+        auto t = TableFile::create(path, benchTable());
+        for (int i = 0; i < count; ++i)
+            t->insert(benchRecord(2 * i));
+        t->flush(true);
+    }
+    const double fileMb = double(QFileInfo(path).size()) / 1e6;
+    std::printf("table: %d records, %.1f MB\n", count, fileMb);
+
+    // 1. A post with the journal, and the same writes without one.
+    int next = 1;
+    std::mt19937 random(7);
+    const Stats journal = measure(Runs, [&] {
+        auto t = TableFile::open(path);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < PostsPerRun; ++i) {
+            // odd keys spread over the table, each used once
+            t->insert(benchRecord(int(2 * ((qint64(next++) * 7919) % count) + 1)));
+            t->flush(true);
+        }
+        return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
+    });
+    const Stats bare = measure(Runs, [&] {
+        // One block, the header and the whole primary index, as a flush
+        // writes them, without the journal's copy and its syncs.
+        const QString px = dir.filePath(QStringLiteral("Safety.PX"));
+        QFile pxFile(px);
+        pxFile.open(QIODevice::ReadOnly);
+        const QByteArray index = pxFile.readAll();
+        pxFile.close();
+        QFile db(path);
+        db.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+        const QByteArray header = db.read(4096);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < PostsPerRun; ++i) {
+            const qint64 block = 1 + qint64(random() % 100);
+            db.seek(4096 * block);
+            const QByteArray bytes = db.read(4096);
+            db.seek(4096 * block);
+            db.write(bytes);
+            db.seek(0);
+            db.write(header);
+            QFile out(px + QStringLiteral(".new"));
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            out.write(index);
+            out.flush();
+            ::fsync(out.handle());
+            out.close();
+            ::rename(QFile::encodeName(px + QStringLiteral(".new")).constData(), QFile::encodeName(px).constData());
+            ::fsync(db.handle());
+        }
+        return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
+    });
+    print("post with journal (flushed to disk)", journal, "ms");
+    print("same writes without journal", bare, "ms");
+    std::printf("%-44s %.2fx (goal 1.5x)\n", "ratio", journal.median / bare.median);
+
+    // 2. Peak memory of a full scan, in a child process of its own.
+    const Stats peak = measure(Runs, [&] {
+        const QByteArray file = QFile::encodeName(path);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/proc/self/exe", argv[0], "--scan", file.constData(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        ::wait4(child, &status, 0, &usage);
+        return double(usage.ru_maxrss) / 1024.0; // MB
+    });
+    print("full scan, peak resident memory", peak, "MB");
+    std::printf("%-44s %.0f%% of the file (goal under 10%%)\n", "", 100.0 * peak.median / fileMb);
+
+    // 3. Restructure against cp + sync of the same family.
+    bool big = false;
+    const Stats rest = measure(Runs, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        restructure(path, QStringLiteral("BLOCK SIZE"), big ? QStringLiteral("4096") : QStringLiteral("2048"));
+        big = !big;
+        return double(clock.nsecsElapsed()) / 1e9;
+    });
+    const Stats copy = measure(Runs, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString& suffix : {QStringLiteral("DB"), QStringLiteral("PX")}) {
+            const QString target = dir.filePath(QStringLiteral("Copy.") + suffix);
+            QFile::remove(target);
+            QFile::copy(dir.filePath(QStringLiteral("Safety.") + suffix), target);
+            syncFile(target);
+        }
+        syncFolder(dir.path());
+        return double(clock.nsecsElapsed()) / 1e9;
+    });
+    print("restructure (block size)", rest, "s");
+    print("cp + sync of the family", copy, "s");
+    std::printf("%-44s %.2fx (goal 1.5x)\n", "ratio", rest.median / copy.median);
+    return 0;
+}
