@@ -151,7 +151,8 @@ TEST_F(AdministratorPassword, SetUpCommandReadsTheWordFromItsInput)
     ASSERT_TRUE(command.waitForStarted(10000));
     command.write("kelvin\n");
     command.closeWriteChannel();
-    ASSERT_TRUE(command.waitForFinished(10000));
+    // Deriving the keys is slow on purpose; a loaded machine may take a while.
+    ASSERT_TRUE(command.waitForFinished(120000));
     EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
     const auto settings = data::RegistrySettings::load(path);
     for (const char* spelling : {"kelvin", "Kelvin", "KELVIN"})

@@ -198,7 +198,10 @@ TEST(TableUtility, RebuildTableShowsItsWindowWithTheResult)
     const QString path = makeTable(folder, 3);
     QString seenTitle;
     QString seenMessage;
-    QTimer::singleShot(500, [&] {
+    // What the window shows last while it is open, however long the rebuild
+    // takes on a loaded machine.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* form = qobject_cast<data::TFrm_TableUtility*>(w); form && form->isVisible()) {
                 seenTitle = form->windowTitle();
@@ -206,7 +209,9 @@ TEST(TableUtility, RebuildTableShowsItsWindowWithTheResult)
             }
         }
     });
+    watch.start(20);
     data::RebuildTable(path, false);
+    watch.stop();
     EXPECT_EQ(seenTitle, QStringLiteral("Rebuild database table"));
     EXPECT_EQ(seenMessage, QStringLiteral("Rebuild was successful."));
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -58,8 +58,11 @@ TEST_F(ConfigDiskRunTest, EachTabPacksItsGroupsOnce)
     addTrial(day(1));
     addTrend(day(1));
     const QString lib = QStringLiteral("ZETLibShip.DLL");
-    const QStringList trialFull = {onDisk("ZETDataTab_Trial.PX"), onDisk("ZETDataTab_Trial.VAL"),
-                                   onDisk("ZETDataTab_Trial.db")};
+    // A validity file goes with the first change of its table, so it is
+    // packed only while it is there.
+    QStringList trialFull = {onDisk("ZETDataTab_Trial.PX"), onDisk("ZETDataTab_Trial.VAL"),
+                             onDisk("ZETDataTab_Trial.db")};
+    trialFull.removeAll(QString());
     const QStringList trendFull = {QStringLiteral("ZETDataTab_Trend.DB"), QStringLiteral("ZETDataTab_Trend.PX")};
     const QStringList trialInc = {QStringLiteral("ZETDataTab_TrialInc.DB"), QStringLiteral("ZETDataTab_TrialInc.PX")};
     const struct {
