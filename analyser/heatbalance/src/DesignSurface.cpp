@@ -426,6 +426,11 @@ bool DesignSurface::HandleMouse(QWidget* widget, QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
+    if (widget->window() == box_->window()) {
+        // Where the pointer is decides whether keys act.
+        lastGlobal_ = global;
+        pointerInside_ = WidgetAt(global) != nullptr;
+    }
     const bool inGesture = designer_.State() != GestureState::Idle;
     if (inGesture) {
         // The gesture takes every pointer event of its window.
@@ -439,8 +444,6 @@ bool DesignSurface::HandleMouse(QWidget* widget, QEvent* event)
         if (WidgetAt(global) != widget)
             return false;
     }
-    lastGlobal_ = global;
-    pointerInside_ = WidgetAt(global) != nullptr;
     const DesignHit hit = HitOf(WidgetAt(global));
     const QPoint pos = ToBase(global);
     const TShiftState shift = ShiftOf(mouse->modifiers(), mouse->buttons());
