@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -95,10 +97,32 @@ public:
         setAutoFillBackground(false);
     }
 
+    // During a gesture the overlay shows a picture of the diagram taken at
+    // its start with the feedback above it, so a pointer move repaints the
+    // overlay alone and no element below it.
+    void Follow()
+    {
+        const bool gesture = designer_.State() != GestureState::Idle;
+        if (gesture && snapshot_.isNull()) {
+            taking_ = true;
+            snapshot_ = parentWidget()->grab();
+            taking_ = false;
+            setAttribute(Qt::WA_OpaquePaintEvent, true);
+        } else if (!gesture && !snapshot_.isNull()) {
+            snapshot_ = QPixmap();
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (taking_)
+            return;
         QPainter painter(this);
+        if (!snapshot_.isNull())
+            painter.drawPixmap(QPointF(0, 0), snapshot_);
         const QColor grey(0x80, 0x80, 0x80);
         // Frames: a 2-pixel pen inside the rectangle.
         const auto frame = [&](const QRect& r) {
@@ -132,6 +156,8 @@ protected:
 
 private:
     TRTDesigner& designer_;
+    QPixmap snapshot_;
+    bool taking_ = false;
 };
 
 // One of the eight 5 x 5 squares around the single selected element.
@@ -322,7 +348,7 @@ void DesignSurface::Update()
         overlay_->setGeometry(box_->rect());
     overlay_->show();
     overlay_->raise();
-    overlay_->update();
+    overlay_->Follow();
     DiagramControl* target = designer_.HandlesShown() ? designer_.SelectedControl(0) : nullptr;
     for (int i = 0; i < 8; ++i) {
         GrabHandle* h = handles_[static_cast<std::size_t>(i)];
