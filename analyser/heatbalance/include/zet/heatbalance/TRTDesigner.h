@@ -189,12 +189,16 @@ public:
     // handler may run a modal dialog.
     std::function<void(DiagramControl&)> OnDblClick;
     std::function<void()> OnEditModeChange;
-    // Context menu over the diagram: supplies the menu to pop up (none: the
-    // designer's own menu of Align to grid, Bring to front, Send to back).
+    // Qt's context-menu event over the diagram (the right press has already
+    // set the selection). When set, it supplies the menu to pop up; leaving
+    // it none lets the event go on to the window. When not set, the
+    // designer's own menu pops up (Align to grid, Bring to front, Send to
+    // back, then OnPopulateDesignerMenu).
     std::function<void(QMenu*& menu)> OnGetPopupMenu;
     // Insert: the container that would receive the new element; set the
     // class name of the element to create (empty: nothing is inserted).
     std::function<void(DiagramControl& container, QString& className)> OnInsertQuery;
+    // Keys are Qt::Key codes; a changed key is what the designer then acts on.
     std::function<void(int& key, TShiftState)> OnKeyDown;
     std::function<void(int& key, TShiftState)> OnKeyUp;
     // (x, y) in the control's own coordinates.
