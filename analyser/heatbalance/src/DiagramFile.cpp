@@ -242,6 +242,12 @@ std::unique_ptr<DiagramObject> CreateFromRecord(const ObjectRecord& record)
     return object;
 }
 
+void AssignFromRecord(const ObjectRecord& record, DiagramObject& object)
+{
+    object.SetName(record.name);
+    AssignProperties(record, object);
+}
+
 QByteArray WriteDiagram(const TFrame2& frame)
 {
     ObjectRecord root = ToObjectRecord(frame);

@@ -4,6 +4,12 @@
 
 namespace zet::heatbalance {
 
+DiagramObject::DiagramObject()
+{
+    static std::uint64_t next = 0;
+    id_.value = ++next;
+}
+
 DiagramObject::~DiagramObject() = default;
 
 PropertyValue DiagramObject::GetProperty(const QString& name) const

@@ -67,6 +67,7 @@ void DiagramView::attach()
         findScrollBox();
     }
     update();
+    emit diagramChanged();
 }
 
 void DiagramView::detach()

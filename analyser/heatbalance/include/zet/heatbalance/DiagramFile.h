@@ -38,6 +38,13 @@ stream::ObjectRecord ToObjectRecord(const DiagramObject& object);
 // found", or "Error reading <object>.<property>: <reason>".
 std::unique_ptr<DiagramObject> CreateFromRecord(const stream::ObjectRecord& record);
 
+// Reads the record's name and properties into an existing object by the
+// reader's rules: recorded properties through the setters in stream order,
+// Width and Height declared with the default 65 become 65 when the record
+// leaves them out, every other property not in the record keeps its value.
+// Children are not touched. Throws DiagramFileError like CreateFromRecord.
+void AssignFromRecord(const stream::ObjectRecord& record, DiagramObject& object);
+
 // The file's bytes: header for the frame's class, "TPF0", the frame marked
 // inline, its scroll box and elements.
 QByteArray WriteDiagram(const TFrame2& frame);

@@ -4,12 +4,22 @@
 
 #include <QString>
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace zet::heatbalance {
+
+// An identity of its own for each diagram object: unique in the program,
+// given by the constructor, never stored in a file. The designer finds the
+// elements of its undo entries by it (elements usually have no name).
+struct ObjectId {
+    std::uint64_t value = 0;
+    bool IsNull() const { return value == 0; }
+    auto operator<=>(const ObjectId&) const = default;
+};
 
 // A node of the stored diagram tree: the frame, its scroll box and the
 // elements. An object owns its children; their order is the stacking order
@@ -23,13 +33,18 @@ public:
     };
     using Observer = std::function<void(DiagramObject&, Change)>;
 
-    DiagramObject() = default;
+    DiagramObject();
     DiagramObject(const DiagramObject&) = delete;
     DiagramObject& operator=(const DiagramObject&) = delete;
     virtual ~DiagramObject();
 
     virtual QString ClassName() const = 0;
     virtual const PropertyTable& Properties() const = 0;
+
+    ObjectId Id() const { return id_; }
+    // Gives back the identity an object had before it was freed (undo of a
+    // deletion); the caller keeps ids unique.
+    void SetId(ObjectId id) { id_ = id; }
 
     const QString& Name() const { return name_; }
     void SetName(const QString& name) { name_ = name; }
@@ -61,6 +76,7 @@ protected:
     void Notify(Change change);
 
 private:
+    ObjectId id_;
     QString name_;
     DiagramObject* parent_ = nullptr;
     std::vector<std::unique_ptr<DiagramObject>> children_;

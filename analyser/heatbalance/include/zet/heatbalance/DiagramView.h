@@ -57,8 +57,8 @@ public:
     void SyncNow();
 
 signals:
-    // The frame or its scroll box changed (a box replaced, elements added,
-    // removed or restacked).
+    // Another frame is shown, or the frame or its scroll box changed (a box
+    // replaced, elements added, removed or restacked).
     void diagramChanged();
 
 protected:
