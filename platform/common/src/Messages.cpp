@@ -87,6 +87,52 @@ QString MessageRecorder::chooseFolder(const FolderRequest& request)
     return answer;
 }
 
+QString MessageSink::chooseFile(const FileRequest&) { return {}; }
+QString MessageSink::inputBox(const InputBoxRequest&) { return {}; }
+
+namespace msg {
+
+QString chooseFile(const QString& title, const QString& startFolder, const QString& filter)
+{
+    if (auto sink = currentSink())
+        return sink->chooseFile({title, startFolder, filter});
+    return {};
+}
+
+QString inputBox(const QString& title, const QString& prompt, const QString& defaultText)
+{
+    if (auto sink = currentSink())
+        return sink->inputBox({title, prompt, defaultText});
+    return {};
+}
+
+} // namespace msg
+
+namespace {
+
+QString takeFront(std::vector<QString>& queue)
+{
+    if (queue.empty())
+        return {};
+    QString answer = queue.front();
+    queue.erase(queue.begin());
+    return answer;
+}
+
+} // namespace
+
+QString MessageRecorder::chooseFile(const FileRequest& request)
+{
+    fileRequests.push_back(request);
+    return takeFront(fileAnswers);
+}
+
+QString MessageRecorder::inputBox(const InputBoxRequest& request)
+{
+    inputBoxRequests.push_back(request);
+    return takeFront(inputBoxAnswers);
+}
+
 MessageButton MessageRecorder::show(const MessageRequest& request)
 {
     messages.push_back(request);

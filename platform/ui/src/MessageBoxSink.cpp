@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -61,7 +62,7 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
         box.setWindowTitle(QApplication::applicationDisplayName());
         break;
     }
-    box.setText(request.text);
+    box.setText(DisplayText(request.text));
     std::map<QAbstractButton*, MessageButton> map;
     for (const MessageButton b : request.buttons)
         map[box.addButton(toStandard(b))] = b;
@@ -91,6 +92,43 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
 QString MessageBoxSink::chooseFolder(const FolderRequest& request)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title, request.startFolder);
+}
+
+QString MessageBoxSink::chooseFile(const FileRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.startFolder, request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Archives come from other systems: "ZET*.zip" also finds "zet_data.ZIP".
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+QString MessageBoxSink::inputBox(const InputBoxRequest& request)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), request.title, request.prompt,
+                                               QLineEdit::Normal, request.defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString MessageBoxSink::DisplayText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                continue; // the line feed that follows makes the break
+            out += QLatin1Char('\n');
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }

@@ -29,6 +29,9 @@ struct FolderRequest {
     QString startFolder;
 };
 
+struct FileRequest;
+struct InputBoxRequest;
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -38,6 +41,11 @@ public:
     // Shows the folder selection dialog; the chosen folder, or an empty text
     // when the user cancelled. A sink without dialogs cancels.
     virtual QString chooseFolder(const FolderRequest& request);
+
+    // The file selection dialog and the input box; empty when cancelled. A
+    // sink without dialogs cancels.
+    virtual QString chooseFile(const FileRequest& request);
+    virtual QString inputBox(const InputBoxRequest& request);
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -64,6 +72,31 @@ namespace msg {
 QString chooseFolder(const QString& title, const QString& startFolder = {});
 } // namespace msg
 
+// A file to open: the dialog's title, the folder it opens on and its filter
+// ("ZET Import Data (ZET*.zip)"; the patterns match ignoring letter case).
+struct FileRequest {
+    QString title;
+    QString startFolder;
+    QString filter;
+};
+
+// A one-line text entry: the box's title, its prompt and the text it starts
+// with.
+struct InputBoxRequest {
+    QString title;
+    QString prompt;
+    QString defaultText;
+};
+
+namespace msg {
+// The file selection dialog; the chosen file's full path, or empty when
+// cancelled (also without a sink).
+QString chooseFile(const QString& title, const QString& startFolder, const QString& filter);
+// The input box; the text entered, or empty when cancelled (also without a
+// sink).
+QString inputBox(const QString& title, const QString& prompt, const QString& defaultText = {});
+} // namespace msg
+
 // Test double: records every request and answers from a queue (then with the
 // default answer). Install it with ScopedMessageRecorder.
 class MessageRecorder : public MessageSink {
@@ -83,6 +116,15 @@ public:
     QString chooseFolder(const FolderRequest& request) override;
     std::vector<FolderRequest> folderRequests;
     std::vector<QString> folderAnswers;
+
+    // File selection and input box: recorded and answered from their queues;
+    // an empty queue cancels.
+    QString chooseFile(const FileRequest& request) override;
+    std::vector<FileRequest> fileRequests;
+    std::vector<QString> fileAnswers;
+    QString inputBox(const InputBoxRequest& request) override;
+    std::vector<InputBoxRequest> inputBoxRequests;
+    std::vector<QString> inputBoxAnswers;
 };
 
 class ScopedMessageRecorder {

@@ -14,6 +14,12 @@ class MessageBoxSink : public MessageSink {
 public:
     MessageButton show(const MessageRequest& request) override;
     QString chooseFolder(const FolderRequest& request) override;
+    QString chooseFile(const FileRequest& request) override;
+    QString inputBox(const InputBoxRequest& request) override;
+
+    // A message's text as the box shows it: a carriage return on its own
+    // (the line break of the system's texts) becomes a line feed.
+    static QString DisplayText(const QString& text);
 
     static void setHelpHandler(std::function<void(int)> handler);
 };
