@@ -147,11 +147,20 @@ TEST_F(ImportDataTest, TransferArchivesFromTheShipArriveInTheOffice)
     addVessel(QStringLiteral("Northern Venture"));
     openVessel(QStringLiteral("Northern Venture"));
     EXPECT_FALSE(dm().Tab_TrialData.active());
-    // A stale index would be kept by the skip rule if it were not removed first.
-    QFile stale(vesselFolder("Northern Venture") + QStringLiteral("/zetdatatab_trend.px"));
-    stale.open(QIODevice::WriteOnly);
-    stale.write("stale");
-    stale.close();
+    // Files left by an earlier run would be kept by the skip rule and merged
+    // in place of the archive's if they were not removed first.
+    {
+        db::Table stale;
+        stale.setDatabaseName(vesselFolder("Northern Venture"));
+        stale.setTableName(QStringLiteral("zetdatatab_trialinc.db"));
+        stale.fieldDefs.add(QStringLiteral("TrialDateTime"), db::FieldType::Timestamp, 0, true);
+        stale.indexDefs.add(QString(), QStringLiteral("TrialDateTime"), true);
+        stale.createTable();
+        stale.open();
+        stale.append();
+        stale.fieldByName(QStringLiteral("TrialDateTime")).setAsDateTime(day(20));
+        stale.post();
+    }
 
     rec->clear();
     importArchive(archive1);
