@@ -18,7 +18,10 @@ using namespace zet::data;
 
 namespace {
 
-QDateTime day(int d) { return QDateTime(QDate(2024, 3, d), QTime(10, 0)); }
+QDateTime day(int d)
+{
+    return QDateTime(QDate(2024, 3, d), QTime(10, 0));
+}
 
 } // namespace
 
@@ -76,7 +79,8 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
     } cases[] = {
         {"answered No", damaged, {MessageButton::No}, QString()},
         {"a damaged archive", damaged, {MessageButton::Yes}, QStringLiteral("Unzip operation FAILED.")},
-        {"a cancelled disk", sources.file(QStringLiteral("ZETmissing.zip")),
+        {"a cancelled disk",
+         sources.file(QStringLiteral("ZETmissing.zip")),
          {MessageButton::Yes, MessageButton::Cancel},
          QStringLiteral("Unzip operation FAILED.")},
     };
@@ -96,8 +100,9 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
     }
     // The disk request names the archive's folder.
     ASSERT_GE(rec->messages.size(), 2u);
-    EXPECT_EQ(rec->messages[1].text, QStringLiteral("Please insert the last disk of the spanned disk set into ") +
-                                         IncludeTrailingSeparator(sources.path()));
+    EXPECT_EQ(rec->messages[1].text,
+              QStringLiteral("Please insert the last disk of the spanned disk set into ") +
+                  IncludeTrailingSeparator(sources.path()));
     EXPECT_EQ(rec->fileRequests.back().filter, QStringLiteral("ZET Import Data (ZET*.zip)"));
     EXPECT_EQ(rec->fileRequests.front().startFolder, QString());
     EXPECT_EQ(view->executed.count(QStringLiteral("Action_CloseDataset")), 3);
@@ -121,7 +126,8 @@ TEST_F(ImportDataTest, ClearLogDeletesOnlyTheCurrentVesselsRows)
     QTest::mouseClick(dialog.Cmd_Clear, Qt::LeftButton);
     EXPECT_EQ(logRows(QStringLiteral("Ship's")), 2);
     QTest::mouseClick(dialog.Cmd_Clear, Qt::LeftButton);
-    EXPECT_EQ(rec->texts().last(), QStringLiteral("Are you sure you want to delete the import log for vessel 'Ship's'"));
+    EXPECT_EQ(rec->texts().last(),
+              QStringLiteral("Are you sure you want to delete the import log for vessel 'Ship's'"));
     EXPECT_FALSE(dialog.Cmd_Clear->isEnabled());
     EXPECT_EQ(logRows(QStringLiteral("Ship's")), 0);
     EXPECT_EQ(logRows(QStringLiteral("Other")), 1);
@@ -164,15 +170,17 @@ TEST_F(ImportDataTest, TransferArchivesFromTheShipArriveInTheOffice)
 
     rec->clear();
     importArchive(archive1);
-    EXPECT_EQ(rec->texts().front(), QStringLiteral("You are about to import data to vessel \rNorthern Venture\rDo "
-                                                   "you want to continue ?"));
+    EXPECT_EQ(rec->texts().front(),
+              QStringLiteral("You are about to import data to vessel \rNorthern Venture\rDo "
+                             "you want to continue ?"));
     EXPECT_EQ(rec->texts().size(), 1) << rec->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(status, QStringLiteral("Importing New Vessel Data completed successfully."));
     EXPECT_EQ(trialsLabel, QStringLiteral("3  records."));
     EXPECT_EQ(dm().Tab_TrialData.recordCount(), 3);
     EXPECT_EQ(dm().Tab_TrendData.recordCount(), 2);
     EXPECT_TRUE(dm().Tab_Units.active());
-    EXPECT_EQ(lastLogStatus(QStringLiteral("Northern Venture")), QStringLiteral("New Vessel Data imported successfully."));
+    EXPECT_EQ(lastLogStatus(QStringLiteral("Northern Venture")),
+              QStringLiteral("New Vessel Data imported successfully."));
     EXPECT_EQ(trialView.table(), &dm().Tab_TrialData);
     EXPECT_EQ(trialView.model()->rowCount(), 3);
     EXPECT_EQ(window.statusBarOffice()->panelText(1), QStringLiteral("Northern Venture"));

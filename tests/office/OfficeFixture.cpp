@@ -10,7 +10,8 @@ void OfficeFixture::openVessel(const QString& name)
     ASSERT_EQ(zet::data::CurrentVessel, name);
 }
 
-QString OfficeFixture::transferArchive(const std::vector<QDateTime>& trials, const std::vector<QDateTime>& trends,
+QString OfficeFixture::transferArchive(const std::vector<QDateTime>& trials,
+                                       const std::vector<QDateTime>& trends,
                                        const zet::test::TempFolder& target, bool emptyFirst)
 {
     setMode("0");

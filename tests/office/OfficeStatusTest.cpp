@@ -37,7 +37,8 @@ protected:
         t.open();
         for (int i = 0; i < rows; ++i) {
             t.append();
-            t.fieldByName(QStringLiteral("LogDate")).setAsDateTime(QDateTime(QDate(2024, 1, i + 1), QTime(8, 0)));
+            t.fieldByName(QStringLiteral("LogDate"))
+                .setAsDateTime(QDateTime(QDate(2024, 1, i + 1), QTime(8, 0)));
             t.post();
         }
         t.close();
@@ -92,9 +93,13 @@ TEST_F(OfficeStatusTest, SelectingWithoutVesselsOpensTheVesselList)
     });
     trials::Action_SelectVesselExecute();
     EXPECT_TRUE(listShown);
-    EXPECT_EQ(rec->texts(), QStringList{QStringLiteral(
-                                "No vessels have been defined in the ship list.\rPlease add vessels using the ADD Button.")});
-    EXPECT_EQ(ui::MessageBoxSink::DisplayText(rec->texts().front()),
-              QStringLiteral("No vessels have been defined in the ship list.\nPlease add vessels using the ADD Button."));
+    EXPECT_EQ(
+        rec->texts(),
+        QStringList{QStringLiteral(
+            "No vessels have been defined in the ship list.\rPlease add vessels using the ADD Button.")});
+    EXPECT_EQ(
+        ui::MessageBoxSink::DisplayText(rec->texts().front()),
+        QStringLiteral(
+            "No vessels have been defined in the ship list.\nPlease add vessels using the ADD Button."));
     EXPECT_EQ(ui::MessageBoxSink::DisplayText(QStringLiteral("a\r\nb\rc\n")), QStringLiteral("a\nb\nc\n"));
 }

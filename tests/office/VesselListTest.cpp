@@ -68,7 +68,7 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
     test::TempFolder outside;
     outside.write(QStringLiteral("precious.DB"), "keep");
     office();
-    addVessel(QStringLiteral("Victim"));
+    addVessel(QStringLiteral("Victim's"));
     QFile::link(outside.path(), vesselsDir() + QStringLiteral("LinkOut"));
     QFile(vesselsDir() + QStringLiteral("loose.txt")).open(QIODevice::WriteOnly);
     const QString forged[] = {QString(), officeDir(), vesselsDir(), vesselsDir() + QStringLiteral("LinkOut"),
@@ -82,20 +82,21 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
         dm().Tab_Vessels.post();
         TFrm_ConfigVessel dialog;
         QTest::mouseClick(dialog.Cmd_Delete, Qt::LeftButton);
-        EXPECT_EQ(rec->texts(),
-                  (QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Forged'"),
-                               QStringLiteral("Could not delete directory ") + IncludeTrailingSeparator(target)}));
-        EXPECT_EQ(vesselNames(), QStringList{QStringLiteral("Victim")});
+        EXPECT_EQ(
+            rec->texts(),
+            (QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Forged'"),
+                         QStringLiteral("Could not delete directory ") + IncludeTrailingSeparator(target)}));
+        EXPECT_EQ(vesselNames(), QStringList{QStringLiteral("Victim's")});
     }
     EXPECT_EQ(entriesOf(outside.path()), QStringList{QStringLiteral("precious.DB")});
     EXPECT_EQ(entriesOf(vesselsDir()),
-              (QStringList{QStringLiteral("LinkOut"), QStringLiteral("PDF"), QStringLiteral("Victim"),
+              (QStringList{QStringLiteral("LinkOut"), QStringLiteral("PDF"), QStringLiteral("Victim's"),
                            QStringLiteral("loose.txt")}));
     EXPECT_TRUE(FileExistsIgnoringCase(officeDir(), QStringLiteral("ZETOfficeConfigTab_Vessels.db")));
 
     // A real vessel folder with a subfolder: the files go, the folder stays.
-    QDir().mkpath(vesselFolder("Victim") + QStringLiteral("/PDF"));
-    QFile(vesselFolder("Victim") + QStringLiteral("/.hidden")).open(QIODevice::WriteOnly);
+    QDir().mkpath(vesselFolder("Victim's") + QStringLiteral("/PDF"));
+    QFile(vesselFolder("Victim's") + QStringLiteral("/.hidden")).open(QIODevice::WriteOnly);
     rec->clear();
     {
         TFrm_ConfigVessel dialog;
@@ -103,10 +104,11 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
         EXPECT_FALSE(dialog.Cmd_Delete->isEnabled());
         EXPECT_FALSE(dialog.Cmd_Rename->isEnabled());
     }
-    const QString f = vesselFolder("Victim") + QLatin1Char('/');
-    EXPECT_EQ(rec->texts(), (QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Victim'"),
-                                         QStringLiteral("Could not delete file ") + f + QStringLiteral("PDF"),
-                                         QStringLiteral("Could not delete directory ") + f}));
+    const QString f = vesselFolder("Victim's") + QLatin1Char('/');
+    EXPECT_EQ(rec->texts(),
+              (QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Victim's'"),
+                           QStringLiteral("Could not delete file ") + f + QStringLiteral("PDF"),
+                           QStringLiteral("Could not delete directory ") + f}));
     EXPECT_EQ(entriesOf(f), QStringList{QStringLiteral("PDF")});
     EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ImportNewVesselData")));
     EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ViewImportLog")));
@@ -120,7 +122,8 @@ TEST_F(VesselListTest, DeletingAnotherVesselKeepsTheCurrentOneOpen)
     openVessel(QStringLiteral("Current"));
     // Its tables come from a configuration: copy the demo's in.
     FreeDataModule();
-    for (const QString& name : QDir(demo.layout.dataDir()).entryList({QStringLiteral("ZETConfigTab_*")}, QDir::Files))
+    for (const QString& name :
+         QDir(demo.layout.dataDir()).entryList({QStringLiteral("ZETConfigTab_*")}, QDir::Files))
         QFile::copy(demo.layout.dataDir() + name, vesselFolder("Current") + QLatin1Char('/') + name);
     office();
     ASSERT_TRUE(dm().Tab_Units.active());
@@ -133,9 +136,10 @@ TEST_F(VesselListTest, DeletingAnotherVesselKeepsTheCurrentOneOpen)
         TFrm_ConfigVessel dialog;
         QTest::mouseClick(dialog.Cmd_Delete, Qt::LeftButton);
     }
-    EXPECT_EQ(rec->texts().last(),
-              QStringLiteral("It is not possible to delete the current vessel from the database. Please first "
-                             "select another vessel as the current vessel."));
+    EXPECT_EQ(
+        rec->texts().last(),
+        QStringLiteral("It is not possible to delete the current vessel from the database. Please first "
+                       "select another vessel as the current vessel."));
     ASSERT_TRUE(dm().Tab_Vessels.locate(QStringLiteral("VesselName"), QStringLiteral("Other")));
     {
         TFrm_ConfigVessel dialog;
@@ -166,8 +170,8 @@ TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
         rec->inputBoxAnswers.push_back(to);
         QTest::mouseClick(dialog.Cmd_Rename, Qt::LeftButton);
     };
-    const QString moveFailed = QStringLiteral("Unable to remove vessel folder \r'") + vesselFolder("Old") +
-                               QLatin1Char('\'');
+    const QString moveFailed =
+        QStringLiteral("Unable to remove vessel folder \r'") + vesselFolder("Old") + QLatin1Char('\'');
     const struct {
         QString to;
         QString message;
@@ -175,7 +179,8 @@ TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
         {QStringLiteral("Taken"), moveFailed},
         {QStringLiteral("Busy"),
          QStringLiteral("This vessel name already exists, please enter a different vessel name.")},
-        {QStringLiteral("Old"), QStringLiteral("This vessel name already exists, please enter a different vessel name.")},
+        {QStringLiteral("Old"),
+         QStringLiteral("This vessel name already exists, please enter a different vessel name.")},
         {QStringLiteral(".."), UnusableVesselNameText(QStringLiteral(".."))},
     };
     TDM_System* before = DM_System;
@@ -183,7 +188,8 @@ TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
         SCOPED_TRACE(r.to.toStdString());
         rename(r.to);
         EXPECT_EQ(rec->texts(), QStringList{r.message});
-        EXPECT_EQ(vesselNames(), (QStringList{QStringLiteral("Busy"), QStringLiteral("Current"), QStringLiteral("Old")}));
+        EXPECT_EQ(vesselNames(),
+                  (QStringList{QStringLiteral("Busy"), QStringLiteral("Current"), QStringLiteral("Old")}));
         EXPECT_TRUE(QFileInfo(vesselFolder("Old") + QStringLiteral("/HeatBalance.res")).exists());
         EXPECT_EQ(CurrentVessel, QStringLiteral("Current"));
         EXPECT_EQ(DM_System, before);
@@ -197,11 +203,13 @@ TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
     EXPECT_FALSE(QFileInfo::exists(vesselFolder("Old")));
     EXPECT_TRUE(QFileInfo(vesselFolder("New's") + QStringLiteral("/HeatBalance.res")).exists());
     EXPECT_EQ(logRows(QStringLiteral("Old")), 0);
-    EXPECT_EQ(vesselNames(), (QStringList{QStringLiteral("Busy"), QStringLiteral("Current"), QStringLiteral("New's")}));
+    EXPECT_EQ(vesselNames(),
+              (QStringList{QStringLiteral("Busy"), QStringLiteral("Current"), QStringLiteral("New's")}));
     // The open list follows the new module, on the renamed row.
     EXPECT_EQ(dialog.DBGrid_ConfigVessel->table(), &dm().Tab_Vessels);
     EXPECT_EQ(dm().Tab_Vessels.fieldByName(QStringLiteral("VesselName")).asString(), QStringLiteral("New's"));
-    EXPECT_EQ(dm().Tab_Vessels.fieldByName(QStringLiteral("TargetDirName")).asString(), vesselFolder("New's"));
+    EXPECT_EQ(dm().Tab_Vessels.fieldByName(QStringLiteral("TargetDirName")).asString(),
+              vesselFolder("New's"));
     EXPECT_EQ(dm().Session_ZETOfficeVessel.aliasParams(QStringLiteral("ZET Office Vessel")).path,
               vesselFolder("New's"));
 }

@@ -25,7 +25,10 @@ QString withoutFinalSeparator(QString folder)
 
 } // namespace
 
-QString VesselsDir() { return IncludeTrailingSeparator(SharedDataDir) + QStringLiteral("Vessels/"); }
+QString VesselsDir()
+{
+    return IncludeTrailingSeparator(SharedDataDir) + QStringLiteral("Vessels/");
+}
 
 void OpenSelectedVessel()
 {
@@ -69,7 +72,8 @@ bool VesselFolderInUse(const QString& folder, const QString& exceptVessel)
     db::Table& vessels = DM_System->Tab_Vessels;
     const QString wanted = withoutFinalSeparator(folder);
     for (vessels.first(); !vessels.eof(); vessels.next()) {
-        if (vessels.fieldByName(QStringLiteral("VesselName")).asString() == exceptVessel && !exceptVessel.isEmpty())
+        if (vessels.fieldByName(QStringLiteral("VesselName")).asString() == exceptVessel &&
+            !exceptVessel.isEmpty())
             continue;
         if (withoutFinalSeparator(vessels.fieldByName(QStringLiteral("TargetDirName")).asString()) == wanted)
             return true;

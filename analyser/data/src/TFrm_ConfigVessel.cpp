@@ -115,16 +115,21 @@ void TFrm_ConfigVessel::bindGrid()
 
 void TFrm_ConfigVessel::enableRowButtons()
 {
-    const bool rows = DM_System != nullptr && DM_System->Tab_Vessels.active() && !DM_System->Tab_Vessels.isEmpty();
+    const bool rows =
+        DM_System != nullptr && DM_System->Tab_Vessels.active() && !DM_System->Tab_Vessels.isEmpty();
     Cmd_Delete->setEnabled(rows);
     Cmd_Rename->setEnabled(rows);
 }
 
-void TFrm_ConfigVessel::FormCreate() { enableRowButtons(); }
+void TFrm_ConfigVessel::FormCreate()
+{
+    enableRowButtons();
+}
 
 void TFrm_ConfigVessel::Cmd_AddClick()
 {
-    const QString name = VesselNameOf(msg::inputBox(QStringLiteral("Add Vessel"), QStringLiteral("Enter vessel name")));
+    const QString name =
+        VesselNameOf(msg::inputBox(QStringLiteral("Add Vessel"), QStringLiteral("Enter vessel name")));
     if (name.isEmpty() || DM_System == nullptr || !DM_System->Tab_Vessels.active())
         return;
     db::Table& vessels = DM_System->Tab_Vessels;
@@ -172,8 +177,9 @@ void TFrm_ConfigVessel::Cmd_DeleteClick()
                  {MessageButton::Yes, MessageButton::No}) != MessageButton::Yes)
         return;
     if (name == CurrentVessel) {
-        msg::warning(QStringLiteral("It is not possible to delete the current vessel from the database. Please "
-                                    "first select another vessel as the current vessel."));
+        msg::warning(
+            QStringLiteral("It is not possible to delete the current vessel from the database. Please "
+                           "first select another vessel as the current vessel."));
         return;
     }
     vessels.deleteRecord();
@@ -205,19 +211,21 @@ void TFrm_ConfigVessel::Cmd_RenameClick()
     db::Table& vessels = DM_System->Tab_Vessels;
     const QString oldName = vessels.fieldByName(VesselNameField).asString();
     const QString oldFolder = vessels.fieldByName(TargetDirField).asString();
-    const QString newName = VesselNameOf(
-        msg::inputBox(QStringLiteral("Rename Vessel Name"), QStringLiteral("Please enter the new vessel name.")));
+    const QString newName = VesselNameOf(msg::inputBox(QStringLiteral("Rename Vessel Name"),
+                                                       QStringLiteral("Please enter the new vessel name.")));
     if (newName.isEmpty())
         return;
     const bool taken = vessels.locate(VesselNameField, newName);
     vessels.locate(VesselNameField, oldName);
     if (taken) {
-        msg::warning(QStringLiteral("This vessel name already exists, please enter a different vessel name."));
+        msg::warning(
+            QStringLiteral("This vessel name already exists, please enter a different vessel name."));
         return;
     }
     if (oldName == CurrentVessel) {
-        msg::warning(QStringLiteral("It is not possible to rename the current vessel. Please first select another "
-                                    "vessel as the current vessel."));
+        msg::warning(
+            QStringLiteral("It is not possible to rename the current vessel. Please first select another "
+                           "vessel as the current vessel."));
         return;
     }
     const QString newFolder = VesselFolderPath(VesselsDir(), newName);
@@ -236,8 +244,8 @@ void TFrm_ConfigVessel::Cmd_RenameClick()
                 QDir().rename(oldFolder, newFolder);
     }
     if (!moved) {
-        msg::warning(QStringLiteral("Unable to remove vessel folder ") + QLatin1Char('\r') + QLatin1Char('\'') +
-                     oldFolder + QLatin1Char('\''));
+        msg::warning(QStringLiteral("Unable to remove vessel folder ") + QLatin1Char('\r') +
+                     QLatin1Char('\'') + oldFolder + QLatin1Char('\''));
         return;
     }
     try {
@@ -271,7 +279,8 @@ void TFrm_ConfigVessel::Cmd_RenameClick()
 
 void TFrm_ConfigVessel::Cmd_OkClick()
 {
-    if (DM_System != nullptr && DM_System->Tab_Vessels.active() && DM_System->Tab_Vessels.recordCount() == 1) {
+    if (DM_System != nullptr && DM_System->Tab_Vessels.active() &&
+        DM_System->Tab_Vessels.recordCount() == 1) {
         DM_System->Tab_Vessels.first();
         OpenSelectedVessel();
     }

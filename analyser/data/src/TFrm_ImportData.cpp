@@ -60,7 +60,8 @@ TFrm_ImportData::TFrm_ImportData(QWidget* parent) : QDialog(parent)
     Lbl_Status = named(new QLabel(this), "Lbl_Status");
     Lbl_Status->setAlignment(Qt::AlignCenter);
 
-    Grp_Imported = named(new QGroupBox(QStringLiteral("Following files were imported"), this), "Grp_Imported");
+    Grp_Imported =
+        named(new QGroupBox(QStringLiteral("Following files were imported"), this), "Grp_Imported");
     Grp_Imported->setEnabled(false);
     Lbl_ST = named(new QLabel(QStringLiteral("Trial Data"), Grp_Imported), "Lbl_ST");
     Lbl_LT = named(new QLabel(QStringLiteral("Trend Data"), Grp_Imported), "Lbl_LT");
@@ -132,9 +133,9 @@ void TFrm_ImportData::FormCreate()
 
 void TFrm_ImportData::Cmd_BrowseClick()
 {
-    const QString chosen = msg::chooseFile(QStringLiteral("Select ZET file to import."),
-                                           sourceField("SourceDirName"),
-                                           QStringLiteral("ZET Import Data (ZET*.zip)"));
+    const QString chosen =
+        msg::chooseFile(QStringLiteral("Select ZET file to import."), sourceField("SourceDirName"),
+                        QStringLiteral("ZET Import Data (ZET*.zip)"));
     if (chosen.isEmpty())
         return;
     db::Table* row = currentVesselRow();
@@ -152,12 +153,11 @@ bool TFrm_ImportData::XceedZip_ImportInsertDisk(int diskNumber)
 {
     const QString folder = sourceField("SourceDirName");
     const QString text =
-        diskNumber == 0
-            ? QStringLiteral("Please insert the last disk of the spanned disk set into ") + folder
-            : QStringLiteral("Please insert disk number ") + QString::number(diskNumber) + QStringLiteral(" into ") +
-                  folder;
-    return msg::ask(MessageKind::Information, text, {MessageButton::Ok, MessageButton::Cancel}, HelpContext) ==
-           MessageButton::Ok;
+        diskNumber == 0 ? QStringLiteral("Please insert the last disk of the spanned disk set into ") + folder
+                        : QStringLiteral("Please insert disk number ") + QString::number(diskNumber) +
+                              QStringLiteral(" into ") + folder;
+    return msg::ask(MessageKind::Information, text, {MessageButton::Ok, MessageButton::Cancel},
+                    HelpContext) == MessageButton::Ok;
 }
 
 void TFrm_ImportData::Cmd_StartImportClick()
@@ -193,8 +193,8 @@ void TFrm_ImportData::runImport()
         ProgressBar_Import->setValue(s.bytesPercent);
         QCoreApplication::processEvents();
     };
-    const VesselImportOutcome out = ImportVesselArchive(*DM_System, archivePath, events,
-                                                        [this](const QString& text) { Lbl_Status->setText(text); });
+    const VesselImportOutcome out = ImportVesselArchive(
+        *DM_System, archivePath, events, [this](const QString& text) { Lbl_Status->setText(text); });
     if (!out.unzipped) {
         msg::show(out.unzipFailure);
         Lbl_Status->setText(QStringLiteral("Unzip operation FAILED."));

@@ -4,8 +4,8 @@
 #include "zet/data/Globals.h"
 #include "zet/data/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
-#include "zet/dbcontrols/DataGrid.h"
 #include "zet/db/Row.h"
+#include "zet/dbcontrols/DataGrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,9 +31,8 @@ db::Table* importLog()
 void filterOnCurrentVessel(db::Table& log)
 {
     const QString vessel = CurrentVessel;
-    log.applyFilter([vessel](const db::Row& row) {
-        return row.asString(QStringLiteral("VesselName")) == vessel;
-    });
+    log.applyFilter(
+        [vessel](const db::Row& row) { return row.asString(QStringLiteral("VesselName")) == vessel; });
 }
 
 } // namespace
@@ -112,8 +111,8 @@ void TFrm_ImportLog::showEvent(QShowEvent* event)
 void TFrm_ImportLog::Cmd_ClearClick()
 {
     if (msg::ask(MessageKind::Warning,
-                 QStringLiteral("Are you sure you want to delete the import log for vessel '") + CurrentVessel +
-                     QLatin1Char('\''),
+                 QStringLiteral("Are you sure you want to delete the import log for vessel '") +
+                     CurrentVessel + QLatin1Char('\''),
                  {MessageButton::Yes, MessageButton::No}) != MessageButton::Yes)
         return;
     if (DM_System == nullptr || importLog() == nullptr)

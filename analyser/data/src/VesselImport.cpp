@@ -22,8 +22,9 @@ int merge(TDM_System& dm, const ImportTableFiles& files, db::Table& target, db::
         const MergeResult r = MergeImportedTable(DataDir, files, target, increment, dm.BatchMove_Import);
         if (!r.lostFields.isEmpty())
             problems << QStringLiteral("The imported table ") + files.increment +
-                            QStringLiteral(" holds fields that the vessel's table lacks; their values were not "
-                                           "imported: ") +
+                            QStringLiteral(
+                                " holds fields that the vessel's table lacks; their values were not "
+                                "imported: ") +
                             r.lostFields.join(QStringLiteral(", "));
         return r.rows;
     } catch (const Error& e) {

@@ -69,7 +69,8 @@ void RefreshOfficeStatus(TFrm_Main& window)
         dm->Tab_ImportLog.removeFilter();
         newest = newestImport(dm->Tab_ImportLog, data::CurrentVessel);
     }
-    status->setPanelText(5, newest.isValid() ? QLocale().toString(newest, QLocale::ShortFormat) : NotAvailable);
+    status->setPanelText(5,
+                         newest.isValid() ? QLocale().toString(newest, QLocale::ShortFormat) : NotAvailable);
     setEnabled(window, "Mnu_PrintEmptyInputForm", newest.isValid());
 
     if (!data::CurrentVessel.isEmpty())
@@ -92,8 +93,9 @@ void Action_SelectVesselExecute()
     data::TDM_System* dm = data::DM_System;
     const bool empty = dm == nullptr || !dm->Tab_Vessels.active() || dm->Tab_Vessels.isEmpty();
     if (empty) {
-        msg::show(QStringLiteral("No vessels have been defined in the ship list.\rPlease add vessels using the ADD "
-                                 "Button."));
+        msg::show(
+            QStringLiteral("No vessels have been defined in the ship list.\rPlease add vessels using the ADD "
+                           "Button."));
         auto dialog = std::make_unique<data::TFrm_ConfigVessel>(Frm_Main);
         Frm_ConfigVessel = dialog.get();
         QObject::connect(dialog.get(), &data::TFrm_ConfigVessel::helpRequested,
