@@ -101,6 +101,13 @@ TEST(ZipReader, SkipIfExistingKeepsFilesAlreadyInTheFolder)
     EXPECT_EQ(readAll(tmp.file("out/ZETConfigTab_Vars.DB")), "vessel's own");
     EXPECT_EQ(readAll(tmp.file("out/ZETDataTab_Trial.DB")), "trial");
 
+    // A file stored under another letter case is the same file.
+    QDir().mkpath(tmp.file("other"));
+    tmp.write("other/zetconfigtab_vars.db", "kept");
+    EXPECT_EQ(unzipInto(archive, tmp.file("other"), true), ZipResult::SkippedFiles);
+    EXPECT_EQ(folderEntries(tmp.file("other")), QStringList({"ZETDataTab_Trial.DB", "zetconfigtab_vars.db"}));
+    EXPECT_EQ(readAll(tmp.file("other/zetconfigtab_vars.db")), "kept");
+
     EXPECT_EQ(unzipInto(archive, tmp.file("out"), false), ZipResult::Success);
     EXPECT_EQ(readAll(tmp.file("out/ZETConfigTab_Vars.DB")), "from archive");
 }

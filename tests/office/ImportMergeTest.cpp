@@ -1,10 +1,10 @@
 #include "TempFolder.h"
 
+#include "zet/common/Folders.h"
 #include "zet/data/ImportMerge.h"
 #include "zet/db/BatchMove.h"
 #include "zet/db/Table.h"
 #include "zet/paradox/Family.h"
-#include "zet/common/Folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,10 +17,14 @@ using namespace zet::data;
 
 namespace {
 
-QDateTime day(int d) { return QDateTime(QDate(2024, 5, d), QTime(9, 0)); }
+QDateTime day(int d)
+{
+    return QDateTime(QDate(2024, 5, d), QTime(9, 0));
+}
 
 // A keyed trial-like table with one row per day given.
-void makeTable(const QString& folder, const QString& name, const std::vector<int>& days, bool extraField = false)
+void makeTable(const QString& folder, const QString& name, const std::vector<int>& days,
+               bool extraField = false)
 {
     db::Table t;
     t.setDatabaseName(folder);
@@ -147,5 +151,6 @@ TEST_F(ImportMergeTest, LeftoverImportFilesGoInAnyCase)
         folder.write(QString::fromLatin1(name), "x");
     folder.write(QStringLiteral("ZETOfficeTab_Trial.PX"), "kept");
     DeleteImportedTableFiles(folder.path());
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("ZETOfficeTab_Trial.PX")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("ZETOfficeTab_Trial.PX")});
 }

@@ -41,8 +41,9 @@ TEST(VesselFolder, OnlyRealDirectChildrenOfTheVesselsFolderCount)
     ASSERT_TRUE(QFile::link(f.file(QStringLiteral("outside")), vessels + QStringLiteral("/Link")));
     EXPECT_TRUE(IsVesselFolder(vessels, vessels + QStringLiteral("/Ship")));
     EXPECT_TRUE(IsVesselFolder(vessels + QLatin1Char('/'), vessels + QStringLiteral("/Ship/")));
-    for (const QString& bad : {QString(), vessels, vessels + QStringLiteral("/"), vessels + QStringLiteral("/Ship/PDF"),
-                               vessels + QStringLiteral("/Link"), vessels + QStringLiteral("/."),
-                               vessels + QStringLiteral("/.."), vessels + QStringLiteral("/Missing"), f.path()})
+    for (const QString& bad :
+         {QString(), vessels, vessels + QStringLiteral("/"), vessels + QStringLiteral("/Ship/PDF"),
+          vessels + QStringLiteral("/Link"), vessels + QStringLiteral("/."), vessels + QStringLiteral("/.."),
+          vessels + QStringLiteral("/Missing"), f.path()})
         EXPECT_FALSE(IsVesselFolder(vessels, bad)) << bad.toStdString();
 }

@@ -6,5 +6,6 @@ std::uint8_t ProgramMode = ModeNormal;
 QString ProgramDir;
 QString SharedDataDir;
 QString DataDir;
+QString CurrentVessel;
 
 } // namespace zet::data

@@ -30,6 +30,8 @@ QString withFolder(const QString& folder, const QString& name)
 // Nobody else may have the vessel table open while its files change.
 void requireUnused(const QString& folder, const QString& table)
 {
+    if (!paradox::tableExists(withFolder(folder, table)))
+        return;
     db::Table probe;
     probe.setDatabaseName(folder);
     probe.setTableName(table);

@@ -483,6 +483,47 @@ int TDM_System::DeleteImportLogOf(const QString& vesselName)
         [&](const db::Row& row) { return row.asString(QStringLiteral("VesselName")) == vesselName; });
 }
 
+std::vector<db::Table*> TDM_System::allTables()
+{
+    return {&Tab_Units,
+            &Tab_VarConfig,
+            &Tab_VarConfig2,
+            &Tab_VarGroup,
+            &Tab_VarGroup2,
+            &Tab_ScreenSystem,
+            &Tab_PlantOp,
+            &Tab_SystemConst,
+            &Tab_Options,
+            &Tab_Calibration,
+            &Tab_XYPlotConfig,
+            &Tab_HBKeyValues,
+            &Tab_HBUnits,
+            &Tab_TrendConfig,
+            &Tab_TrendPlotConfig,
+            &Tab_TrialData,
+            &Tab_TrendData,
+            &Tab_TrialData_Inc,
+            &Tab_TrendData_Inc,
+            &Tab_QRNumericInputMaster,
+            &Tab_QRNumericInputDetail,
+            &Tab_QRNumericResultMaster,
+            &Tab_QRNumericResultDetail,
+            &Tab_QRPlantOpDetail,
+            &Tab_Vessels,
+            &Tab_ImportLog,
+            &Tab_QUBVarData,
+            &Tab_QUBVarConfig,
+            &Tab_QUBTrialReportSetup,
+            &Tab_QUBTrialReportGeneral};
+}
+
+void TDM_System::CloseVesselSession()
+{
+    for (db::Table* table : allTables())
+        if (&table->session() == &Session_ZETOfficeVessel)
+            table->close();
+}
+
 void TDM_System::TablesAfterPost(db::Table& dataSet)
 {
     dataSet.checkBrowseMode();
@@ -739,6 +780,15 @@ void CreateDataModule(std::shared_ptr<ProgramModeView> view)
         ~Announce() { emit DataModuleEvents::instance().created(); }
     } announce;
     DM_System->DataModuleCreate();
+}
+
+void RecreateDataModule(bool letMessagesRun)
+{
+    std::shared_ptr<ProgramModeView> view = DM_System != nullptr ? DM_System->view() : nullptr;
+    FreeDataModule();
+    if (letMessagesRun)
+        QCoreApplication::processEvents();
+    CreateDataModule(std::move(view));
 }
 
 QString ShipNameOfOptions()

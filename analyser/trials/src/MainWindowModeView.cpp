@@ -1,5 +1,7 @@
 #include "zet/trials/MainWindowModeView.h"
 
+#include "zet/trials/MainViews.h"
+#include "zet/trials/OfficeStatus.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/ui/Action.h"
 
@@ -26,6 +28,30 @@ void MainWindowModeView::refreshOfficeStatus()
 {
     if (refresh_)
         refresh_();
+    else if (window_)
+        RefreshOfficeStatus(*window_);
+}
+
+void MainWindowModeView::showStartScreen()
+{
+    if (window_)
+        window_->views()->showStartScreen();
+}
+
+void MainWindowModeView::setActionEnabled(const QString& name, bool enabled)
+{
+    if (!window_)
+        return;
+    if (ui::Action* action = window_->action(name))
+        action->setEnabled(enabled);
+}
+
+void MainWindowModeView::executeAction(const QString& name)
+{
+    if (!window_)
+        return;
+    if (ui::Action* action = window_->action(name))
+        action->execute();
 }
 
 } // namespace zet::trials

@@ -1,6 +1,11 @@
 #include "zet/trials/OfficeAndDiskHooks.h"
 
 #include "zet/data/TFrm_ConfigDisk.h"
+#include "zet/data/TFrm_ConfigVessel.h"
+#include "zet/data/TFrm_ImportData.h"
+#include "zet/data/TFrm_ImportLog.h"
+#include "zet/trials/MainWindowHooks.h"
+#include "zet/trials/OfficeStatus.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/ModalDialog.h"
@@ -23,11 +28,29 @@ void showConfigDisk()
     dialog->exec();
 }
 
+// Office dialogs: created with the main window as parent, shown modally,
+// freed, their reference cleared.
+template <class Dialog> void showOfficeDialog(QPointer<Dialog>& reference)
+{
+    const auto dialog = std::make_unique<Dialog>(Frm_Main);
+    reference = dialog.get();
+    QObject::connect(dialog.get(), &Dialog::helpRequested, [](int context) { ShowHelpContext(context); });
+    dialog->exec();
+}
+
+QPointer<data::TFrm_ConfigVessel> Frm_ConfigVessel;
+QPointer<data::TFrm_ImportData> Frm_ImportData;
+QPointer<data::TFrm_ImportLog> Frm_ImportLog;
+
 } // namespace
 
 void InstallOfficeAndDiskHooks()
 {
     mainActionHooks().configDisk = &showConfigDisk;
+    mainActionHooks().configVessels = [] { showOfficeDialog(Frm_ConfigVessel); };
+    mainActionHooks().importNewVesselData = [] { showOfficeDialog(Frm_ImportData); };
+    mainActionHooks().viewImportLog = [] { showOfficeDialog(Frm_ImportLog); };
+    mainWindowHooks().selectVessel = &Action_SelectVesselExecute;
 }
 
 } // namespace zet::trials

@@ -1,5 +1,7 @@
 #include "zet/archive/ZipReader.h"
 
+#include "zet/common/Folders.h"
+
 #include "VolumeReader.h"
 #include "ZipFailure.h"
 #include "ZipFormat.h"
@@ -242,7 +244,8 @@ ZipResult ZipReader::run(bool extract)
                 damaged(QStringLiteral("%1 has inconsistent sizes.").arg(e.name));
 
             const QString destination = folder + QLatin1Char('/') + e.name;
-            if (extract && skipIfExisting_ && entryExists(destination)) {
+            if (extract && skipIfExisting_ &&
+                (entryExists(destination) || !FindFileIgnoringCase(folder, e.name).isEmpty())) {
                 ++status.filesSkipped;
                 status.bytesSkipped += e.size;
                 report();

@@ -129,6 +129,38 @@ std::optional<TColor> MessageRecorder::chooseColor(TColor initial)
     return answer;
 }
 
+QString MessageSink::chooseFile(const FileRequest&) { return {}; }
+
+namespace msg {
+
+QString chooseFile(const QString& title, const QString& startFolder, const QString& filter)
+{
+    if (auto sink = currentSink())
+        return sink->chooseFile({title, startFolder, filter});
+    return {};
+}
+
+} // namespace msg
+
+namespace {
+
+QString takeFront(std::vector<QString>& queue)
+{
+    if (queue.empty())
+        return {};
+    QString answer = queue.front();
+    queue.erase(queue.begin());
+    return answer;
+}
+
+} // namespace
+
+QString MessageRecorder::chooseFile(const FileRequest& request)
+{
+    fileRequests.push_back(request);
+    return takeFront(fileAnswers);
+}
+
 MessageButton MessageRecorder::show(const MessageRequest& request)
 {
     messages.push_back(request);

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QColorDialog>
 #include <QInputDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,7 +66,7 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
         box.setWindowTitle(QApplication::applicationDisplayName());
         break;
     }
-    box.setText(request.text);
+    box.setText(DisplayText(request.text));
     std::map<QAbstractButton*, MessageButton> map;
     for (const MessageButton b : request.buttons)
         map[box.addButton(toStandard(b))] = b;
@@ -123,6 +122,35 @@ std::optional<QString> MessageBoxSink::inputText(const TextInputRequest& request
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+QString MessageBoxSink::chooseFile(const FileRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.startFolder, request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Archives come from other systems: "ZET*.zip" also finds "zet_data.ZIP".
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+QString MessageBoxSink::DisplayText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                continue; // the line feed that follows makes the break
+            out += QLatin1Char('\n');
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void installMessageBoxes() { setMessageSink(std::make_shared<MessageBoxSink>()); }

@@ -20,4 +20,8 @@ extern QString ProgramDir;    // folder of the program file, ends in a separator
 extern QString SharedDataDir; // the logger's shared tables (office: office program folder)
 extern QString DataDir;       // the program's own tables (office: the current vessel's folder)
 
+// Office mode: the name of the current vessel; empty until a vessel is
+// opened. Survives the recreation of the data module.
+extern QString CurrentVessel;
+
 } // namespace zet::data

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zet::data {
 
@@ -102,6 +103,11 @@ public:
 
     // Deletes one vessel's rows of the import log; returns how many went.
     int DeleteImportLogOf(const QString& vesselName);
+    // Closes every table of the office vessel session (the current vessel's
+    // tables); the vessel list and import log stay open.
+    void CloseVesselSession();
+    // The main window's side given at construction (may be none).
+    const std::shared_ptr<ProgramModeView>& view() const { return view_; }
 
     // Display conversion of the variable limits (stored in the internal
     // unit, shown and entered in the displayed unit of the row's `Unit`).
@@ -211,6 +217,7 @@ private:
     // Steps 1 to 7 of the start-up: mode, folders, lock files, sessions and
     // the tables of the mode.
     void startupUpToTheWindow();
+    std::vector<db::Table*> allTables();
     void normalModeTables();
     void officeModeTables();
     void openConfigurationTables();
@@ -230,6 +237,11 @@ extern TDM_System* DM_System;
 // DM_System set to the new module, as far as it got.
 void CreateDataModule(std::shared_ptr<ProgramModeView> view = {});
 void FreeDataModule();
+// Office mode: frees the module and creates a new one with the same main
+// window side. With `letMessagesRun`, pending events run in between, while
+// DM_System is none. Start-up failures are passed on as CreateDataModule
+// does.
+void RecreateDataModule(bool letMessagesRun);
 
 // Tells the windows that bind to the module's tables and data sources when
 // the module goes away and when a new one is in place, so none keeps a

@@ -25,7 +25,8 @@ public:
     const QString& zipFilename() const { return zipFilename_; }
     void setUnzipToFolder(const QString& folder) { folder_ = folder; }
     // When on, a member whose name already exists in the folder (as any kind
-    // of entry) is left alone and the run ends with SkippedFiles.
+    // of entry, in any letter case) is left alone and the run ends with
+    // SkippedFiles.
     void setSkipIfExisting(bool on) { skipIfExisting_ = on; }
     void setEvents(ZipEvents events) { events_ = std::move(events); }
 

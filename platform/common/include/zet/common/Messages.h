@@ -47,6 +47,7 @@ struct InputBoxRequest {
     QString prompt;
     QString defaultText;
 };
+struct FileRequest;
 
 class MessageSink {
 public:
@@ -69,6 +70,9 @@ public:
         (void)request;
         return std::nullopt;
     }
+    // The file selection dialog; empty when cancelled. A sink without
+    // dialogs cancels.
+    virtual QString chooseFile(const FileRequest& request);
 };
 
 // Installs the sink for the process and returns the previous one. Without a
@@ -101,6 +105,20 @@ QString chooseFolder(const QString& title, const QString& startFolder = {});
 // A text input box titled `title` with `prompt` above the edit, which starts
 // with `defaultText`. Nothing when cancelled (also without a sink).
 std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText = {});
+} // namespace msg
+
+// A file to open: the dialog's title, the folder it opens on and its filter
+// ("ZET Import Data (ZET*.zip)"; the patterns match ignoring letter case).
+struct FileRequest {
+    QString title;
+    QString startFolder;
+    QString filter;
+};
+
+namespace msg {
+// The file selection dialog; the chosen file's full path, or empty when
+// cancelled (also without a sink).
+QString chooseFile(const QString& title, const QString& startFolder, const QString& filter);
 } // namespace msg
 
 // Test double: records every request and answers from a queue (then with the
@@ -136,6 +154,11 @@ public:
     std::vector<TextInputRequest> textInputs;
     std::vector<std::optional<QString>> textAnswers;
     std::optional<QString> defaultTextAnswer;
+    // File selection: recorded and answered from the queue; an empty queue
+    // cancels.
+    QString chooseFile(const FileRequest& request) override;
+    std::vector<FileRequest> fileRequests;
+    std::vector<QString> fileAnswers;
 };
 
 class ScopedMessageRecorder {

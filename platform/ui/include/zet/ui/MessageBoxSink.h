@@ -20,6 +20,11 @@ public:
     std::optional<TColor> chooseColor(TColor initial) override;
     // A text input dialog with OK and Cancel.
     std::optional<QString> inputText(const TextInputRequest& request) override;
+    QString chooseFile(const FileRequest& request) override;
+
+    // A message's text as the box shows it: a carriage return on its own
+    // (the line break of the system's texts) becomes a line feed.
+    static QString DisplayText(const QString& text);
 
     static void setHelpHandler(std::function<void(int)> handler);
 };
