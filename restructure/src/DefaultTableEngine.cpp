@@ -1,8 +1,11 @@
 #include "zet/restructure/DefaultTableEngine.h"
 
+#include "zet/db/DbError.h"
 #include "zet/db/Session.h"
 #include "zet/db/Table.h"
 #include "zet/paradox/Maintenance.h"
+
+#include <QFileInfo>
 
 namespace zet::restructure {
 
@@ -20,7 +23,18 @@ public:
         table_.setDatabaseName({});
         table_.setTableName(path);
         table_.setExclusive(exclusive);
-        table_.open();
+        try {
+            table_.open();
+        } catch (const db::TableBusyError&) {
+            // Without write access to its folder no table can be had for
+            // itself alone; that, not another user, is then the cause.
+            const QFileInfo file(path);
+            if (exclusive && !QFileInfo(file.absolutePath()).isWritable())
+                throw db::DbError(QStringLiteral("The folder %1 cannot be written, so the table %2 cannot be "
+                                                 "opened for restructuring.")
+                                      .arg(file.absolutePath(), path));
+            throw;
+        }
     }
     void closeTable() override { table_.close(); }
     bool isTableOpen() const override { return table_.active(); }

@@ -19,6 +19,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace zet::restructure {
 
 namespace {
@@ -63,7 +66,37 @@ TMainForm::TMainForm(std::shared_ptr<TableEngine> engine, QWidget* parent)
     buildMenus();
     buildPanels();
     showState();
+    fitToTexts();
+}
+
+void TMainForm::fitToTexts()
+{
+    // Room for the widest text each current setting can show, measured in
+    // the font the labels have now; then the window's fixed size follows.
+    const auto reserve = [](QLabel* label, std::initializer_list<const char*> texts) {
+        int width = 0;
+        for (const char* text : texts)
+            width = std::max(width, label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)));
+        label->setMinimumWidth(width + 2 * (label->margin() + label->frameWidth()) + 2);
+    };
+    reserve(VLbl, {"N/A", "7"});
+    reserve(BSLbl, {"N/A", "32768"});
+    reserve(SizeLbl, {"64MB Max", "128MB Max", "256MB Max", "1GB Max", "4GB Max"});
+    reserve(SILbl, {"N/A", "True", "False"});
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Every layout measures anew (a changed font reaches them only later).
+    for (QLayout* l : findChildren<QLayout*>())
+        l->invalidate();
+    layout()->invalidate();
     setFixedSize(sizeHint());
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitToTexts();
 }
 
 TMainForm::~TMainForm() = default;
@@ -176,6 +209,8 @@ void TMainForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
+    // The font in use is known for sure once the window is polished.
+    fitToTexts();
     if (!centred_) {
         centred_ = true;
         if (const QScreen* screen = this->screen())

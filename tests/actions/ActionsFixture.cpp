@@ -14,7 +14,9 @@ ActionsFixture::ActionsFixture()
     : savedRegistry_(qgetenv("ZET_REGISTRY")), hadRegistry_(qEnvironmentVariableIsSet("ZET_REGISTRY"))
 {
     qputenv("ZET_REGISTRY", registryFile().toLocal8Bit());
-    data::WriteAdministratorPassword(registryFile(), data::AdministratorPasswordSpellings("kelvin"));
+    // The lowest count the check accepts keeps the suite quick.
+    data::WriteAdministratorPassword(registryFile(), data::AdministratorPasswordSpellings("kelvin"),
+                                     data::AdminPasswordMinIterations);
     trials::mainWindowHooks() = {};
     trials::mainActionHooks() = {};
     data::ProgramMode = data::ModeNormal;

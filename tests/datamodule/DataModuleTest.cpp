@@ -301,6 +301,38 @@ TEST_F(DataModuleTest, EmptyAliasPathIsAConfigurationError)
     EXPECT_FALSE(dm().Tab_Units.active());
 }
 
+TEST_F(DataModuleTest, MissingAliasNamesTheAliasesFileAndTheWindowStillFollowsTheMode)
+{
+    const QByteArray saved = qgetenv("ZET_DBCONFIG");
+    const QString missing = folder.file("nowhere/dbconfig.ini");
+    const QString empty = folder.write("empty.ini", "; no aliases\n");
+    const struct {
+        QString file;
+        const char* says;
+    } cases[] = {
+        {missing, "does not exist"},
+        {empty, "does not define it"},
+    };
+    for (const auto& c : cases) {
+        qputenv("ZET_DBCONFIG", c.file.toUtf8());
+        zet::db::DbConfig::reloadGlobal();
+        auto view = std::make_shared<RecordingView>();
+        const QString error = create(view);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Unknown database alias: QUB Common.")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(c.file)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("ZET_DBCONFIG"))) << error.toStdString();
+        // Start-up ended at the folders, yet the office actions are hidden.
+        EXPECT_EQ(view->shown[QStringLiteral("Action_ConfigVessels")], false);
+        EXPECT_EQ(view->shown[QStringLiteral("Action_SelectVessel")], false);
+        EXPECT_EQ(view->shown[QStringLiteral("StatusBar1")], true);
+        EXPECT_EQ(view->shown[QStringLiteral("StatusBar_Office")], false);
+    }
+    qputenv("ZET_DBCONFIG", saved);
+    zet::db::DbConfig::reloadGlobal();
+}
+
 TEST_F(DataModuleTest, RecreationReplacesTheModuleAndItsTables)
 {
     ASSERT_EQ(create(), QString());
@@ -330,11 +362,11 @@ TEST_F(DataModuleTest, PostsToFlushedTablesReachTheFile)
     options.fieldByName(QStringLiteral("ShipName")).setAsString(QStringLiteral("SS Renamed"));
     options.post();
     EXPECT_EQ(options.state(), zet::db::DataSetState::Browse);
-    Table reader(QStringLiteral("reader"));
-    reader.setDatabaseName(layout.dataDir());
-    reader.setTableName(QStringLiteral("ZETConfigTab_Options.db"));
-    reader.open();
-    EXPECT_EQ(reader.fieldByName(QStringLiteral("ShipName")).asString(), QStringLiteral("SS Renamed"));
+    // The file itself, read beside the still open table, holds the new name.
+    const QByteArray stored =
+        fileBytes(zet::ResolveFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options.db")));
+    EXPECT_TRUE(stored.contains("SS Renamed"));
+    EXPECT_FALSE(stored.contains(QByteArray(zet::demovessel::DemoShipName)));
 }
 
 TEST(StartupFolders, TempDirFallsBackWhenTooLong)

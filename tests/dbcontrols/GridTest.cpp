@@ -126,6 +126,44 @@ TEST_F(Grid, ShowsColumnsAndFollowsTheCursor)
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
+TEST_F(Grid, ColumnsWithoutAWidthAreAsWideAsTheirFields)
+{
+    const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const auto titleWidth = [&](const QString& title) {
+        return grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4;
+    };
+    EXPECT_EQ(grid.columnWidth(0), 150); // its own width wins
+    EXPECT_EQ(grid.columnWidth(1), std::max(10 * digit + 4, titleWidth("Value")));
+    EXPECT_EQ(grid.columnWidth(2), std::max(5 * digit + 4, titleWidth("Included")));
+
+    // Every field of a table: an alpha field is as wide as its size.
+    DataGrid all;
+    all.setTable(&consts);
+    EXPECT_EQ(all.columnWidth(0), 30 * all.fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4);
+
+    const struct {
+        FieldType type;
+        int size;
+        int displayWidth;
+        int characters;
+    } widths[] = {
+        {FieldType::Alpha, 50, 0, 50}, {FieldType::Alpha, 255, 0, 64},   {FieldType::Alpha, 50, 12, 12},
+        {FieldType::Short, 0, 0, 6},   {FieldType::Long, 0, 0, 11},      {FieldType::Number, 0, 0, 10},
+        {FieldType::Logical, 0, 0, 5}, {FieldType::Timestamp, 0, 0, 18},
+    };
+    for (const auto& w : widths) {
+        Table t;
+        t.setDatabaseName(tmp.path());
+        t.setTableName(QStringLiteral("Width.DB"));
+        t.fieldDefs.add(QStringLiteral("F"), w.type, w.size);
+        t.createTable();
+        t.open();
+        t.fieldByName(QStringLiteral("F")).displayWidth = w.displayWidth;
+        EXPECT_EQ(DataGrid::fieldDisplayWidth(t.fieldByName(QStringLiteral("F"))), w.characters)
+            << int(w.type) << " " << w.size;
+    }
+}
+
 TEST_F(Grid, EditingACellEditsTheRowAndLeavingTheRowPosts)
 {
     Field& value = consts.fieldByName(QStringLiteral("Value"));

@@ -172,3 +172,23 @@ TEST_F(OptionsDialog, ControlsLetGoOfAFreedDataModule)
     dialog.Cmd_OK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
+
+TEST_F(OptionsDialog, ClosedOptionsTableStillLetsTheDialogClose)
+{
+    options().close();
+    for (const bool byKey : {false, true}) {
+        ScopedMessageRecorder rec;
+        TFrm_Options dialog(&mainWindow);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (byKey) {
+            dialog.Cmd_OK->setFocus();
+            QTest::keyClick(dialog.Cmd_OK, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(dialog.Cmd_OK, Qt::LeftButton);
+        }
+        EXPECT_FALSE(dialog.isVisible()) << byKey;
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << byKey;
+        EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
+    }
+}

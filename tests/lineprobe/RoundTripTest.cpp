@@ -14,10 +14,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -134,15 +136,21 @@ protected:
     QChar savedSeparator_;
 };
 
-TEST_F(RoundTrip, SendsWithAndWithoutCrLfAndKeepsHistory)
+TEST_F(RoundTrip, SendsWhatWasTypedWithAndWithoutCrLfAndKeepsHistory)
 {
     auto* text = child<QComboBox>("Combo_OutputStr");
     auto* crlf = child<QCheckBox>("Check_AddCRLF");
-    EXPECT_FALSE(child<QPushButton>("Btn_SendString")->isEnabled());
+    auto* send = child<QPushButton>("Btn_SendString");
+    EXPECT_FALSE(send->isEnabled());
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
     open();
     EXPECT_EQ(form_->session().devicePath(), dir.file("a"));
     EXPECT_FALSE(child<QComboBox>("Combo_BaudRate")->isEnabled());
 
+    // Typed into the box and sent with a click, as the user does: the
+    // history's completion must neither change letter case nor replace what
+    // was typed.
     const struct {
         const char* text;
         bool addCrLf;
@@ -150,14 +158,20 @@ TEST_F(RoundTrip, SendsWithAndWithoutCrLfAndKeepsHistory)
         QStringList history;
     } steps[] = {
         {"AT+X=1,2", true, "AT+X=1,2\r\n", {"AT+X=1,2"}},
-        {"abc", false, "abc", {"AT+X=1,2", "abc"}},
-        {"ABC", true, "ABC\r\n", {"AT+X=1,2", "abc"}},
-        {"", true, "\r\n", {"AT+X=1,2", "abc"}},
+        {"ABC", false, "ABC", {"AT+X=1,2", "ABC"}},
+        {"abc", true, "abc\r\n", {"AT+X=1,2", "ABC"}},
+        {"ABC", true, "ABC\r\n", {"AT+X=1,2", "ABC"}},
+        {"Ab", false, "Ab", {"AT+X=1,2", "ABC", "Ab"}},
+        {"", true, "\r\n", {"AT+X=1,2", "ABC", "Ab"}},
     };
     for (const auto& s : steps) {
-        text->setEditText(s.text);
+        QLineEdit* edit = text->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(s.text));
         crlf->setChecked(s.addCrLf);
-        click("Btn_SendString");
+        QTest::mouseClick(send, Qt::LeftButton);
         EXPECT_EQ(peerReads(s.wire), QByteArray(s.wire)) << s.text;
         EXPECT_EQ(history(), s.history) << s.text;
         EXPECT_EQ(text->currentText(), s.text);

@@ -105,12 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "4096",
                         "",
                         {"BLOCK SIZE=4096", "STRICTINTEGRTY=TRUE"}},
-        RestructureCase{"LargeBlocksToLevel4Select2048",
-                        paradox(7, 16, false),
-                        "4",
-                        "",
-                        "",
-                        {"LEVEL=4", "BLOCK SIZE=2048"}},
         RestructureCase{"IntegrityOffOnly", paradox(7, 2, true), "", "", "FALSE", {"STRICTINTEGRTY=FALSE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -241,6 +235,29 @@ TEST(MainFormModel, CloseEmptiesValuesButKeepsThePath)
         EXPECT_FALSE(list->enabled);
         EXPECT_EQ(list->itemIndex, -1);
     }
+}
+
+// Level 4 offers no 16K blocks, so choosing it selects "2048"; the level
+// comes first and is refused for the table's large blocks, so the way down
+// is the block size first, then the level.
+TEST(MainFormModel, LargeBlocksToLevel4Select2048)
+{
+    Fixture f(paradox(7, 16, false));
+    f.chooseLevel("4");
+    EXPECT_EQ(f.s().bsCombo.items, QStringList({"1024", "2048", "4096"}));
+    EXPECT_EQ(f.s().bsCombo.text(), "2048");
+    EXPECT_THROW(f.model.Restructure1Click(), zet::Error);
+    EXPECT_TRUE(f.engine.restructures.isEmpty());
+    EXPECT_TRUE(f.engine.isTableOpen());
+
+    f.chooseLevel("7");
+    f.chooseBlockSize("2048");
+    f.model.Restructure1Click();
+    f.model.RefreshTableSettings1Click();
+    f.chooseLevel("4");
+    EXPECT_EQ(f.s().bsCombo.text(), "2048");
+    f.model.Restructure1Click();
+    EXPECT_EQ(f.engine.restructures, QStringList({"BLOCK SIZE=2048", "LEVEL=4"}));
 }
 
 // A failed step stops the sequence; what was applied stays applied.

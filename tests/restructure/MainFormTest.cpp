@@ -12,11 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -177,17 +180,53 @@ TEST_F(MainFormTest, AliasListFollowsOnlyStandardAliases)
 
 TEST_F(MainFormTest, PrivateDirectoryKeepsLetterCase)
 {
+    // The folder is chosen with "...": a file named in a folder whose name
+    // has capitals.
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Private/ZET"));
+    const QString chosenFolder = folder.file("Private/ZET");
     engine->privateFolder = "/tmp/Old";
-    QString shown;
+    QString shown, afterBrowse;
     whenModal([&](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>("PrivDirEd");
         shown = edit->text();
-        edit->setText("/tmp/Private/ZET");
-        modal->findChild<QPushButton*>("OkBtn")->click();
+        whenModal([&, modal, edit](QWidget* fileDialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(fileDialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(chosenFolder);
+            dialog->selectFile(chosenFolder + "/Session.Lck");
+            static_cast<QDialog*>(dialog)->accept();
+            QTimer::singleShot(0, modal, [&, modal, edit] {
+                afterBrowse = edit->text();
+                modal->findChild<QPushButton*>("OkBtn")->click();
+            });
+        });
+        modal->findChild<QToolButton*>("SpeedButton1")->click();
     });
     trigger("PrivateDirectory1");
     EXPECT_EQ(shown, "/tmp/Old");
-    EXPECT_EQ(engine->privateFolder, "/tmp/Private/ZET");
+    EXPECT_EQ(afterBrowse, chosenFolder + "/");
+    EXPECT_EQ(engine->privateFolder, chosenFolder + "/");
+}
+
+TEST_F(MainFormTest, EveryTextFitsTheWindowInTheFontInUse)
+{
+    openThroughDialog(folder.path(), "TRIALS.DB");
+    ASSERT_EQ(text("SizeLbl"), "128MB Max");
+    for (const int pointSize : {0, 22}) {
+        if (pointSize > 0) {
+            QFont font = form->font();
+            font.setPointSize(pointSize);
+            form->setFont(font);
+        }
+        QCoreApplication::processEvents();
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            // the path of the table may be of any length
+            if (label->window() != form.get() || label->objectName() == "Label3" || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << label->text().toStdString() << " at " << pointSize << " points";
+        }
+    }
 }
 
 TEST_F(MainFormTest, MenusAndCaptions)

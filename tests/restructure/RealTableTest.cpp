@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
 using zet::restructure::MainFormModel;
 
 namespace {
@@ -128,6 +134,20 @@ TEST_F(RealTable, RefusedRestructureLeavesFilesAndReopens)
     EXPECT_EQ(zet::test::familyBytes(path), before);
 }
 
+// As the recording engine assumes: level 4 is refused for 16K blocks.
+TEST_F(RealTable, LargeBlocksToLevel4Select2048AndTheLevelIsRefused)
+{
+    zet::test::writeSampleTable(path, 7, 16384, false);
+    open();
+    const auto before = zet::test::familyBytes(path);
+    model.chooseLevel(indexOf(model.state().vCombo, "4"));
+    EXPECT_EQ(model.state().bsCombo.text(), "2048");
+    EXPECT_THROW(model.Restructure1Click(), zet::Error);
+    EXPECT_TRUE(engine->isTableOpen());
+    engine->closeTable();
+    EXPECT_EQ(zet::test::familyBytes(path), before);
+}
+
 TEST_F(RealTable, TableInUseIsNotOpened)
 {
     zet::test::writeSampleTable(path, 7, 2048, false);
@@ -140,6 +160,43 @@ TEST_F(RealTable, TableInUseIsNotOpened)
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->isEmpty());
     EXPECT_FALSE(model.state().restructureEnabled);
+    EXPECT_FALSE(engine->isTableOpen());
+}
+
+// A table in a folder that cannot be written is reported as such, not as in
+// use. Permissions bind no administrator, so as root the test runs itself
+// again as an unprivileged user.
+TEST(RealTableFolder, NotWritableFolderIsSaidToBe)
+{
+    if (::geteuid() == 0) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", "/tmp");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                QCoreApplication::applicationFilePath(),
+                                "--gtest_filter=RealTableFolder.NotWritableFolderIsSaidToBe"});
+        ASSERT_TRUE(child.waitForStarted(10000)) << "setpriv is missing";
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    zet::test::TempFolder folder;
+    const QString path = folder.file("TRIALS.DB");
+    zet::test::writeSampleTable(path, 7, 2048, false);
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    auto engine = zet::restructure::makeDefaultTableEngine();
+    MainFormModel model{*engine};
+    model.FormShow();
+    model.beginOpenTable();
+    const auto error = model.openChosenTable(path);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, "The folder " + folder.path() + " cannot be written, so the table " + path +
+                          " cannot be opened for restructuring.");
     EXPECT_FALSE(engine->isTableOpen());
 }
 

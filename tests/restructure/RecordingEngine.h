@@ -10,7 +10,8 @@ namespace zet::test {
 
 // An in-memory table engine: tables by path with their properties. It records
 // every restructure as "OPTION=value" and every table event (open, close,
-// restructure) in order, and applies restructures to the stored properties.
+// restructure) in order, and applies restructures to the stored properties;
+// a setting the file layer refuses is refused here too.
 class RecordingEngine : public zet::restructure::TableEngine {
 public:
     QMap<QString, zet::restructure::CursorProperties> tables;
@@ -57,8 +58,9 @@ public:
             failedOnce_ = true;
             throw zet::Error(QStringLiteral("Restructure failed"));
         }
-        restructures << option + QLatin1Char('=') + value;
         auto& p = tables[tableName];
+        refuseAsTheFileLayerDoes(p, option, value);
+        restructures << option + QLatin1Char('=') + value;
         if (option == QLatin1String("LEVEL"))
             p.tableLevel = value.toInt();
         else if (option == QLatin1String("BLOCK SIZE"))
@@ -78,6 +80,26 @@ public:
     void setPrivateDir(const QString& folder) override { privateFolder = folder; }
 
 private:
+    // The settings the file layer refuses: a level whose block sizes do not
+    // include the table's, a block size its level does not offer, strict
+    // integrity on a level 3 table.
+    static void refuseAsTheFileLayerDoes(const zet::restructure::CursorProperties& p, const QString& option,
+                                         const QString& value)
+    {
+        const auto allowedKb = [](int level, int kb) {
+            return kb == 1 || kb == 2 || kb == 4 || (level >= 5 && (kb == 16 || kb == 32));
+        };
+        bool refused = false;
+        if (option == QLatin1String("LEVEL"))
+            refused = !allowedKb(value.toInt(), p.blockSizeKb);
+        else if (option == QLatin1String("BLOCK SIZE"))
+            refused = value.toInt() % 1024 != 0 || !allowedKb(p.tableLevel, value.toInt() / 1024);
+        else if (option == QLatin1String("STRICTINTEGRTY"))
+            refused = value == QLatin1String("TRUE") && p.tableLevel < 4;
+        if (refused)
+            throw zet::Error(QStringLiteral("Refused: ") + option + QLatin1Char('=') + value);
+    }
+
     QString name_;
     bool open_ = false;
     bool exclusive_ = false;

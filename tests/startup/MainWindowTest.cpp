@@ -20,8 +20,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -189,7 +191,7 @@ struct KeyCase {
     bool asks;
 };
 
-TEST_F(MainWindowTest, OnlyShiftAltF9OnTheWindowItselfAsksForThePassword)
+TEST_F(MainWindowTest, OnlyShiftAltF9AsksForThePasswordWhereverTheFocusIs)
 {
     int asked = 0;
     mainWindowHooks().passwordCheck = [&] {
@@ -197,6 +199,8 @@ TEST_F(MainWindowTest, OnlyShiftAltF9OnTheWindowItselfAsksForThePassword)
         return false;
     };
     auto window = makeWindow();
+    auto* edit = new QLineEdit(window->centralWidget());
+    edit->show();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const KeyCase cases[] = {
@@ -207,19 +211,42 @@ TEST_F(MainWindowTest, OnlyShiftAltF9OnTheWindowItselfAsksForThePassword)
         {Qt::NoModifier, Qt::Key_F9, false},
         {Qt::ShiftModifier | Qt::AltModifier, Qt::Key_F8, false},
     };
-    for (const auto& c : cases) {
-        asked = 0;
-        QTest::keyClick(window.get(), c.key, c.modifiers);
-        EXPECT_EQ(asked, c.asks ? 1 : 0) << int(c.modifiers) << " " << c.key;
+    // The window itself, a control of it and its menu bar holding the focus.
+    const std::pair<const char*, QWidget*> holders[] = {
+        {"window", window.get()}, {"control", edit}, {"menu bar", window->menuBar()}};
+    for (const auto& [where, holder] : holders) {
+        holder->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), holder) << where;
+        for (const auto& c : cases) {
+            asked = 0;
+            QTest::keyClick(holder, c.key, c.modifiers);
+            EXPECT_EQ(asked, c.asks ? 1 : 0) << where << " " << int(c.modifiers) << " " << c.key;
+        }
     }
+}
 
-    // With a control holding the focus the window does not see the keys.
-    auto* edit = new QLineEdit(window->centralWidget());
-    edit->show();
-    edit->setFocus();
-    asked = 0;
-    QTest::keyClick(edit, Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
-    EXPECT_EQ(asked, 0);
+TEST_F(MainWindowTest, LastStatusPanelReachesTheRightEdge)
+{
+    auto window = makeWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const int width : {1016, 1400}) {
+        window->resize(width, 680);
+        QCoreApplication::processEvents();
+        for (PanelStatusBar* bar :
+             {window->statusBar1(), window->findChild<PanelStatusBar*>(QStringLiteral("StatusBar_Office"))}) {
+            bar->show();
+            bar->layout()->activate();
+            const QLabel* last = bar->panel(bar->panelCount() - 1);
+            EXPECT_GE(last->geometry().right(), bar->width() - 1 - bar->layout()->contentsMargins().right())
+                << bar->objectName().toStdString() << " " << width;
+        }
+    }
+    // The fixed panels keep their widths.
+    EXPECT_EQ(window->statusBar1()->panel(0)->width(), 250);
+    EXPECT_EQ(window->statusBar1()->panel(1)->width(), 450);
+    EXPECT_GE(window->statusBar1()->panel(2)->width(), 50);
 }
 
 TEST_F(MainWindowTest, AdministrationModeShowsMenuAndRestoresStatusTexts)

@@ -107,4 +107,26 @@ TEST(RegistryFile, EnvironmentVariableChoosesTheFileAndAMissingFileGivesNormalMo
     }
 }
 
+TEST(RegistryFile, OverrideThenMachineWideFileThenPerUserFile)
+{
+    zet::test::TempFolder folder;
+    const QString machine = folder.write("machine.ini", "[Software\\Orvel\\Orvel Steam Analyzer]\n");
+    const QString user = folder.file("user.ini");
+    const QString absent = folder.file("absent.ini");
+    const struct {
+        QString overridden, machineFile;
+        QString chosen;
+    } cases[] = {
+        {folder.file("env.ini"), machine, folder.file("env.ini")},
+        {QString(), machine, machine},
+        {QString(), absent, user},
+        // a folder where the file should be is no settings file
+        {QString(), folder.path(), user},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zet::data::ChooseRegistryFilePath(c.overridden, c.machineFile, user), c.chosen)
+            << c.overridden.toStdString() << " " << c.machineFile.toStdString();
+    EXPECT_EQ(QString::fromLatin1(zet::data::MachineRegistryFile), QStringLiteral("/etc/Orvel/registry.ini"));
+}
+
 } // namespace

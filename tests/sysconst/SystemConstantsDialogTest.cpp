@@ -2,10 +2,13 @@
 #include "SystemConstantsFixture.h"
 
 #include <zet/common/Messages.h>
+
+#include <functional>
 #include <zet/data/TFrm_SystemConst.h>
 #include <zet/dbcontrols/DataGrid.h>
 
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace zet;
@@ -170,12 +173,46 @@ TEST_F(SystemConstantsDialog, PrintWithoutAUsablePrinterGoesOn)
 {
     useConstants(ThreeConstants);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folder.file("missing/folder/constants.pdf"));
+    struct Attempt {
+        bool run;
+        std::function<void()> choose;
+        QString says;
+    };
+    const Attempt attempts[] = {
+        // the default printer of a machine without printers
+        {QPrinterInfo::availablePrinterNames().isEmpty(), [] {}, "no printer is available"},
+        {true,
+         [&] {
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(folder.file("missing/folder/constants.pdf"));
+         },
+         "cannot be written"},
+    };
     TFrm_SystemConst dialog(&printer);
+    for (const Attempt& a : attempts) {
+        if (!a.run)
+            continue;
+        a.choose();
+        ScopedMessageRecorder rec;
+        dialog.Cmd_PrintClick();
+        ASSERT_EQ(rec->messages.size(), 1u) << a.says.toStdString();
+        EXPECT_EQ(rec->messages[0].kind, MessageKind::Error);
+        EXPECT_TRUE(rec->messages[0].text.startsWith("The report could not be printed: "));
+        EXPECT_TRUE(rec->messages[0].text.contains(a.says)) << rec->messages[0].text.toStdString();
+        EXPECT_TRUE(dialog.DBGrid_SystemConst->isEnabled());
+        EXPECT_EQ(storedDescriptions().size(), 3);
+        EXPECT_NE(printer.printerState(), QPrinter::Active);
+    }
+
+    // The same printer, set up anew, prints.
+    const QString file = folder.file("constants.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    EXPECT_EQ(printer.outputFileName(), file);
+    ScopedMessageRecorder rec;
     dialog.Cmd_PrintClick();
-    EXPECT_TRUE(dialog.DBGrid_SystemConst->isEnabled());
-    EXPECT_EQ(storedDescriptions().size(), 3);
+    EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
+    EXPECT_TRUE(zet::test::PdfText(file).contains("Fuel lower heating value"));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "zet/common/Error.h"
 #include "zet/data/RegistryWriter.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 #include <array>
 
@@ -13,25 +15,7 @@ namespace zet::data {
 namespace {
 
 constexpr qsizetype SaltBytes = 16;
-
-QByteArray digest(const QByteArray& salt, const QString& spelling)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(salt);
-    hash.addData(spelling.toUtf8());
-    return hash.result();
-}
-
-// Compares without stopping at the first difference.
-bool sameBytes(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
+constexpr int KeyBytes = 32;
 
 std::optional<QByteArray> hexBytes(const QString& text, qsizetype expectedBytes)
 {
@@ -45,23 +29,52 @@ std::optional<QByteArray> hexBytes(const QString& text, qsizetype expectedBytes)
     return QByteArray::fromHex(t.toLatin1());
 }
 
+std::optional<int> storedIterations(const RegistrySettings& settings, const QString& key)
+{
+    const auto text = settings.value(key, QString::fromLatin1(AdminPasswordIterationsValue));
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int count = text->trimmed().toInt(&ok);
+    if (!ok || count < AdminPasswordMinIterations || count > AdminPasswordMaxIterations)
+        return std::nullopt;
+    return count;
+}
+
 } // namespace
+
+QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyBytes)
+{
+    if (iterations < 1 || keyBytes < 1 || keyBytes > 1024)
+        throw Error(QStringLiteral("Invalid key derivation arguments"));
+    QByteArray key(keyBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          static_cast<int>(salt.size()), iterations, EVP_sha256(), keyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw Error(QStringLiteral("The password key could not be derived"));
+    return key;
+}
 
 bool IsAdministratorPassword(const RegistrySettings& settings, const QString& typed)
 {
     const QString key = QString::fromLatin1(ProgramModeKey);
+    const auto kdf = settings.value(key, QString::fromLatin1(AdminPasswordKdfValue));
+    const auto iterations = storedIterations(settings, key);
     const auto saltText = settings.value(key, QString::fromLatin1(AdminPasswordSaltValue));
     const auto hashesText = settings.value(key, QString::fromLatin1(AdminPasswordHashesValue));
-    if (!saltText || !hashesText)
+    if (!kdf || kdf->trimmed().compare(QLatin1String(AdminPasswordKdfName), Qt::CaseInsensitive) != 0 ||
+        !iterations || !saltText || !hashesText)
         return false;
     const auto salt = hexBytes(*saltText, SaltBytes);
     if (!salt)
         return false;
-    const QByteArray typedDigest = digest(*salt, typed);
+    const QByteArray typedKey = Pbkdf2HmacSha256(typed.toUtf8(), *salt, *iterations, KeyBytes);
     bool accepted = false;
     for (const QString& entry : hashesText->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const auto stored = hexBytes(entry, typedDigest.size());
-        if (stored && sameBytes(*stored, typedDigest))
+        const auto stored = hexBytes(entry, KeyBytes);
+        // Every entry is compared in full, whatever an earlier one gave.
+        if (stored && CRYPTO_memcmp(stored->constData(), typedKey.constData(), KeyBytes) == 0)
             accepted = true;
     }
     return accepted;
@@ -84,8 +97,10 @@ QStringList AdministratorPasswordSpellings(const QString& word)
     return spellings;
 }
 
-void WriteAdministratorPassword(const QString& path, const QStringList& spellings)
+void WriteAdministratorPassword(const QString& path, const QStringList& spellings, int iterations)
 {
+    if (iterations < AdminPasswordMinIterations || iterations > AdminPasswordMaxIterations)
+        throw Error(QStringLiteral("The iteration count %1 is out of range").arg(iterations));
     std::array<quint32, SaltBytes / 4> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     const QByteArray salt(reinterpret_cast<const char*>(words.data()), SaltBytes);
@@ -93,13 +108,17 @@ void WriteAdministratorPassword(const QString& path, const QStringList& spelling
     QStringList hashes;
     for (const QString& spelling : spellings) {
         if (!spelling.isEmpty())
-            hashes << QString::fromLatin1(digest(salt, spelling).toHex());
+            hashes << QString::fromLatin1(
+                Pbkdf2HmacSha256(spelling.toUtf8(), salt, iterations, KeyBytes).toHex());
     }
     if (hashes.isEmpty())
         throw Error(QStringLiteral("No administrator password was given"));
-    SetRegistryValues(path, QString::fromLatin1(ProgramModeKey),
-                      {{QString::fromLatin1(AdminPasswordSaltValue), QString::fromLatin1(salt.toHex())},
-                       {QString::fromLatin1(AdminPasswordHashesValue), hashes.join(QLatin1Char(','))}});
+    SetRegistryValues(
+        path, QString::fromLatin1(ProgramModeKey),
+        {{QString::fromLatin1(AdminPasswordKdfValue), QString::fromLatin1(AdminPasswordKdfName)},
+         {QString::fromLatin1(AdminPasswordIterationsValue), QString::number(iterations)},
+         {QString::fromLatin1(AdminPasswordSaltValue), QString::fromLatin1(salt.toHex())},
+         {QString::fromLatin1(AdminPasswordHashesValue), hashes.join(QLatin1Char(','))}});
 }
 
 } // namespace zet::data

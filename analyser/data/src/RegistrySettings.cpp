@@ -3,6 +3,7 @@
 #include "zet/common/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <limits>
@@ -107,13 +108,21 @@ std::optional<std::int32_t> RegistrySettings::integerValue(const QString& keyPat
     return static_cast<std::int32_t>(number);
 }
 
-QString RegistryFilePath()
+QString ChooseRegistryFilePath(const QString& overridden, const QString& machineFile, const QString& userFile)
 {
-    const QString overridden = qEnvironmentVariable("ZET_REGISTRY");
     if (!overridden.isEmpty())
         return overridden;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Orvel/registry.ini");
+    if (QFileInfo(machineFile).isFile())
+        return machineFile;
+    return userFile;
+}
+
+QString RegistryFilePath()
+{
+    return ChooseRegistryFilePath(qEnvironmentVariable("ZET_REGISTRY"),
+                                  QString::fromLatin1(MachineRegistryFile),
+                                  QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                      QStringLiteral("/Orvel/registry.ini"));
 }
 
 std::uint8_t ReadProgramMode(const RegistrySettings& settings)

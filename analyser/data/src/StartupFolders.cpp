@@ -50,8 +50,18 @@ QString TempDir()
 QString AliasFolder(const QString& aliasName)
 {
     const db::Alias* alias = db::DbConfig::global().find(aliasName);
-    if (alias == nullptr)
-        throw Error(QStringLiteral("Unknown database alias: %1.").arg(aliasName));
+    if (alias == nullptr) {
+        const QString file = db::DbConfig::filePath();
+        if (!QFileInfo::exists(file))
+            throw Error(QStringLiteral("Unknown database alias: %1. The database configuration %2 does not "
+                                       "exist; create it, or name the file in the environment variable "
+                                       "ZET_DBCONFIG.")
+                            .arg(aliasName, file));
+        throw Error(
+            QStringLiteral("Unknown database alias: %1. The database configuration %2 does not define "
+                           "it (the environment variable ZET_DBCONFIG names the file).")
+                .arg(aliasName, file));
+    }
     const QString path = alias->path.left(MaxAliasPathLength);
     if (path.trimmed().isEmpty())
         throw Error(QStringLiteral("The database alias \"%1\" has no PATH. Please set the folder of its "

@@ -219,6 +219,38 @@ void TDM_System::Timer_TrialReportBlinkerTimer()
 
 void TDM_System::DataModuleCreate()
 {
+    // Whichever step fails, the main window shows the actions of the mode
+    // read (normal mode when the mode itself could not be read).
+    try {
+        startupUpToTheWindow();
+    } catch (...) {
+        try {
+            ApplyProgramModeToUI();
+        } catch (...) {
+            // the first failure is the one reported
+        }
+        throw;
+    }
+
+    // 8.
+    ApplyProgramModeToUI();
+
+    // 9.
+    if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {
+        openConfigurationTables();
+        BuildTrendTable(false);
+        if (!CalcLibHandle.isLoaded())
+            throw EDLLLoadError(QStringLiteral("Unable to load library : ") + LibraryFileName);
+    }
+
+    // 10. The folder of the PDF exports; a failure is ignored.
+    const QString pdf = DataDir + QStringLiteral("PDF");
+    if (!QFileInfo(pdf).isDir())
+        QDir().mkdir(pdf);
+}
+
+void TDM_System::startupUpToTheWindow()
+{
     // 1. Program mode.
     ProgramMode = ModeNormal;
     ProgramMode = ReadProgramMode();
@@ -254,22 +286,6 @@ void TDM_System::DataModuleCreate()
     } else if (ProgramMode == ModeOffice) {
         officeModeTables();
     }
-
-    // 8.
-    ApplyProgramModeToUI();
-
-    // 9.
-    if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {
-        openConfigurationTables();
-        BuildTrendTable(false);
-        if (!CalcLibHandle.isLoaded())
-            throw EDLLLoadError(QStringLiteral("Unable to load library : ") + LibraryFileName);
-    }
-
-    // 10. The folder of the PDF exports; a failure is ignored.
-    const QString pdf = DataDir + QStringLiteral("PDF");
-    if (!QFileInfo(pdf).isDir())
-        QDir().mkdir(pdf);
 }
 
 void TDM_System::normalModeTables()

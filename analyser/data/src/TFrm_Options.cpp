@@ -166,7 +166,9 @@ void TFrm_Options::keyPressEvent(QKeyEvent* event)
 
 void TFrm_Options::Cmd_OKClick()
 {
-    if (DM_System) {
+    // A closed options table (its file missing or unreadable at start-up)
+    // holds nothing to post: the dialog just closes.
+    if (DM_System && DM_System->Tab_Options.active()) {
         db::Table& options = DM_System->Tab_Options;
         try {
             DataLink::updateRecord(options);

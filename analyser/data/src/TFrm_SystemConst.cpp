@@ -167,6 +167,9 @@ void TFrm_SystemConst::Cmd_PrintClick()
             report.print(*printer_, this);
         table->first();
     } catch (const std::bad_alloc&) {
+    } catch (const zet::Error& e) {
+        // No usable printer: said at once; the dialog and the printer go on.
+        msg::error(e.message());
     }
 }
 

@@ -10,24 +10,25 @@ PanelStatusBar::PanelStatusBar(const std::vector<Panel>& panels, QWidget* parent
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(2);
-    bool stretched = false;
-    for (const Panel& p : panels) {
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const Panel& p = panels[i];
         auto* label = new QLabel(p.text, this);
         label->setAlignment(p.alignment);
         if (p.bevel)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (p.width > 0) {
-            label->setFixedWidth(p.width);
-            layout->addWidget(label);
-        } else {
+        // The last panel reaches the right edge, as in any status bar; its
+        // width is then the least it gets.
+        if (i + 1 == panels.size()) {
+            label->setMinimumWidth(p.width);
             layout->addWidget(label, 1);
-            stretched = true;
+        } else {
+            if (p.width > 0)
+                label->setFixedWidth(p.width);
+            layout->addWidget(label, p.width > 0 ? 0 : 1);
         }
         labels_.push_back(label);
         states_.push_back({p.text, false});
     }
-    if (!stretched)
-        layout->addStretch(1);
 }
 
 QLabel* PanelStatusBar::panel(int index) const

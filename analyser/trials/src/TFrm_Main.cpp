@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -74,6 +75,11 @@ TFrm_Main::TFrm_Main(const QString& programDir, QWidget* parent)
     menus_ = new MainMenus(*this, *actions_);
     adminMode_ = new AdministrationMode(
         menus_->administrationMenu(), &actions_->at(QStringLiteral("Action_ViewArrays")), statusBar1_, this);
+    // A window-wide shortcut sees the chord before the control, or the menu
+    // bar, that holds the focus.
+    auto* adminChord = new QShortcut(QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F9), this);
+    adminChord->setContext(Qt::WindowShortcut);
+    connect(adminChord, &QShortcut::activated, this, &TFrm_Main::askAdministratorPassword);
     activation_ = new ActivationWatcher(this);
     connect(activation_, &ActivationWatcher::activated, this, &TFrm_Main::FormActivate);
 
@@ -196,13 +202,16 @@ void TFrm_Main::keyPressEvent(QKeyEvent* event)
 void TFrm_Main::FormKeyDown(QKeyEvent* event)
 {
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const QWidget* focus = QApplication::focusWidget();
-    const bool windowHasFocus = focus == nullptr || focus == this;
-    if (event->key() != Qt::Key_F9 || modifiers != (Qt::ShiftModifier | Qt::AltModifier) || !windowHasFocus) {
+    if (event->key() != Qt::Key_F9 || modifiers != (Qt::ShiftModifier | Qt::AltModifier)) {
         event->ignore();
         return;
     }
     event->accept();
+    askAdministratorPassword();
+}
+
+void TFrm_Main::askAdministratorPassword()
+{
     const auto& check = mainWindowHooks().passwordCheck;
     adminMode_->passwordResult(check ? check() : RunPasswordDialog(this));
 }

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace zet::dbcontrols {
 
 using db::DataSetState;
@@ -42,14 +44,49 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
     model_->setColumns(std::move(columns));
 }
 
+int DataGrid::fieldDisplayWidth(const db::Field& field)
+{
+    using paradox::FieldType;
+    if (field.displayWidth > 0)
+        return std::min(field.displayWidth, MaxDefaultColumnChars);
+    switch (field.dataType()) {
+    case FieldType::Alpha:
+        return std::clamp(field.size(), 1, MaxDefaultColumnChars);
+    case FieldType::Short:
+        return 6;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        return 11;
+    case FieldType::Logical:
+        return 5;
+    case FieldType::Timestamp:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+int DataGrid::defaultColumnWidth(int column) const
+{
+    const db::Field* field = model_->fieldAt(column);
+    if (!field)
+        return horizontalHeader()->defaultSectionSize();
+    // As wide as the field's display width in digits of the grid's font,
+    // and never narrower than its title.
+    int width = fieldDisplayWidth(*field) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+    if (!horizontalHeader()->isHidden()) {
+        const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        width = std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4);
+    }
+    return width;
+}
+
 void DataGrid::applyColumns()
 {
-    const auto& columns = model_->columns();
-    for (int i = 0; i < int(columns.size()); ++i) {
-        const GridColumn& c = columns[std::size_t(i)];
-        setColumnHidden(i, !c.visible);
-        if (c.width > 0)
-            setColumnWidth(i, c.width);
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const GridColumn* c = model_->column(i);
+        setColumnHidden(i, c && !c->visible);
+        setColumnWidth(i, c && c->width > 0 ? c->width : defaultColumnWidth(i));
     }
 }
 

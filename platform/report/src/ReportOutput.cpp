@@ -1,7 +1,10 @@
 #include "zet/report/ReportOutput.h"
 
+#include "zet/common/Error.h"
+
 #include <QApplication>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,6 +30,19 @@ double pixelsPerMm(const QPaintDevice& device)
     return device.logicalDpiX() / 25.4;
 }
 
+QString cannotPrintText(const QPrinter& printer)
+{
+    // Without any printer the default one is a PDF printer with no file.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return QStringLiteral("The report could not be printed: the file %1 cannot be written.")
+            .arg(printer.outputFileName());
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("The report could not be printed: no printer is available. Choose a printer "
+                              "in Printer Setup.");
+    return QStringLiteral("The report could not be printed: the printer %1 cannot be used.")
+        .arg(printer.printerName());
+}
+
 bool paintPages(const PreparedReport& report, QPrinter& printer, const PrintProgress& progress)
 {
     printer.setFullPage(true);
@@ -34,8 +50,13 @@ bool paintPages(const PreparedReport& report, QPrinter& printer, const PrintProg
     if (!report.title.isEmpty())
         printer.setDocName(report.title);
     QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
+    if (!painter.begin(&printer)) {
+        // A print engine that failed to start can stay marked active, which
+        // would lock the printer's settings for the rest of the run.
+        if (printer.printerState() == QPrinter::Active && printer.paintEngine())
+            printer.paintEngine()->end();
+        throw Error(cannotPrintText(printer));
+    }
     const double s = pixelsPerMm(printer);
     for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0)

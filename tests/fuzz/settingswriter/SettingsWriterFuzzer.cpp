@@ -31,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
     const QByteArray digest =
-        QCryptographicHash::hash(salt + QByteArrayLiteral("word"), QCryptographicHash::Sha256).toHex();
+        Pbkdf2HmacSha256(QByteArrayLiteral("word"), salt, AdminPasswordMinIterations, 32).toHex();
     const QString key = QString::fromLatin1(ProgramModeKey);
     const std::vector<std::pair<QString, QString>> values = {
+        {QString::fromLatin1(AdminPasswordKdfValue), QString::fromLatin1(AdminPasswordKdfName)},
+        {QString::fromLatin1(AdminPasswordIterationsValue), QString::number(AdminPasswordMinIterations)},
         {QString::fromLatin1(AdminPasswordSaltValue), QString::fromLatin1(salt.toHex())},
         {QString::fromLatin1(AdminPasswordHashesValue), QString::fromLatin1(digest)}};
 

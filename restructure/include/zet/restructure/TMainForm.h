@@ -47,11 +47,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
     void buildPanels();
     void showState();
+    // Gives the window its fixed size, with room for every text it can show.
+    void fitToTexts();
 
     std::shared_ptr<TableEngine> engine_;
     MainFormModel model_;

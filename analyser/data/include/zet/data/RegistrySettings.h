@@ -45,10 +45,17 @@ private:
 inline constexpr const char* ProgramModeKey = "\\Software\\Orvel\\Orvel Steam Analyzer";
 inline constexpr const char* ProgramModeValue = "ProgramMode";
 
+// The machine-wide settings file, writable only by an administrator.
+inline constexpr const char* MachineRegistryFile = "/etc/Orvel/registry.ini";
+
 // Location of the settings file: the environment variable ZET_REGISTRY when it
-// is set and not empty, otherwise "Orvel/registry.ini" under the per-user
-// configuration folder.
+// is set and not empty; otherwise the machine-wide file when it exists;
+// otherwise "Orvel/registry.ini" under the per-user configuration folder.
+// Every program and set-up tool of the installation finds the file here.
 QString RegistryFilePath();
+// The same choice among given candidates.
+QString ChooseRegistryFilePath(const QString& overridden, const QString& machineFile,
+                               const QString& userFile);
 
 // The program mode as stored: the low byte of the integer value "ProgramMode";
 // 0 when the file, key or value is missing. Throws zet::Error when the value

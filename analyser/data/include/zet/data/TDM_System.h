@@ -208,6 +208,9 @@ private:
     };
 
     void setUpComponents();
+    // Steps 1 to 7 of the start-up: mode, folders, lock files, sessions and
+    // the tables of the mode.
+    void startupUpToTheWindow();
     void normalModeTables();
     void officeModeTables();
     void openConfigurationTables();

@@ -9,7 +9,8 @@ class QLabel;
 
 namespace zet::trials {
 
-// A status bar of fixed panels, each a text with a width and alignment.
+// A status bar of panels, each a text with a width and alignment; the last
+// panel takes the rest of the bar's width.
 class PanelStatusBar : public QFrame {
     Q_OBJECT
 public:

@@ -43,7 +43,8 @@ public:
     // Runs on every activation of the window (also after a modal dialog):
     // clears the per-view flags and sets caption and status bar by mode.
     void FormActivate();
-    // Shift+Alt+F9 (exactly) while the window itself has the focus.
+    // Shift+Alt+F9 (exactly) asks for the administrator password, wherever
+    // the keyboard focus is inside the window (menu bar and controls too).
     void FormKeyDown(QKeyEvent* event);
     void Mnu_HideAdministrationMenuClick();
     void Mnu_ContentsClick();
@@ -75,6 +76,7 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    void askAdministratorPassword();
     void buildStatusBars(QWidget* host);
     void openHelpTopic(const QString& windowType);
 

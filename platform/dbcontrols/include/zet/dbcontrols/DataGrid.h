@@ -40,6 +40,14 @@ public:
     void setRowSelect(bool rowSelect);
     void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
 
+    // A column without a width of its own is as wide as its field's display
+    // width in characters (Field::displayWidth, else by type: an alpha
+    // field's size, capped at MaxDefaultColumnChars) in the grid's font, and
+    // at least as wide as its title.
+    static constexpr int MaxDefaultColumnChars = 64;
+    static int fieldDisplayWidth(const db::Field& field);
+    int defaultColumnWidth(int column) const;
+
     // The actions of the keys above, for buttons and tests.
     void appendRow();
     void insertRow();

@@ -16,11 +16,12 @@ namespace zet::report {
 // Progress of printing: (page printed, pages in all); return false to cancel.
 using PrintProgress = std::function<bool(int, int)>;
 
-// Prints every page on the printer; false when cancelled or the printer could
-// not start.
+// Prints every page on the printer; false when cancelled. Throws zet::Error
+// (the user's text) when the printer cannot start; the printer is then left
+// idle, so its settings can be changed and the next print can work.
 bool printReport(const PreparedReport& report, QPrinter& printer, const PrintProgress& progress = {});
 
-// Prints with a progress window that has a Cancel button.
+// Prints with a progress window that has a Cancel button; as printReport.
 bool printReportWithProgress(const PreparedReport& report, QPrinter& printer, QWidget* parent);
 
 // Shows the prepared pages in a print preview window (modal).
