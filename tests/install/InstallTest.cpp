@@ -27,7 +27,7 @@ struct Outcome {
 };
 
 Outcome run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-        const QString& workDir = {}, const QByteArray& input = {})
+            const QString& workDir = {}, const QByteArray& input = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -147,9 +147,9 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(home()));
         const Outcome install = run(QStringLiteral(ZET_CMAKE_COMMAND),
-                                {QStringLiteral("--install"), QStringLiteral(ZET_BUILD_DIR),
-                                 QStringLiteral("--prefix"), prefix()},
-                                environment());
+                                    {QStringLiteral("--install"), QStringLiteral(ZET_BUILD_DIR),
+                                     QStringLiteral("--prefix"), prefix()},
+                                    environment());
         ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
     }
 
@@ -199,7 +199,8 @@ TEST_F(Installation, PutsTheProgramsBesideTheirHelpFileAndLinksThemIntoBin)
         ASSERT_TRUE(link.isSymLink()) << name;
         // Relative, so that the tree can be moved as a whole.
         char target[4096] = {};
-        const ssize_t length = ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
+        const ssize_t length =
+            ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
         ASSERT_GT(length, 0);
         EXPECT_TRUE(QDir::isRelativePath(QFile::decodeName(target))) << target;
         EXPECT_EQ(QFileInfo(link.canonicalFilePath()).path(), QFileInfo(programDir()).canonicalFilePath());
@@ -223,9 +224,11 @@ TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (package desktop-file-utils) is missing";
 
     const QDir applications(dataDir() + QStringLiteral("/applications"));
-    const QStringList entries = applications.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(entries, (QStringList{QStringLiteral("zet-lineprobe.desktop"), QStringLiteral("zet-restructure.desktop"),
-                                    QStringLiteral("zet.desktop")}));
+    const QStringList entries =
+        applications.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(entries,
+              (QStringList{QStringLiteral("zet-lineprobe.desktop"), QStringLiteral("zet-restructure.desktop"),
+                           QStringLiteral("zet.desktop")}));
     QStringList programs;
     for (const QString& entry : entries) {
         const QString path = applications.filePath(entry);
@@ -251,7 +254,8 @@ TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
             << entry.toStdString() << ": " << icon.toStdString();
     }
     programs.sort();
-    EXPECT_EQ(programs, (QStringList{QStringLiteral("Lineprobe"), QStringLiteral("ZET"), QStringLiteral("restructure")}));
+    EXPECT_EQ(programs, (QStringList{QStringLiteral("Lineprobe"), QStringLiteral("ZET"),
+                                     QStringLiteral("restructure")}));
 }
 
 TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
@@ -260,15 +264,15 @@ TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
     ASSERT_TRUE(QDir().mkpath(work));
     for (const char* name : {"ZETSetAdminPassword", "zet-demo-setup"}) {
         for (const char* option : {"--help", "-h"}) {
-            const Outcome help = run(bin(QString::fromLatin1(name)), {QString::fromLatin1(option)}, environment(), work,
-                                 "secret\n");
+            const Outcome help = run(bin(QString::fromLatin1(name)), {QString::fromLatin1(option)},
+                                     environment(), work, "secret\n");
             EXPECT_EQ(help.exitCode, 0) << name << " " << option << help.err.toStdString();
             EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: %1").arg(QLatin1String(name))))
                 << help.out.toStdString();
             EXPECT_GT(help.out.count(QLatin1Char('\n')), 5) << name;
         }
-        const Outcome unknown = run(bin(QString::fromLatin1(name)), {QStringLiteral("--frobnicate")}, environment(), work,
-                                "secret\n");
+        const Outcome unknown = run(bin(QString::fromLatin1(name)), {QStringLiteral("--frobnicate")},
+                                    environment(), work, "secret\n");
         EXPECT_EQ(unknown.exitCode, 2) << name;
         EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("usage: "))) << unknown.err.toStdString();
     }
@@ -297,7 +301,8 @@ TEST_F(Installation, InstalledZetStartsOnTheInstalledDemoVessel)
     EXPECT_TRUE(copied.readAll() == installed.readAll());
 
     const QString registry = vessel + QStringLiteral("/registry.ini");
-    const Outcome password = run(bin(QStringLiteral("ZETSetAdminPassword")), {registry}, environment(), {}, "fendox\n");
+    const Outcome password =
+        run(bin(QStringLiteral("ZETSetAdminPassword")), {registry}, environment(), {}, "fendox\n");
     ASSERT_EQ(password.exitCode, 0) << password.err.toStdString();
 
     QProcessEnvironment env = environment();

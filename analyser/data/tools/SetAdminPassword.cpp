@@ -22,26 +22,25 @@ void printUsage(std::FILE* to)
 void printHelp()
 {
     printUsage(stdout);
-    std::printf(
-        "\n"
-        "Stores the administrator password of the analyser ZET (the password that\n"
-        "Shift+Alt+F9 asks for) in its settings file. The word is read from the\n"
-        "first line of standard input, so it shows in no process list:\n"
-        "\n"
-        "  sudo ZETSetAdminPassword %s\n"
-        "\n"
-        "The word is accepted in lower case, with a capital first letter and in upper\n"
-        "case. Only slowly derived keys (%s, %d rounds, a random salt)\n"
-        "are stored; a password stored before is replaced and every other setting\n"
-        "of the file is kept.\n"
-        "\n"
-        "Without a settings file the file is the one ZET reads: $ZET_REGISTRY when it\n"
-        "is set, else %s when it exists, else\n"
-        "~/.config/Orvel/registry.ini.\n"
-        "\n"
-        "  -h, --help  show this text\n",
-        zet::data::MachineRegistryFile, zet::data::AdminPasswordKdfName, zet::data::AdminPasswordIterations,
-        zet::data::MachineRegistryFile);
+    std::printf("\n"
+                "Stores the administrator password of the analyser ZET (the password that\n"
+                "Shift+Alt+F9 asks for) in its settings file. The word is read from the\n"
+                "first line of standard input, so it shows in no process list:\n"
+                "\n"
+                "  sudo ZETSetAdminPassword %s\n"
+                "\n"
+                "The word is accepted in lower case, with a capital first letter and in upper\n"
+                "case. Only slowly derived keys (%s, %d rounds, a random salt)\n"
+                "are stored; a password stored before is replaced and every other setting\n"
+                "of the file is kept.\n"
+                "\n"
+                "Without a settings file the file is the one ZET reads: $ZET_REGISTRY when it\n"
+                "is set, else %s when it exists, else\n"
+                "~/.config/Orvel/registry.ini.\n"
+                "\n"
+                "  -h, --help  show this text\n",
+                zet::data::MachineRegistryFile, zet::data::AdminPasswordKdfName,
+                zet::data::AdminPasswordIterations, zet::data::MachineRegistryFile);
 }
 
 } // namespace

@@ -42,8 +42,10 @@ void printHelp()
 QString defaultShipLibrary()
 {
     const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& relative : {QStringLiteral("../shiplib"), QStringLiteral(ZET_DEMO_SHIPLIB_INSTALLED)}) {
-        const QFileInfo candidate(QDir(here).filePath(relative + QLatin1Char('/') + QStringLiteral(ZET_DEMO_SHIPLIB_NAME)));
+    for (const QString& relative :
+         {QStringLiteral("../shiplib"), QStringLiteral(ZET_DEMO_SHIPLIB_INSTALLED)}) {
+        const QFileInfo candidate(
+            QDir(here).filePath(relative + QLatin1Char('/') + QStringLiteral(ZET_DEMO_SHIPLIB_NAME)));
         if (candidate.isFile())
             return candidate.canonicalFilePath();
     }
