@@ -12,12 +12,49 @@
 
 #include <cstdio>
 
+namespace {
+
+void printUsage(std::FILE* to)
+{
+    std::fputs("usage: ZETSetAdminPassword [settings-file] < word\n", to);
+}
+
+void printHelp()
+{
+    printUsage(stdout);
+    std::printf("\n"
+                "Stores the administrator password of the analyser ZET (the password that\n"
+                "Shift+Alt+F9 asks for) in its settings file. The word is read from the\n"
+                "first line of standard input, so it shows in no process list:\n"
+                "\n"
+                "  sudo ZETSetAdminPassword %s\n"
+                "\n"
+                "The word is accepted in lower case, with a capital first letter and in upper\n"
+                "case. Only slowly derived keys (%s, %d rounds, a random salt)\n"
+                "are stored; a password stored before is replaced and every other setting\n"
+                "of the file is kept.\n"
+                "\n"
+                "Without a settings file the file is the one ZET reads: $ZET_REGISTRY when it\n"
+                "is set, else %s when it exists, else\n"
+                "~/.config/Orvel/registry.ini.\n"
+                "\n"
+                "  -h, --help  show this text\n",
+                zet::data::MachineRegistryFile, zet::data::AdminPasswordKdfName,
+                zet::data::AdminPasswordIterations, zet::data::MachineRegistryFile);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 2) {
-        std::fputs("usage: ZETSetAdminPassword [settings-file] < word\n", stderr);
+    if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        printHelp();
+        return 0;
+    }
+    if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
+        printUsage(stderr);
         return 2;
     }
     const QString path = args.size() == 2 ? args[1] : zet::data::RegistryFilePath();

@@ -8,23 +8,71 @@
 
 #include <cstdio>
 
+namespace {
+
+void printUsage(std::FILE* to)
+{
+    std::fputs("usage: zet-demo-setup <folder> [ZETLibShip.dll]\n", to);
+}
+
+void printHelp()
+{
+    printUsage(stdout);
+    std::printf("\n"
+                "Writes a demo vessel for the analyser ZET into <folder>: its configuration\n"
+                "and trend tables (data/), the data logger's shared tables (shared/), the\n"
+                "settings file registry.ini (normal mode) and the aliases file dbconfig.ini.\n"
+                "Tables that exist there are replaced. The ship calculation library is copied\n"
+                "into data/; without a library argument the demo ship library installed with\n"
+                "this program is used.\n"
+                "\n"
+                "Start ZET on the demo vessel with\n"
+                "\n"
+                "  ZET_REGISTRY=<folder>/registry.ini ZET_DBCONFIG=<folder>/dbconfig.ini ZET\n"
+                "\n"
+                "The administrator password of the demo vessel is set with\n"
+                "\n"
+                "  ZETSetAdminPassword <folder>/registry.ini < word\n"
+                "\n"
+                "  -h, --help  show this text\n");
+}
+
+// The demo ship library beside the build's generator, else where an
+// installation puts it.
+QString defaultShipLibrary()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& relative :
+         {QStringLiteral("../shiplib"), QStringLiteral(ZET_DEMO_SHIPLIB_INSTALLED)}) {
+        const QFileInfo candidate(
+            QDir(here).filePath(relative + QLatin1Char('/') + QStringLiteral(ZET_DEMO_SHIPLIB_NAME)));
+        if (candidate.isFile())
+            return candidate.canonicalFilePath();
+    }
+    return {};
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: zet-demo-setup <folder> [ZETLibShip.dll]\n");
+    if (args.size() == 2 && (args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h"))) {
+        printHelp();
+        return 0;
+    }
+    if (args.size() < 2 || args.size() > 3 || args[1].startsWith(QLatin1Char('-'))) {
+        printUsage(stderr);
         return 2;
     }
-    QString library = args.size() == 3 ? args[2] : QString();
-    if (library.isEmpty()) {
-        // Beside the build's demo ship library.
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../shiplib/") +
-                              QStringLiteral(ZET_DEMO_SHIPLIB_NAME);
-        if (QFileInfo::exists(built))
-            library = QFileInfo(built).canonicalFilePath();
-    }
+    QString library = args.size() == 3 ? args[2] : defaultShipLibrary();
+    if (library.isEmpty())
+        std::fprintf(stderr,
+                     "zet-demo-setup: warning: the demo ship library %s was not found and is not copied; "
+                     "name it after the folder.\n",
+                     ZET_DEMO_SHIPLIB_NAME);
     try {
         zet::demovessel::WriteDemoVessel(QDir(args[1]).absolutePath(), library);
         const zet::demovessel::DemoLayout layout{QDir(args[1]).absolutePath()};

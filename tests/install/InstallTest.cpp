@@ -1,0 +1,337 @@
+// Installs the build into a temporary prefix, as `cmake --install` does for an
+// administrator, and starts the installed programs from there.
+#include "TempFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+            const QString& workDir = {}, const QByteArray& input = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    Outcome result;
+    if (!p.waitForStarted(30000)) {
+        result.err = QStringLiteral("cannot start %1").arg(program);
+        return result;
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(180000);
+    result.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return result;
+}
+
+// A program started in the background and killed at the end of the test.
+class Started {
+public:
+    Started(const QString& program, const QProcessEnvironment& env)
+    {
+        process_.setProcessEnvironment(env);
+        process_.start(program, {});
+        process_.waitForStarted(30000);
+    }
+    ~Started()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    bool running()
+    {
+        process_.waitForFinished(0); // notices an end without an event loop
+        return process_.state() == QProcess::Running;
+    }
+    QString procFile(const char* name) const
+    {
+        return QStringLiteral("/proc/%1/%2").arg(process_.processId()).arg(QLatin1String(name));
+    }
+    // True when the running program has mapped the file `path` (a library
+    // it loaded).
+    bool hasMapped(const QString& path) const
+    {
+        QFile maps(procFile("maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (QString::fromLocal8Bit(line).trimmed().endsWith(QLatin1Char(' ') + path))
+                return true;
+        return false;
+    }
+    // Waits until the program has settled: asleep, with the same processor
+    // time, for a second (it waits in its event loop, on a window or a
+    // message box; a program that waits for the processor is not asleep).
+    // False when it ends first.
+    bool waitUntilIdle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer quiet;
+        qint64 quietTicks = -1;
+        while (clock.elapsed() < 120000) {
+            QThread::msleep(200);
+            if (!running())
+                return false;
+            const auto [state, ticks] = cpuState();
+            if (state != 'S' || ticks != quietTicks) {
+                quietTicks = state == 'S' ? ticks : -1;
+                quiet.start();
+            } else if (quiet.elapsed() >= 1000) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The folder the running program sees as its own.
+    QString programFolder() const { return QFileInfo(QFileInfo(procFile("exe")).symLinkTarget()).path(); }
+    // How the program ended, if it did, and what it wrote to stderr.
+    QString errors()
+    {
+        process_.waitForFinished(0);
+        QString report = QString::fromLocal8Bit(process_.readAllStandardError());
+        if (process_.state() == QProcess::NotRunning)
+            report.prepend(QStringLiteral("ended with %1 (%2)\n")
+                               .arg(process_.exitCode())
+                               .arg(process_.exitStatus() == QProcess::NormalExit ? "exit" : "crash"));
+        return report;
+    }
+
+private:
+    // The process state letter and its processor time in ticks.
+    std::pair<char, qint64> cpuState() const
+    {
+        QFile stat(procFile("stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {'?', -1};
+        const QByteArray text = stat.readAll();
+        // Fields after the command name, which ends with the last ')'.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13 || fields[0].isEmpty())
+            return {'?', -1};
+        return {fields[0][0], fields[11].toLongLong() + fields[12].toLongLong()}; // state, utime + stime
+    }
+
+    QProcess process_;
+};
+
+class Installation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(home()));
+        const Outcome install = run(QStringLiteral(ZET_CMAKE_COMMAND),
+                                    {QStringLiteral("--install"), QStringLiteral(ZET_BUILD_DIR),
+                                     QStringLiteral("--prefix"), prefix()},
+                                    environment());
+        ASSERT_EQ(install.exitCode, 0) << install.out.toStdString() << install.err.toStdString();
+    }
+
+    QString prefix() const { return folder_.file(QStringLiteral("prefix")); }
+    QString home() const { return folder_.file(QStringLiteral("home")); }
+    QString bin(const QString& name) const
+    {
+        return prefix() + QStringLiteral("/" ZET_INSTALL_BINDIR "/") + name;
+    }
+    QString programDir() const { return prefix() + QStringLiteral("/" ZET_INSTALL_PROGRAMDIR); }
+    QString dataDir() const { return prefix() + QStringLiteral("/" ZET_INSTALL_DATADIR); }
+
+    // A user with an empty home, no settings of any program and a display
+    // that needs no server.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"ZET_REGISTRY", "ZET_DBCONFIG", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                 "XDG_CACHE_HOME", "XDG_STATE_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), home());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+    QStringList homeContents() const
+    {
+        QStringList found;
+        QDir dir(home());
+        for (const QFileInfo& info :
+             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            found << info.fileName();
+        return found;
+    }
+
+    zet::test::TempFolder folder_;
+    QTemporaryDir runtime_;
+};
+
+TEST_F(Installation, PutsTheProgramsBesideTheirHelpFileAndLinksThemIntoBin)
+{
+    EXPECT_TRUE(homeContents().isEmpty()) << homeContents().join(' ').toStdString();
+
+    for (const char* name : {"ZET", "Lineprobe", "restructure"}) {
+        const QFileInfo link(bin(QString::fromLatin1(name)));
+        ASSERT_TRUE(link.isSymLink()) << name;
+        // Relative, so that the tree can be moved as a whole.
+        char target[4096] = {};
+        const ssize_t length =
+            ::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1);
+        ASSERT_GT(length, 0);
+        EXPECT_TRUE(QDir::isRelativePath(QFile::decodeName(target))) << target;
+        EXPECT_EQ(QFileInfo(link.canonicalFilePath()).path(), QFileInfo(programDir()).canonicalFilePath());
+        EXPECT_TRUE(QFileInfo(link.canonicalFilePath()).isExecutable()) << name;
+    }
+    EXPECT_TRUE(QFileInfo(programDir() + QStringLiteral("/ZET_Help.chm")).isFile());
+    for (const char* name : {"ZETSetAdminPassword", "zet-demo-setup"})
+        EXPECT_TRUE(QFileInfo(bin(QString::fromLatin1(name))).isExecutable()) << name;
+
+    // The machine-wide settings folder: only its owner may write to it.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(prefix() + QStringLiteral("/etc/Orvel")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_TRUE(QDir(prefix() + QStringLiteral("/etc/Orvel")).isEmpty());
+}
+
+TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (package desktop-file-utils) is missing";
+
+    const QDir applications(dataDir() + QStringLiteral("/applications"));
+    const QStringList entries =
+        applications.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(entries,
+              (QStringList{QStringLiteral("zet-lineprobe.desktop"), QStringLiteral("zet-restructure.desktop"),
+                           QStringLiteral("zet.desktop")}));
+    QStringList programs;
+    for (const QString& entry : entries) {
+        const QString path = applications.filePath(entry);
+        const Outcome check = run(validator, {path}, environment());
+        EXPECT_EQ(check.exitCode, 0) << entry.toStdString();
+        EXPECT_EQ(check.out + check.err, QString()) << entry.toStdString();
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString exec;
+        QString icon;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Exec=")))
+                exec = line.mid(5);
+            else if (line.startsWith(QLatin1String("Icon=")))
+                icon = line.mid(5);
+        }
+        programs << exec;
+        EXPECT_TRUE(QFileInfo(bin(exec)).isExecutable()) << entry.toStdString() << ": " << exec.toStdString();
+        EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("/icons/hicolor/scalable/apps/") + icon +
+                              QStringLiteral(".svg"))
+                        .isFile())
+            << entry.toStdString() << ": " << icon.toStdString();
+    }
+    programs.sort();
+    EXPECT_EQ(programs, (QStringList{QStringLiteral("Lineprobe"), QStringLiteral("ZET"),
+                                     QStringLiteral("restructure")}));
+}
+
+TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
+{
+    const QString work = folder_.file(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    for (const char* name : {"ZETSetAdminPassword", "zet-demo-setup"}) {
+        for (const char* option : {"--help", "-h"}) {
+            const Outcome help = run(bin(QString::fromLatin1(name)), {QString::fromLatin1(option)},
+                                     environment(), work, "secret\n");
+            EXPECT_EQ(help.exitCode, 0) << name << " " << option << help.err.toStdString();
+            EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: %1").arg(QLatin1String(name))))
+                << help.out.toStdString();
+            EXPECT_GT(help.out.count(QLatin1Char('\n')), 5) << name;
+        }
+        const Outcome unknown = run(bin(QString::fromLatin1(name)), {QStringLiteral("--frobnicate")},
+                                    environment(), work, "secret\n");
+        EXPECT_EQ(unknown.exitCode, 2) << name;
+        EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("usage: "))) << unknown.err.toStdString();
+    }
+    // Nothing was written: not a settings file named after the option, not a
+    // demo vessel, nothing into the home folder.
+    EXPECT_TRUE(QDir(work).isEmpty());
+    EXPECT_TRUE(homeContents().isEmpty()) << homeContents().join(' ').toStdString();
+}
+
+// The installed generator writes a demo vessel with the installed ship
+// library; the installed ZET, started through its link in bin, gets past
+// the help file check of its main window (a missing file would hold it in a
+// message box) and loads the vessel's library.
+TEST_F(Installation, InstalledZetStartsOnTheInstalledDemoVessel)
+{
+    const QString vessel = folder_.file(QStringLiteral("vessel"));
+    const Outcome setup = run(bin(QStringLiteral("zet-demo-setup")), {vessel}, environment());
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+    EXPECT_FALSE(setup.err.contains(QLatin1String("warning"))) << setup.err.toStdString();
+
+    const QString library = vessel + QStringLiteral("/data/ZETLibShip.dll");
+    QFile copied(library);
+    QFile installed(programDir() + QStringLiteral("/demo/ZETLibShip.dll"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copied.readAll() == installed.readAll());
+
+    const QString registry = vessel + QStringLiteral("/registry.ini");
+    const Outcome password =
+        run(bin(QStringLiteral("ZETSetAdminPassword")), {registry}, environment(), {}, "fendox\n");
+    ASSERT_EQ(password.exitCode, 0) << password.err.toStdString();
+
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("ZET_REGISTRY"), registry);
+    env.insert(QStringLiteral("ZET_DBCONFIG"), vessel + QStringLiteral("/dbconfig.ini"));
+    Started zet(bin(QStringLiteral("ZET")), env);
+    ASSERT_TRUE(zet.waitUntilIdle()) << zet.errors().toStdString();
+    EXPECT_TRUE(zet.hasMapped(QFileInfo(library).canonicalFilePath()));
+    EXPECT_EQ(zet.programFolder(), QFileInfo(programDir()).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(zet.programFolder() + QStringLiteral("/ZET_Help.chm")).isFile());
+    EXPECT_TRUE(zet.running());
+}
+
+// Lineprobe and restructure start from bin and keep running; ZET with no
+// settings and no aliases file at all shows why it cannot open its tables
+// and waits for the user instead of ending.
+TEST_F(Installation, ProgramsStartForANewUserWithoutSettings)
+{
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("ZET_REGISTRY"), folder_.file(QStringLiteral("no-such-folder/registry.ini")));
+    Started zet(bin(QStringLiteral("ZET")), env);
+    Started lineprobe(bin(QStringLiteral("Lineprobe")), env);
+    Started restructure(bin(QStringLiteral("restructure")), env);
+    for (Started* program : {&zet, &lineprobe, &restructure})
+        ASSERT_TRUE(program->waitUntilIdle()) << program->errors().toStdString();
+    for (Started* program : {&zet, &lineprobe, &restructure}) {
+        EXPECT_TRUE(program->running()) << program->errors().toStdString();
+        EXPECT_EQ(program->programFolder(), QFileInfo(programDir()).canonicalFilePath());
+    }
+}
+
+} // namespace
