@@ -2,6 +2,7 @@
 #include "zet/data/TFrm_Options.h"
 #include "zet/data/TFrm_SystemConst.h"
 #include "zet/trials/CurrentPrinter.h"
+#include "zet/trials/HeatBalanceEditorHooks.h"
 #include "zet/trials/HeatBalanceHooks.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainGlobals.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     };
     zet::trials::InstallOfficeAndDiskHooks();
     zet::trials::InstallHeatBalanceHooks();
+    zet::trials::InstallHeatBalanceEditorHooks();
     zet::trials::InstallTrendHooks();
     return zet::trials::RunZet(argc, argv);
 }
