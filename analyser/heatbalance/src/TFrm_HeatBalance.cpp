@@ -527,36 +527,45 @@ void TFrm_HeatBalance::Cmd_KeyValuesClick()
     dialog.exec();
 }
 
+// The designer's commands report their errors (such as foreign text on the
+// clipboard) and change nothing then.
+template <class Command> void TFrm_HeatBalance::designerCommand(Command command)
+{
+    if (!designer_)
+        return;
+    try {
+        command(*designer_);
+    } catch (const Error& e) {
+        msg::error(e.message());
+    }
+}
+
 void TFrm_HeatBalance::Mnu_CopyClick()
 {
-    if (designer_)
-        designer_->CopySelectionToClipboard();
+    designerCommand([](HeatBalanceDesigner& d) { d.CopySelectionToClipboard(); });
 }
 
 void TFrm_HeatBalance::Mnu_CutClick()
 {
-    if (designer_) {
-        designer_->CopySelectionToClipboard();
-        designer_->DeleteSelection();
-    }
+    designerCommand([](HeatBalanceDesigner& d) {
+        d.CopySelectionToClipboard();
+        d.DeleteSelection();
+    });
 }
 
 void TFrm_HeatBalance::Mnu_PasteClick()
 {
-    if (designer_)
-        designer_->PasteFromClipboard();
+    designerCommand([](HeatBalanceDesigner& d) { d.PasteFromClipboard(); });
 }
 
 void TFrm_HeatBalance::Mnu_BringToFrontClick()
 {
-    if (designer_)
-        designer_->BringSelectionToFront();
+    designerCommand([](HeatBalanceDesigner& d) { d.BringSelectionToFront(); });
 }
 
 void TFrm_HeatBalance::Mnu_BringToBackClick()
 {
-    if (designer_)
-        designer_->SendSelectionToBack();
+    designerCommand([](HeatBalanceDesigner& d) { d.SendSelectionToBack(); });
 }
 
 } // namespace zet::heatbalance

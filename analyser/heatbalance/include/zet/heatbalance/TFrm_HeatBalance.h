@@ -144,6 +144,7 @@ private:
     template <class Element, class Dialog> void newElement(std::unique_ptr<Element> element);
     template <class Element> std::unique_ptr<Element> make();
     bool inDiagram(const DiagramObject* object) const;
+    template <class Command> void designerCommand(Command command);
 
     QPoint popupPoint_;
     bool fileUnreadable_ = false;
