@@ -3,6 +3,7 @@
 #include "zet/data/TFrm_SystemConst.h"
 #include "zet/trials/ConfigEditorHooks.h"
 #include "zet/trials/CurrentPrinter.h"
+#include "zet/trials/HeatBalanceEditorHooks.h"
 #include "zet/trials/HeatBalanceHooks.h"
 #include "zet/trials/InputValidation.h"
 #include "zet/trials/MainActionHooks.h"
@@ -47,5 +48,7 @@ int main(int argc, char** argv)
     zet::trials::InstallXYPlotHooks();
     zet::trials::InstallConfigEditorHooks();
     zet::trials::InstallPageHooks();
+    zet::trials::InstallHeatBalanceEditorHooks();
+    zet::trials::InstallTrendHooks();
     return zet::trials::RunZet(argc, argv);
 }

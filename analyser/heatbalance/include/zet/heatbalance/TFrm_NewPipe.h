@@ -1,0 +1,27 @@
+#pragma once
+
+#include "zet/heatbalance/ElementPropertiesDialog.h"
+#include "zet/heatbalance/TPipe.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace zet::heatbalance {
+
+// "Set properties for a new pipe object": the property dialog of a pipe.
+class TFrm_NewPipe : public ElementPropertiesDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_NewPipe(QWidget* parent = nullptr);
+
+    bool Execute(TPipe& element) { return ExecuteOn(element); }
+
+    QComboBox* Cmb_ArrowStart;
+    QComboBox* Cmb_ArrowEnd;
+    QComboBox* Cmb_Direction;
+    QComboBox* Cmb_MediaType;
+    QComboBox* Cmb_Size;
+    QCheckBox* Chk_HasFlanges;
+};
+
+} // namespace zet::heatbalance

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "zet/heatbalance/ElementPropertiesDialog.h"
+#include "zet/heatbalance/TTurbine.h"
+
+class QComboBox;
+class QPlainTextEdit;
+
+namespace zet::heatbalance {
+
+// "Set properties for a new turbine object": the property dialog of a turbine.
+class TFrm_NewTurbine : public ElementPropertiesDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_NewTurbine(QWidget* parent = nullptr);
+
+    bool Execute(TTurbine& element) { return ExecuteOn(element); }
+
+    QComboBox* Cmb_Direction;
+    QComboBox* Cmb_MediaType;
+    QPlainTextEdit* Memo_Lines;
+};
+
+} // namespace zet::heatbalance
