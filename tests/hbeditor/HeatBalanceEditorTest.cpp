@@ -421,3 +421,76 @@ TEST_F(HeatBalanceEditorTest, EndToEndOnTheDemoVessel)
 }
 
 } // namespace
+
+namespace {
+
+// The designer in the editor window: a drag moves an element, a handle drag
+// sizes it, Ctrl+Z undoes both, Ctrl+C and Ctrl+V copy it; OK stores what
+// the user sees.
+TEST_F(HeatBalanceEditorTest, DesignerMovesSizesUndoesAndCopiesInTheEditor)
+{
+    trials::mainActionHooks() = {};
+    trials::InstallHeatBalanceEditorHooks();
+    const auto resetHooks = qScopeGuard([] { trials::mainActionHooks() = {}; });
+    auto main = std::make_unique<trials::TFrm_Main>(demo.folder.path());
+    main->show();
+    main->administrationMode()->passwordResult(true);
+    writeFile(WriteDiagram(*[] {
+        auto frame = diagram();
+        addTo<TTank>(*frame, 40, 40, TFrm_HeatBalance::ObjectMenuReference);
+        return frame;
+    }()));
+    messages->clear();
+
+    bool ran = false;
+    WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
+        ran = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_NE(w->ScrollBox(), nullptr);
+        ASSERT_EQ(w->ScrollBox()->Children().size(), 1u);
+        auto& tank = static_cast<DiagramControl&>(*w->ScrollBox()->Children().front());
+        QWidget* widget = w->Frame21->WidgetOf(tank);
+        ASSERT_NE(widget, nullptr);
+
+        // Move: 24 pixels right and 16 down (on the 8-pixel grid).
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(widget, QPoint(34, 26));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(34, 26));
+        EXPECT_EQ(QPoint(tank.Left(), tank.Top()), QPoint(64, 56));
+
+        // Size: the right-middle handle 16 pixels to the right.
+        QWidget* handle = w->Frame21->findChild<QWidget*>(QStringLiteral("GrabHandle3"));
+        ASSERT_TRUE(handle && handle->isVisible());
+        const int width = tank.Width();
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseMove(handle, QPoint(18, 2));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(18, 2));
+        EXPECT_EQ(tank.Width(), width + 16);
+
+        // Undo both, most recent first.
+        widget = w->Frame21->WidgetOf(tank);
+        QTest::mouseMove(widget, QPoint(5, 5));
+        QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(tank.Width(), width);
+        QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(QPoint(tank.Left(), tank.Top()), QPoint(40, 40));
+
+        // Copy and paste: a second tank one grid step right and down.
+        QTest::mouseClick(w->Frame21->WidgetOf(tank), Qt::LeftButton, {}, QPoint(10, 10));
+        widget = w->Frame21->WidgetOf(tank);
+        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(w->ScrollBox()->Children().size(), 2u);
+        const auto& copy = static_cast<const DiagramControl&>(*w->ScrollBox()->Children().back());
+        EXPECT_EQ(copy.ClassName(), "TTank");
+        EXPECT_EQ(QPoint(copy.Left(), copy.Top()), QPoint(40, 40)); // an unnamed copy lands on its original
+        QTest::mouseClick(w->Cmd_OK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(main->actions()->at("Action_HeatBalance").execute());
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
+    const auto stored = LoadDiagramFile(diagramFile());
+    ASSERT_EQ(stored->Children().back()->Children().size(), 2u);
+}
+
+} // namespace
