@@ -14,6 +14,7 @@
 #include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
+#include "zet/trials/TFrm_StopTrial.h"
 #include "zet/trials/TrendHooks.h"
 #include "zet/trials/XYPlotHooks.h"
 
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
     zet::trials::InstallXYPlotHooks();
     zet::trials::InstallConfigEditorHooks();
     zet::trials::InstallPageHooks();
+    zet::trials::InstallTrialHooks();
     return zet::trials::RunZet(argc, argv);
 }

@@ -56,6 +56,13 @@ bool confirm(const QString& text, int helpContext)
                         helpContext}) == MessageButton::Yes;
 }
 
+bool confirmAt(const QString& text, QPoint position)
+{
+    MessageRequest request{MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, 0};
+    request.position = position;
+    return showRequest(request) == MessageButton::Yes;
+}
+
 MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
                   int helpContext)
 {
