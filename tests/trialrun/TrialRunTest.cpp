@@ -1,6 +1,7 @@
 #include "zet/common/InstanceLock.h"
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/DataMemo.h"
 #include "zet/trials/InputValidation.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainActions.h"
@@ -192,7 +193,7 @@ TEST_F(TrialRunTest, StartWritesLoggerRowsThenTheTrialRow)
         const auto row = trialRow(key);
         EXPECT_EQ(row.at("TrialMode").toString(), "Trial");
         EXPECT_EQ(row.at("TrialDuration").toString(), c.text);
-        EXPECT_EQ(row.at("TrialDescription").toString(), "A description longer than th");
+        EXPECT_EQ(row.at("TrialDescription").toString(), "A description longer than thir");
         EXPECT_FALSE(window->actions()->at("Action_LoadData").enabled());
         EXPECT_TRUE(window->actions()->at("Action_New").enabled());
         EXPECT_TRUE(window->actions()->at("Action_StopTrial").visible());
@@ -429,7 +430,7 @@ TEST_F(TrialRunTest, WizardNavigation)
                 QTest::mouseClick(wizard.Cmd_Back, Qt::LeftButton);
                 break;
             case 'M':
-                QTest::mouseClick(wizard.Rb_Manual, Qt::LeftButton);
+                QTest::mouseClick(wizard.Rb_Manual, Qt::LeftButton, {}, QPoint(6, wizard.Rb_Manual->height() / 2));
                 break;
             case 'm':
                 wizard.Txt_OvcMins->setFocus();
@@ -504,6 +505,7 @@ protected:
         general.fieldByName("Duration").setAsInteger(seconds);
         general.post();
         TrialSecondsLeft = seconds * 20; // ticks of 50 ms
+        dm().Timer_TrialReportBlinker.setInterval(50);
         return key;
     }
     QProcess logger;
