@@ -15,6 +15,7 @@
 #include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/TFrm_Main.h"
+#include "zet/trials/TFrm_StopTrial.h"
 #include "zet/trials/TrendHooks.h"
 #include "zet/trials/XYPlotHooks.h"
 
@@ -50,5 +51,6 @@ int main(int argc, char** argv)
     zet::trials::InstallPageHooks();
     zet::trials::InstallHeatBalanceEditorHooks();
     zet::trials::InstallTrendHooks();
+    zet::trials::InstallTrialHooks();
     return zet::trials::RunZet(argc, argv);
 }

@@ -716,6 +716,7 @@ void WriteLoggerTables(const QString& sharedDir)
 {
     makeFolder(sharedDir);
     std::vector<std::pair<QString, QString>> loggerVars; // name, description
+    std::map<QString, double> typicalValues;             // name, internal value
     for (const map::Entry& e : map::AllEntries) {
         if (e.kind != map::Kind::Input || isManual(e))
             continue;
@@ -724,6 +725,7 @@ void WriteLoggerTables(const QString& sharedDir)
             if (e.columns > 1)
                 description += QStringLiteral(" (%1)").arg(groupOf(e).captions.value(n - 1));
             loggerVars.emplace_back(loggerName(e, n), description.left(40));
+            typicalValues[loggerName(e, n)] = toInternal(e, e.typical);
         }
     }
 
@@ -746,7 +748,7 @@ void WriteLoggerTables(const QString& sharedDir)
     for (const auto& [name, description] : loggerVars) {
         Q_UNUSED(description);
         data.row({{QStringLiteral("VarName"), name},
-                  {QStringLiteral("Value"), 0.0},
+                  {QStringLiteral("Value"), typicalValues[name]},
                   {QStringLiteral("AccTrial"), 0.0}});
     }
     data.row({{QStringLiteral("VarName"), QStringLiteral("Time Trial")},

@@ -35,31 +35,38 @@ namespace msg {
 
 void error(const QString& text, int helpContext)
 {
-    showRequest({MessageKind::Error, text, {MessageButton::Ok}, helpContext});
+    showRequest({MessageKind::Error, text, {MessageButton::Ok}, helpContext, {}});
 }
 
 void warning(const QString& text, int helpContext)
 {
-    showRequest({MessageKind::Warning, text, {MessageButton::Ok}, helpContext});
+    showRequest({MessageKind::Warning, text, {MessageButton::Ok}, helpContext, {}});
 }
 
 void information(const QString& text, int helpContext)
 {
-    showRequest({MessageKind::Information, text, {MessageButton::Ok}, helpContext});
+    showRequest({MessageKind::Information, text, {MessageButton::Ok}, helpContext, {}});
 }
 
-void show(const QString& text) { showRequest({MessageKind::Plain, text, {MessageButton::Ok}, 0}); }
+void show(const QString& text) { showRequest({MessageKind::Plain, text, {MessageButton::Ok}, 0, {}}); }
 
 bool confirm(const QString& text, int helpContext)
 {
     return showRequest({MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No},
-                        helpContext}) == MessageButton::Yes;
+                        helpContext, {}}) == MessageButton::Yes;
+}
+
+bool confirmAt(const QString& text, QPoint position)
+{
+    const MessageRequest request{MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, 0,
+                                 position};
+    return showRequest(request) == MessageButton::Yes;
 }
 
 MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
                   int helpContext)
 {
-    return showRequest({kind, text, std::move(buttons), helpContext});
+    return showRequest({kind, text, std::move(buttons), helpContext, {}});
 }
 
 QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText)

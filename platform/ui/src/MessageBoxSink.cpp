@@ -75,6 +75,8 @@ MessageButton MessageBoxSink::show(const MessageRequest& request)
     QPushButton* help = nullptr;
     if (request.helpContext != 0 && helpHandler())
         help = box.addButton(QMessageBox::Help);
+    if (request.position)
+        box.move(*request.position);
     for (;;) {
         box.exec();
         QAbstractButton* clicked = box.clickedButton();

@@ -6,13 +6,17 @@
 
 #include <memory>
 
+namespace zet {
+class InstanceLock;
+}
+
 namespace zet::help {
 class HelpSystem;
 }
 
 namespace zet::trials {
 
-class InstanceLock;
+using zet::InstanceLock;
 class TFrm_Main;
 
 // The flags and references that the main window's parts share. All start

@@ -2,6 +2,7 @@
 
 #include "zet/common/Colors.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,8 @@ struct MessageRequest {
     QString text;
     std::vector<MessageButton> buttons; // in the order they are shown
     int helpContext = 0;                // 0: no Help button
+    // Top-left corner of the box on the screen; none centres it as usual.
+    std::optional<QPoint> position;
 };
 
 // A folder selection dialog: its title and the folder it opens on.
@@ -89,6 +92,9 @@ void information(const QString& text, int helpContext = 0);
 void show(const QString& text);
 // Yes/No question; true for Yes.
 bool confirm(const QString& text, int helpContext = 0);
+// Yes/No question in a box placed with its top-left corner at `position`
+// (screen coordinates); true for Yes.
+bool confirmAt(const QString& text, QPoint position);
 // Any set of buttons.
 MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
                   int helpContext = 0);

@@ -1,4 +1,4 @@
-#include "zet/trials/InstanceLock.h"
+#include "zet/common/InstanceLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace zet::trials {
+namespace zet {
 
 QString InstanceLock::lockFilePath(const QString& name)
 {
@@ -52,4 +52,4 @@ InstanceLock::~InstanceLock()
     }
 }
 
-} // namespace zet::trials
+} // namespace zet
