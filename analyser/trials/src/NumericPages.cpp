@@ -189,7 +189,10 @@ void NumericPages::setPageImage(int page, int image)
 
 bool NumericPages::activeFlag(const QString& group, int column) const
 {
-    return data::DM_System->Tab_TrialData.fieldByName(group + QString::number(column)).asBoolean();
+    // A group of calculated variables only has no flag in the trial row: its
+    // columns are always active.
+    const db::Field* flag = data::DM_System->Tab_TrialData.findField(group + QString::number(column));
+    return flag == nullptr || flag->asBoolean();
 }
 
 void NumericPages::destroyBuild()

@@ -1,6 +1,7 @@
 #include "zet/trials/RightPanel.h"
 #include "zet/help/HelpSystem.h"
 
+#include "zet/dbcontrols/DataGrid.h"
 #include "zet/trials/DataStatusPictures.h"
 
 #include <QGridLayout>
@@ -27,7 +28,7 @@ RightPanel::RightPanel(QWidget* parent) : QFrame(parent)
     bold.setBold(true);
     header->setFont(bold);
     summaryLayout->addWidget(header);
-    grid_ = new QTableView(summary_);
+    grid_ = new dbcontrols::DataGrid(summary_);
     grid_->setObjectName(QStringLiteral("DBGrid_POSummary"));
     summaryLayout->addWidget(grid_, 1);
     layout->addWidget(summary_);

@@ -14,6 +14,7 @@
 #include "zet/trials/OfficeAndDiskHooks.h"
 #include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
+#include "zet/trials/ResultsView.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TFrm_StopTrial.h"
 #include "zet/trials/TrendHooks.h"
@@ -52,5 +53,6 @@ int main(int argc, char** argv)
     zet::trials::InstallHeatBalanceEditorHooks();
     zet::trials::InstallTrendHooks();
     zet::trials::InstallTrialHooks();
+    zet::trials::InstallResultsHooks();
     return zet::trials::RunZet(argc, argv);
 }
