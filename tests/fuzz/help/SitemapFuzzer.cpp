@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto* entry : map.flattened())
         names += static_cast<std::size_t>(entry->name.size() + entry->topics.size());
     zet::help::TopicSearch search;
-    search.addTopic(QStringLiteral("/t.htm"), QString::fromUtf8(bytes.left(4096)));
+    search.addTopic(QStringLiteral("/t.htm"), QString::fromUtf8(bytes.first(std::min<qsizetype>(bytes.size(), 4096))));
     (void)search.search(QStringLiteral("steam plant"));
     return names > 1000000000 ? 1 : 0;
 }
