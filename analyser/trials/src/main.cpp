@@ -13,6 +13,7 @@
 #include "zet/trials/OfficeAndDiskHooks.h"
 #include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
+#include "zet/trials/ReportHooks.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TrendHooks.h"
 #include "zet/trials/XYPlotHooks.h"
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
     zet::trials::InstallXYPlotHooks();
     zet::trials::InstallConfigEditorHooks();
     zet::trials::InstallPageHooks();
+    zet::trials::InstallReportHooks();
     return zet::trials::RunZet(argc, argv);
 }
