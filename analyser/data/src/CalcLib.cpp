@@ -4,13 +4,34 @@ namespace zet::data {
 
 calclib::CalcLibrary CalcLibHandle;
 
+namespace {
+QDateTime loadedTrialRow;
+} // namespace
+
+QDateTime LoadedTrialRow()
+{
+    return loadedTrialRow;
+}
+
+void SetLoadedTrialRow(const QDateTime& trialDateTime)
+{
+    loadedTrialRow = trialDateTime;
+}
+
+void ForgetLoadedTrialRow()
+{
+    loadedTrialRow = QDateTime();
+}
+
 bool LoadCalcLib(const QString& folder)
 {
+    ForgetLoadedTrialRow();
     return CalcLibHandle.load(folder);
 }
 
 void ReleaseCalcLib()
 {
+    ForgetLoadedTrialRow();
     CalcLibHandle.release();
 }
 

@@ -59,7 +59,7 @@ std::vector<LayoutPage> ReadScreenLayout(db::Table& screenSystem, const QString&
             }
             const QString text = label.asString();
             if (!text.isEmpty())
-                pages[std::size_t(last)].lines.push_back({text, variable.asString()});
+                pages[std::size_t(last)].lines.push_back({text, variable.asString(), group.asString()});
         });
     }
     return pages;

@@ -90,6 +90,7 @@ TDM_System::TDM_System(std::shared_ptr<ProgramModeView> view, QObject* parent)
     : QObject(parent), view_(std::move(view))
 {
     setObjectName(QStringLiteral("DM_System"));
+    ForgetLoadedTrialRow();
     setUpComponents();
     setCurrentUnitTable(&units_);
 }
@@ -526,6 +527,12 @@ void TDM_System::CloseVesselSession()
 
 void TDM_System::TablesAfterPost(db::Table& dataSet)
 {
+    // A posted trial row may hold other values than the library was given.
+    if (dataSet.name() == QLatin1String("Tab_TrialData") && LoadedTrialRow().isValid()) {
+        const db::Field* when = dataSet.findField(QStringLiteral("TrialDateTime"));
+        if (!when || when->isNull() || when->asDateTime() == LoadedTrialRow())
+            ForgetLoadedTrialRow();
+    }
     dataSet.checkBrowseMode();
     dataSet.flushBuffers();
 }
@@ -661,6 +668,7 @@ double TDM_System::CalibratedTrialValue(const QString& group, const QString& var
 
 void TDM_System::LoadInputsIntoCalcLib()
 {
+    ForgetLoadedTrialRow();
     InitiateArrays();
 
     Tab_VarConfig.applyFilter(&isInputVariable);
@@ -697,6 +705,10 @@ void TDM_System::LoadInputsIntoCalcLib()
     for (; !Tab_SystemConst.eof(); Tab_SystemConst.next())
         PutAValueIntoArray(letter, Tab_SystemConst.fieldByName(QStringLiteral("Index")).asInteger(),
                            Tab_SystemConst.fieldByName(QStringLiteral("Value")).asFloat());
+    const db::Field* when = Tab_TrialData.active() && !Tab_TrialData.isEmpty()
+                                ? Tab_TrialData.findField(QStringLiteral("TrialDateTime"))
+                                : nullptr;
+    SetLoadedTrialRow(when && !when->isNull() ? when->asDateTime() : QDateTime());
 }
 
 void TDM_System::BuildTrendTable(bool /*rebuild*/)

@@ -15,6 +15,7 @@
 #include "zet/trials/PageHooks.h"
 #include "zet/trials/ProgramEntry.h"
 #include "zet/trials/ResultsView.h"
+#include "zet/trials/ReportHooks.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TFrm_StopTrial.h"
 #include "zet/trials/TrendHooks.h"
@@ -54,5 +55,6 @@ int main(int argc, char** argv)
     zet::trials::InstallTrendHooks();
     zet::trials::InstallTrialHooks();
     zet::trials::InstallResultsHooks();
+    zet::trials::InstallReportHooks();
     return zet::trials::RunZet(argc, argv);
 }

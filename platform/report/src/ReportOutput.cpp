@@ -109,15 +109,54 @@ struct PdfDocument::Impl {
     bool started = false;
     bool failed = false;
 
+    QString title;
     explicit Impl(const QString& name) : fileName(name), writer(name) {}
+    explicit Impl(QIODevice& device) : writer(&device) {}
 };
+
+namespace {
+
+QString xmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
 
 PdfDocument::PdfDocument(const QString& fileName, const QString& documentTitle)
     : d(std::make_unique<Impl>(fileName))
 {
+    d->title = documentTitle;
     d->writer.setTitle(documentTitle);
     d->writer.setCreator(QStringLiteral("Orvel Steam Analyzer"));
     d->writer.setResolution(600);
+}
+
+PdfDocument::PdfDocument(QIODevice& device, const QString& documentTitle) : d(std::make_unique<Impl>(device))
+{
+    d->title = documentTitle;
+    d->writer.setTitle(documentTitle);
+    d->writer.setCreator(QStringLiteral("Orvel Steam Analyzer"));
+    d->writer.setResolution(600);
+}
+
+void PdfDocument::setKeywords(const QString& keywords)
+{
+    // The writer has no keywords entry of its own; the XMP packet replaces
+    // the one it would write, so it carries the title and creator as well.
+    const QString xmp =
+        QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                       "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                       "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+                       "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
+                       "<pdf:Keywords>%2</pdf:Keywords>\n"
+                       "<pdf:Producer>Orvel Steam Analyzer</pdf:Producer>\n"
+                       "<xmp:CreatorTool>Orvel Steam Analyzer</xmp:CreatorTool>\n"
+                       "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
+            .arg(xmlEscaped(d->title), xmlEscaped(keywords));
+    d->writer.setDocumentXmpMetadata(xmp.toUtf8());
 }
 
 PdfDocument::~PdfDocument()

@@ -2,6 +2,7 @@
 
 #include "zet/calclib/CalcLibrary.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -27,6 +28,15 @@ extern calclib::CalcLibrary CalcLibHandle;
 bool LoadCalcLib(const QString& folder);
 // Unloads the library; later calls throw until a library is loaded again.
 void ReleaseCalcLib();
+
+// The trial row (its TrialDateTime) whose inputs the library holds: set by
+// TDM_System::LoadInputsIntoCalcLib, forgotten (null) when that row is posted
+// again, a library is loaded or released, or a data module is created. A
+// report of the input values reloads the library unless this is the row
+// shown.
+QDateTime LoadedTrialRow();
+void SetLoadedTrialRow(const QDateTime& trialDateTime);
+void ForgetLoadedTrialRow();
 
 void InitiateArrays();
 void PutAValueIntoArray(char letter, std::int32_t index, double value);

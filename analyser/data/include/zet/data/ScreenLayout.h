@@ -15,6 +15,7 @@ namespace zet::data {
 struct LayoutLine {
     QString label;
     QString variable;
+    QString varGroup; // the row's own group
 };
 
 struct LayoutPage {

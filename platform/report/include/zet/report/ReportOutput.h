@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QPdfWriter;
 class QPrinter;
 class QWidget;
@@ -31,10 +32,15 @@ void previewReport(const PreparedReport& report, QPrinter& printer, QWidget* par
 class PdfDocument {
 public:
     PdfDocument(const QString& fileName, const QString& documentTitle);
+    // Writes into an open device (a buffer that the caller stores atomically).
+    PdfDocument(QIODevice& device, const QString& documentTitle);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
+    // Keywords of the document, kept in its XMP metadata; set before the
+    // first append().
+    void setKeywords(const QString& keywords);
     void append(const PreparedReport& report);
     // Writes the file; false when it could not be written.
     bool finish();

@@ -1,0 +1,114 @@
+// Times the PDF export of the demo trial's reports; see README.md.
+
+#include "zet/data/CalcLib.h"
+#include "zet/data/TDM_System.h"
+#include "zet/db/DbConfig.h"
+#include "zet/demovessel/DemoVessel.h"
+#include "zet/trials/MainGlobals.h"
+#include "zet/trials/TFrm_ReportSelect.h"
+#include "zet/trials/TQR_HeatBalance.h"
+#include "zet/trials/TQR_Numeric.h"
+#include "zet/trials/TQR_XYPlot.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace zet;
+
+namespace {
+
+constexpr int Rounds = 5;
+
+struct Figures {
+    double median, best, worst;
+};
+
+Figures figuresOf(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+report::PreparedReport numeric(data::TDM_System& dm, const char* kind)
+{
+    trials::NumericReportKind = QString::fromLatin1(kind);
+    trials::TQR_Numeric r(dm);
+    r.BuildRows();
+    r.MeasurePass = true;
+    r.prepare();
+    r.MeasurePass = false;
+    return r.prepare();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    const demovessel::DemoLayout layout{folder.path()};
+    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
+    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
+    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
+    db::DbConfig::reloadGlobal();
+    data::CreateDataModule();
+    data::TDM_System& dm = *data::DM_System;
+    demovessel::AppendDemoTrial(dm.Tab_TrialData, QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                                QStringLiteral("Demo trial"), 1.0);
+    dm.Tab_TrialData.last();
+    dm.LoadInputsIntoCalcLib();
+    data::ZETCalcs();
+    data::BoilerCalc();
+    data::SteamPlantCalc();
+
+    struct Case {
+        const char* name;
+        std::function<report::PreparedReport()> make;
+    };
+    const std::vector<Case> cases{
+        {"Input Data", [&] { return numeric(dm, "InputGroups"); }},
+        {"Numeric Results", [&] { return numeric(dm, "Results"); }},
+        {"Reference Plots", [&] { return trials::TQR_XYPlot(dm).prepare(); }},
+        {"Plant Operation", [&] { return trials::TQR_PlantOp(dm).prepare(); }},
+        {"Heat Balance", [&] { return trials::TQR_HeatBalance(dm).prepare(); }},
+        {"anchor: one line", [] {
+             report::Report r;
+             r.addBand(report::BandType::Detail, QStringLiteral("d"), 10)
+                 .add({.name = QStringLiteral("x"), .rect = QRectF(0, 0, 50, 5), .text = QStringLiteral("x")});
+             return r.prepare();
+         }},
+    };
+    const QString out = folder.path() + QStringLiteral("/bench.pdf");
+    std::printf("PDF export per report, %d rounds (ms): median [best .. worst], pages, pages/s\n", Rounds);
+    double totalMs = 0;
+    int totalPages = 0;
+    for (const Case& c : cases) {
+        std::vector<double> ms;
+        int pages = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            const report::PreparedReport r = c.make();
+            trials::WriteReportsPdf(out, {r});
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+            pages = r.pageCount();
+        }
+        const Figures f = figuresOf(ms);
+        std::printf("  %-18s %8.1f [%8.1f .. %8.1f]  %3d  %6.1f\n", c.name, f.median, f.best, f.worst, pages,
+                    pages / (f.median / 1000));
+        if (c.name[0] != 'a') {
+            totalMs += f.median;
+            totalPages += pages;
+        }
+    }
+    std::printf("  overall (medians)  %8.1f ms  %3d pages  %6.1f pages/s\n", totalMs, totalPages,
+                totalPages / (totalMs / 1000));
+    data::FreeDataModule();
+    return 0;
+}

@@ -1,0 +1,193 @@
+#include "ReportsFixture.h"
+
+#include "zet/data/CalcLib.h"
+#include "zet/data/Units.h"
+#include "zet/trials/TQR_Numeric.h"
+#include "zet/trials/TQR_XYPlot.h"
+
+using namespace zet;
+using namespace zet::trials;
+using zet::test::LayoutRow;
+using zet::test::OneColumn;
+
+namespace {
+
+const QString LongGroup = QStringLiteral("Group name of thirty characters"); // 31 > 24
+
+class NumericReportTest : public zet::test::ReportsFixture {
+protected:
+    NumericReportTest()
+    {
+        addGroup(LongGroup, 1);
+        addVariable({LongGroup, "Zero", "E", 0, 0, "kW", 1});
+        addVariable({LongGroup, "Big", "E", 930, 0, "kW", 0});
+        put('E', 930, 12345678901234567890.0);
+    }
+};
+
+TEST_F(NumericReportTest, RowsFollowTheLayoutAtEveryBuild)
+{
+    setLayout("TestScreen", {{"A", OneColumn, "Pi line", "Pi"},
+                             {"A", OneColumn, "", "PiWhole"},
+                             {"A", OneColumn, "Odd", "OddUnit"},
+                             {"A", OneColumn, "Gone", "Missing"},
+                             {"B", "No Such Group", "x", "Pi"},
+                             {"C", LongGroup, "Zero", "Zero"},
+                             {"C", LongGroup, "Big", "Big"}});
+    std::vector<NumericTab> tabs = BuildNumericRows(*dm, "TestScreen", true);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].tabNo, 1);
+    EXPECT_EQ(tabs[1].tabNo, 3); // B's number stays used
+    ASSERT_EQ(tabs[0].lines.size(), 3u);
+    const auto displayed = data::currentUnitTable()->find("kW")->displayed;
+    EXPECT_EQ(tabs[0].lines[0].label, "Pi line");
+    EXPECT_EQ(tabs[0].lines[0].unit, displayed);
+    EXPECT_EQ(tabs[0].lines[0].values[0], "3.14");
+    EXPECT_EQ(tabs[0].lines[1].unit, "Furlongs"); // not in the units table
+    EXPECT_EQ(tabs[0].lines[2].varNo, 3);
+    EXPECT_EQ(tabs[0].lines[2].unit, "");
+    EXPECT_EQ(tabs[0].lines[2].values[0], "");
+    ASSERT_EQ(tabs[1].lines.size(), 2u);
+    EXPECT_EQ(tabs[1].lines[0].values[0], "0.0"); // index 0 prints 0
+    EXPECT_GE(tabs[1].lines[1].values[0].size(), 20) << tabs[1].lines[1].values[0].toStdString();
+    EXPECT_TRUE(tabs[1].lines[1].values[0].startsWith("1234567890123456"));
+
+    // A line added and a variable deleted show at the next build.
+    setLayout("TestScreen", {{"A", OneColumn, "Pi line", "Pi"}, {"A", OneColumn, "New", "Pressure"}});
+    ASSERT_TRUE(dm->Tab_VarConfig.findKey({OneColumn, "Pi"}));
+    dm->Tab_VarConfig.deleteRecord();
+    tabs = BuildNumericRows(*dm, "TestScreen", true);
+    ASSERT_EQ(tabs.size(), 1u);
+    ASSERT_EQ(tabs[0].lines.size(), 2u);
+    EXPECT_EQ(tabs[0].lines[0].values[0], "");
+    EXPECT_EQ(tabs[0].lines[1].label, "New");
+    EXPECT_FALSE(tabs[0].lines[1].values[0].isEmpty());
+    EXPECT_FALSE(dm->Tab_ScreenSystem.filtered());
+}
+
+// The page each tab's header lands on.
+std::vector<int> headerPages(const report::PreparedReport& r)
+{
+    std::vector<int> pages;
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const report::PageElement& e : r.pages[std::size_t(p)].elements)
+            if (e.name == "QRDBText_TabName")
+                pages.push_back(p + 1);
+    return pages;
+}
+
+NumericTab tabOf(int no, int lines)
+{
+    NumericTab t;
+    t.tabNo = no;
+    t.tabName = QStringLiteral("Tab %1").arg(no);
+    for (int i = 0; i < lines; ++i)
+    {
+        NumericLine line;
+        line.varNo = i + 1;
+        line.label = QStringLiteral("line %1").arg(i + 1);
+        t.lines.push_back(line);
+    }
+    return t;
+}
+
+TEST_F(NumericReportTest, ATabStaysTogetherWhenItFits)
+{
+    setLayout("Results", {});
+    NumericReportKind = "Results";
+    struct Case {
+        std::vector<int> lines;
+        std::vector<int> pages;
+    };
+    // About 50 result lines fit on a page.
+    for (const Case& c : std::initializer_list<Case>{
+             {{20, 20}, {1, 1}},        // both fit
+             {{30, 30}, {1, 2}},        // the second does not fit: next page
+             {{30, 30, 200}, {1, 2, 3}}, // taller than a page: from the top of a new one
+             {{200}, {1}},              // a tall first tab leaves no blank page
+         }) {
+        TQR_Numeric report(*dm);
+        report.BuildRows();
+        report.tabs.clear();
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            report.tabs.push_back(tabOf(int(i) + 1, c.lines[i]));
+        report.MeasurePass = true;
+        report.prepare();
+        report.MeasurePass = false;
+        EXPECT_EQ(report.GroupHeights.size(), c.lines.size());
+        const report::PreparedReport out = report.prepare();
+        EXPECT_EQ(headerPages(out), c.pages) << c.lines.size();
+    }
+}
+
+TEST_F(NumericReportTest, InputFormCells)
+{
+    setVarType(OneColumn, "Pi", "Manual");
+    setVarType(OneColumn, "Pressure", "On-Line");
+    setVarType(zet::test::TwoColumns, "Flow", "On-Line");
+    setLayout("InputGroups", {{"A", OneColumn, "Manual", "Pi"},
+                              {"A", OneColumn, "Online", "Pressure"},
+                              {"B", zet::test::TwoColumns, "Pair", "Flow"}});
+    NumericReportKind = "InputGroups";
+    PrintingInputForm = true;
+    data::ReleaseCalcLib(); // the empty form needs no library
+    TQR_Numeric report(*dm);
+    ASSERT_NO_THROW(report.BuildRows());
+    const report::PreparedReport out = report.prepare();
+    std::vector<const report::PageElement*> cells;
+    for (const report::PageElement& e : out.pages.at(0).elements)
+        if (e.name.startsWith("QRDBTxt_VarValue"))
+            cells.push_back(&e);
+    ASSERT_EQ(cells.size(), 12u);
+    EXPECT_TRUE(cells[0]->frame); // manual, used
+    EXPECT_EQ(cells[0]->text, "");
+    EXPECT_FALSE(cells[1]->frame); // manual, unused
+    EXPECT_FALSE(cells[4]->frame); // on-line, used
+    EXPECT_EQ(cells[4]->fill, QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(cells[4]->text, "<On-line>");
+    EXPECT_EQ(cells[5]->fill, QColor(Qt::white)); // on-line, unused
+    EXPECT_EQ(cells[9]->fill, QColor(0xC0, 0xC0, 0xC0)); // second column of the pair
+    EXPECT_EQ(cells[10]->fill, QColor(Qt::white));
+    EXPECT_TRUE(out.pages[0].texts().join('\n').contains("Data Input Form"));
+
+    // A manual data set frames every used cell.
+    ManualTrial = true;
+    const report::PreparedReport manual = report.prepare();
+    for (const report::PageElement& e : manual.pages.at(0).elements) {
+        if (e.name == "QRDBTxt_VarValue1") {
+            EXPECT_TRUE(e.frame);
+        }
+    }
+}
+
+TEST_F(NumericReportTest, PlantOperationSummaryColours)
+{
+    db::Table& checks = dm->Tab_PlantOp;
+    checks.deleteWhere([](const db::Row&) { return true; });
+    for (const char* result : {"Low", "OK", "N/A"}) {
+        checks.append();
+        checks.fieldByName("Description").setAsString(QStringLiteral("check %1").arg(result));
+        checks.fieldByName("Result").setAsString(result);
+        checks.post();
+    }
+    TQR_PlantOp report(*dm);
+    const report::PreparedReport out = report.prepare();
+    std::vector<const report::PageElement*> results, descriptions;
+    for (const report::PageElement& e : out.pages.at(0).elements) {
+        if (e.name == "QRDBText_Result")
+            results.push_back(&e);
+        if (e.name == "QRDBText_Description")
+            descriptions.push_back(&e);
+    }
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0]->color, QColor(Qt::red));
+    EXPECT_TRUE(descriptions[0]->font.bold());
+    EXPECT_EQ(results[1]->color, QColor(Qt::black));
+    EXPECT_FALSE(descriptions[1]->font.bold());
+    EXPECT_EQ(results[2]->color, QColor(Qt::black));
+    const QString text = out.pages[0].texts().join('\n');
+    EXPECT_TRUE(text.contains("SUMMARY"));
+    EXPECT_FALSE(text.contains("DETAILS")); // no detail rows
+}
+
+} // namespace
