@@ -46,8 +46,9 @@ TFrm_PlantOp::TFrm_PlantOp(QWidget* parent) : QDialog(parent)
     DBGrid_PlantOp = new DataGrid(this);
     DBGrid_PlantOp->setObjectName(QStringLiteral("DBGrid_PlantOp"));
     DBGrid_PlantOp->setReadOnly(true);
-    DBGrid_PlantOp->setColumns({column("Description", "Description", 300), column("CalcRefArray", "Array", 40),
-                                column("CalcRefIndex", "Index", 50), column("Result", "Result", 70)});
+    DBGrid_PlantOp->setColumns({column("Description", "Description", 300),
+                                column("CalcRefArray", "Array", 40), column("CalcRefIndex", "Index", 50),
+                                column("Result", "Result", 70)});
     DBGrid_PlantOp->setMinimumSize(520, 300);
     if (DM_System)
         DBGrid_PlantOp->setDataSource(&DM_System->DS_PlantOp);

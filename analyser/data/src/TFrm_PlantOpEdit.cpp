@@ -109,14 +109,20 @@ TFrm_PlantOpEdit::TFrm_PlantOpEdit(QWidget* parent) : QDialog(parent), selection
         b.option->setItems({QStringLiteral("Text"), QStringLiteral("Variable")});
         b.option->setValues({QStringLiteral("0"), QStringLiteral("1")});
         b.text = edit(QStringLiteral("DBTxt_") + p + QStringLiteral("Text"), p + QStringLiteral("Text"));
-        b.group = lookup(QStringLiteral("DBLookup_") + p + QStringLiteral("VarGroup"), p + QStringLiteral("VarGroup"),
-                         DM_System ? &DM_System->DS_VarGroup : nullptr, "VarGroup");
-        b.name = lookup(QStringLiteral("DBLookup_") + p + QStringLiteral("VarName"), p + QStringLiteral("VarName"),
-                        DM_System ? &DM_System->DS_VarConfig : nullptr, "VarName");
-        b.column = edit(QStringLiteral("DBTxt_") + p + QStringLiteral("VarColumn"), p + QStringLiteral("VarColumn"));
-        b.groupLabel = label(QStringLiteral("Lbl_") + p + QStringLiteral("VarGroup"), QStringLiteral("Variable Group"));
-        b.nameLabel = label(QStringLiteral("Lbl_") + p + QStringLiteral("VarName"), QStringLiteral("Variable Name"));
-        b.columnLabel = label(QStringLiteral("Lbl_") + p + QStringLiteral("VarColumn"), QStringLiteral("Column"));
+        b.group =
+            lookup(QStringLiteral("DBLookup_") + p + QStringLiteral("VarGroup"),
+                   p + QStringLiteral("VarGroup"), DM_System ? &DM_System->DS_VarGroup : nullptr, "VarGroup");
+        b.name =
+            lookup(QStringLiteral("DBLookup_") + p + QStringLiteral("VarName"), p + QStringLiteral("VarName"),
+                   DM_System ? &DM_System->DS_VarConfig : nullptr, "VarName");
+        b.column =
+            edit(QStringLiteral("DBTxt_") + p + QStringLiteral("VarColumn"), p + QStringLiteral("VarColumn"));
+        b.groupLabel =
+            label(QStringLiteral("Lbl_") + p + QStringLiteral("VarGroup"), QStringLiteral("Variable Group"));
+        b.nameLabel =
+            label(QStringLiteral("Lbl_") + p + QStringLiteral("VarName"), QStringLiteral("Variable Name"));
+        b.columnLabel =
+            label(QStringLiteral("Lbl_") + p + QStringLiteral("VarColumn"), QStringLiteral("Column"));
 
         auto* block = new QVBoxLayout;
         block->addWidget(b.option);
@@ -131,8 +137,11 @@ TFrm_PlantOpEdit::TFrm_PlantOpEdit(QWidget* parent) : QDialog(parent), selection
         blocksLayout->addLayout(block);
 
         connect(b.option, &DataRadioGroup::changed, this, [this, k] { showBlock(k); });
-        connect(b.group, &DataLookupComboBox::closeUp, this, [this, k] { filterGroup(k); });
-        connect(b.name, &DataLookupComboBox::closeUp, this, &TFrm_PlantOpEdit::DBLookup_LimitVarNameCloseUp);
+        // Queued: a list closes before the choice made in it is stored.
+        connect(
+            b.group, &DataLookupComboBox::closeUp, this, [this, k] { filterGroup(k); }, Qt::QueuedConnection);
+        connect(b.name, &DataLookupComboBox::closeUp, this, &TFrm_PlantOpEdit::DBLookup_LimitVarNameCloseUp,
+                Qt::QueuedConnection);
     }
 
     DBNav_PlantOp = new DataNavigator(this);
@@ -171,8 +180,8 @@ void TFrm_PlantOpEdit::showBlock(int index)
     const Block& b = blocks[index];
     const bool text = b.option->itemIndex() == 0;
     b.text->setVisible(text);
-    for (QWidget* w : std::initializer_list<QWidget*>{b.group, b.name, b.column, b.groupLabel, b.nameLabel,
-                                                      b.columnLabel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{b.group, b.name, b.column, b.groupLabel, b.nameLabel, b.columnLabel})
         w->setVisible(!text);
 }
 
