@@ -4,6 +4,7 @@
 #include "zet/data/Globals.h"
 #include "zet/data/PlantOp.h"
 #include "zet/data/TDM_System.h"
+#include "zet/data/TFrm_PlantOp.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLabel.h"
 #include "zet/dbcontrols/DataLink.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace zet::trials {
 
@@ -304,9 +307,22 @@ void Action_ViewResultsExecute()
     summary->RefreshDetails();
 }
 
+namespace {
+QPointer<data::TFrm_PlantOp> Frm_PlantOp;
+
+void ShowPlantOpDialog()
+{
+    const auto dialog = std::make_unique<data::TFrm_PlantOp>(Frm_Main);
+    QObject::connect(dialog.get(), &data::TFrm_PlantOp::helpRequested, [](int context) { ShowHelpContext(context); });
+    Frm_PlantOp = dialog.get();
+    dialog->exec();
+}
+} // namespace
+
 void InstallResultsHooks()
 {
     mainActionHooks().viewResults = [] { Action_ViewResultsExecute(); };
+    mainActionHooks().plantOperation = [] { ShowPlantOpDialog(); };
 }
 
 } // namespace zet::trials
