@@ -57,6 +57,22 @@ std::map<QString, QVariant> rowOf(const QString& path, const std::function<bool(
     return row;
 }
 
+// Every row of a table, in key order, read from disk by a reader of its own.
+std::vector<std::map<QString, QVariant>> allRows(const QString& path)
+{
+    db::Table reader;
+    reader.setTableName(path);
+    reader.open();
+    std::vector<std::map<QString, QVariant>> rows;
+    for (reader.first(); !reader.eof(); reader.next()) {
+        auto& row = rows.emplace_back();
+        for (int i = 0; i < reader.fieldCount(); ++i)
+            row[reader.field(i).fieldName()] =
+                reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
+    }
+    return rows;
+}
+
 int rowCount(const QString& path)
 {
     db::Table reader;
@@ -69,6 +85,9 @@ class TrialRunTest : public ::testing::Test {
 protected:
     TrialRunTest()
     {
+        // Stored trials beside the new one, so a run that writes into the
+        // wrong row shows.
+        demovessel::WriteDemoTrials(demo.layout.dataDir());
         runtime.emplace();
         qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
         mainWindowHooks() = {};
@@ -518,6 +537,7 @@ TEST_F(TrialRunWithLoggerTest, ShortTrialLandsAveragedInItsRow)
     dm().Tab_TrialData.first();
     const QDateTime other = dm().Tab_TrialData.fieldByName("TrialDateTime").asDateTime();
     const auto otherRow = trialRow(other);
+    ASSERT_FALSE(otherRow.empty());
     const QDateTime key = startShort(2);
     runUntilEnd();
     expectAveraged(key, 0.02);
@@ -528,13 +548,15 @@ TEST_F(TrialRunWithLoggerTest, ShortTrialLandsAveragedInItsRow)
     EXPECT_TRUE(logger.readAllStandardOutput().contains("duration reached"));
 }
 
-// Fails at present: an invalid TrialDateTime is met on the way (being looked into).
-TEST_F(TrialRunWithLoggerTest, DISABLED_DiscardThroughTheStopDialog)
+TEST_F(TrialRunWithLoggerTest, DiscardThroughTheStopDialog)
 {
     dm().Tab_TrialData.first();
     const QDateTime other = dm().Tab_TrialData.fieldByName("TrialDateTime").asDateTime();
     const auto otherRow = trialRow(other);
-    const int rows = rowCount(trialPath());
+    ASSERT_FALSE(otherRow.empty());
+    const auto before = allRows(trialPath());
+    ASSERT_EQ(before.size(), 2u);
+    const auto general = generalRow();
     const QDateTime key = startShort(30);
     QTest::qWait(300);
     dm().Tab_TrialData.findKey({other});
@@ -546,9 +568,18 @@ TEST_F(TrialRunWithLoggerTest, DISABLED_DiscardThroughTheStopDialog)
     ShowStopTrial(TrialSecondsLeft);
     runUntilEnd();
     EXPECT_TRUE(trialRow(key).empty());
-    EXPECT_EQ(rowCount(trialPath()), rows);
+    EXPECT_EQ(allRows(trialPath()), before);
     EXPECT_EQ(trialRow(other), otherRow);
     EXPECT_EQ(setupRow().at("ManualStopTrial").toInt(), 2);
+    // Of the general row only the start values and the stop time change.
+    auto generalAfter = generalRow();
+    EXPECT_TRUE(generalAfter.at("StopTime").isValid());
+    for (const char* changed : {"StopTime", "Duration", "FirstLogInTrial", "Notes"})
+        generalAfter[changed] = general.at(changed);
+    EXPECT_EQ(generalAfter, general);
+    EXPECT_FALSE(DataSetLoaded);
+    EXPECT_EQ(status(2), "");
+    EXPECT_TRUE(window->actions()->at("Action_LoadData").enabled());
     ASSERT_FALSE(messages->messages.empty());
     EXPECT_EQ(messages->messages.front().text, "Are you sure you want to discard the data ?");
     EXPECT_TRUE(messages->messages.front().position.has_value());
