@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -361,23 +362,84 @@ TEST_F(TrialRunTest, KeepWithTheCursorMovedAveragesIntoItsOwnRow)
 TEST_F(TrialRunTest, MissingGroupOrLoggerRowIsReportedOthersStored)
 {
     holdLogger();
+    // The on-line variables in key order (group, name), read by readers of
+    // their own.
+    struct Var {
+        QString name, group;
+        QStringList refs;
+    };
+    std::vector<Var> online;
+    {
+        db::Table vars;
+        vars.setTableName(dm().Tab_VarConfig.tablePath());
+        vars.open();
+        for (vars.first(); !vars.eof(); vars.next()) {
+            if (vars.fieldByName("VarType").asString() != QLatin1String("On-Line"))
+                continue;
+            Var v{vars.fieldByName("VarName").asString(), vars.fieldByName("VarGroup").asString(), {}};
+            for (int n = 1; n <= 4; ++n)
+                v.refs << vars.fieldByName(QStringLiteral("QUBRef%1").arg(n)).asString();
+            online.push_back(v);
+        }
+    }
+    std::map<QString, int> columns;
+    {
+        db::Table groups;
+        groups.setTableName(dm().Tab_VarGroup.tablePath());
+        groups.open();
+        for (groups.first(); !groups.eof(); groups.next())
+            columns[groups.fieldByName("VarGroup").asString()] = groups.fieldByName("NumColumns").asInteger();
+    }
+    ASSERT_GT(online.size(), 3u);
+    dm().Tab_Options.first();
+    const QString powerGroup = dm().Tab_Options.fieldByName("ShaftPowerVarGroup").asString();
+    // One logger row and one whole group (neither the shaft power's) go missing.
+    const Var& withGoneRef = *std::find_if(online.begin(), online.end(), [&](const Var& v) {
+        return v.group != powerGroup && !v.refs[0].isEmpty();
+    });
+    const QString goneRef = withGoneRef.refs[0];
+    const QString goneGroup = std::find_if(online.begin(), online.end(), [&](const Var& v) {
+                                  return v.group != powerGroup && v.group != withGoneRef.group;
+                              })->group;
+
     const QDateTime key = start(0, 1);
     fakeSums(60);
-    db::Table& sums = dm().Tab_QUBVarData;
-    sums.first();
-    sums.next();
-    const QString gone = sums.fieldByName("VarName").asString();
-    sums.deleteRecord();
+    ASSERT_TRUE(dm().Tab_QUBVarData.findKey({goneRef}));
+    dm().Tab_QUBVarData.deleteRecord();
+    ASSERT_TRUE(dm().Tab_VarGroup.locate("VarGroup", goneGroup));
+    dm().Tab_VarGroup.deleteRecord();
     TrialSecondsLeft = 1;
     tick(1);
-    EXPECT_TRUE(messages->texts().contains("Could not find variable " + gone + "in the Tab_QUBVarData table"))
-        << messages->texts().join('|').toStdString();
+
+    QStringList expected;
+    for (const Var& v : online) {
+        if (v.group == goneGroup) {
+            expected << "Could not find variable " + goneGroup + "in the Tab_VarGroup table";
+            continue;
+        }
+        for (int n = 1; n <= columns[v.group] && n <= 4; ++n)
+            if (v.refs[n - 1] == goneRef)
+                expected << "Could not find variable " + goneRef + "in the Tab_QUBVarData table";
+    }
+    ASSERT_FALSE(expected.filter("Tab_VarGroup").empty());
+    ASSERT_FALSE(expected.filter("Tab_QUBVarData").empty());
+    EXPECT_EQ(messages->texts(), expected);
+
     const auto row = trialRow(key);
+    ASSERT_FALSE(row.empty());
     int stored = 0;
-    for (const auto& [name, value] : row)
-        if (value.isValid() && value.typeId() == QMetaType::Double && name != "TrialPower")
-            ++stored;
+    for (const Var& v : online) {
+        for (int n = 1; n <= columns[v.group] && n <= 4; ++n) {
+            const QString field = v.name + QString::number(n);
+            if (!row.count(field))
+                continue;
+            const bool missing = v.group == goneGroup || v.refs[n - 1] == goneRef;
+            EXPECT_EQ(row.at(field).isValid(), !missing) << field.toStdString();
+            stored += !missing && row.at(field).isValid();
+        }
+    }
     EXPECT_GT(stored, 5);
+    EXPECT_TRUE(row.at("TrialPower").isValid());
 }
 
 TEST_F(TrialRunTest, StopDialogCountsOnUnderItsOwnLoop)
