@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -57,6 +58,22 @@ std::map<QString, QVariant> rowOf(const QString& path, const std::function<bool(
     return row;
 }
 
+// Every row of a table, in key order, read from disk by a reader of its own.
+std::vector<std::map<QString, QVariant>> allRows(const QString& path)
+{
+    db::Table reader;
+    reader.setTableName(path);
+    reader.open();
+    std::vector<std::map<QString, QVariant>> rows;
+    for (reader.first(); !reader.eof(); reader.next()) {
+        auto& row = rows.emplace_back();
+        for (int i = 0; i < reader.fieldCount(); ++i)
+            row[reader.field(i).fieldName()] =
+                reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
+    }
+    return rows;
+}
+
 int rowCount(const QString& path)
 {
     db::Table reader;
@@ -69,6 +86,9 @@ class TrialRunTest : public ::testing::Test {
 protected:
     TrialRunTest()
     {
+        // Stored trials beside the new one, so a run that writes into the
+        // wrong row shows.
+        demovessel::WriteDemoTrials(demo.layout.dataDir());
         runtime.emplace();
         qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
         mainWindowHooks() = {};
@@ -342,23 +362,84 @@ TEST_F(TrialRunTest, KeepWithTheCursorMovedAveragesIntoItsOwnRow)
 TEST_F(TrialRunTest, MissingGroupOrLoggerRowIsReportedOthersStored)
 {
     holdLogger();
+    // The on-line variables in key order (group, name), read by readers of
+    // their own.
+    struct Var {
+        QString name, group;
+        QStringList refs;
+    };
+    std::vector<Var> online;
+    {
+        db::Table vars;
+        vars.setTableName(dm().Tab_VarConfig.tablePath());
+        vars.open();
+        for (vars.first(); !vars.eof(); vars.next()) {
+            if (vars.fieldByName("VarType").asString() != QLatin1String("On-Line"))
+                continue;
+            Var v{vars.fieldByName("VarName").asString(), vars.fieldByName("VarGroup").asString(), {}};
+            for (int n = 1; n <= 4; ++n)
+                v.refs << vars.fieldByName(QStringLiteral("QUBRef%1").arg(n)).asString();
+            online.push_back(v);
+        }
+    }
+    std::map<QString, int> columns;
+    {
+        db::Table groups;
+        groups.setTableName(dm().Tab_VarGroup.tablePath());
+        groups.open();
+        for (groups.first(); !groups.eof(); groups.next())
+            columns[groups.fieldByName("VarGroup").asString()] = groups.fieldByName("NumColumns").asInteger();
+    }
+    ASSERT_GT(online.size(), 3u);
+    dm().Tab_Options.first();
+    const QString powerGroup = dm().Tab_Options.fieldByName("ShaftPowerVarGroup").asString();
+    // One logger row and one whole group (neither the shaft power's) go missing.
+    const Var& withGoneRef = *std::find_if(online.begin(), online.end(), [&](const Var& v) {
+        return v.group != powerGroup && !v.refs[0].isEmpty();
+    });
+    const QString goneRef = withGoneRef.refs[0];
+    const QString goneGroup = std::find_if(online.begin(), online.end(), [&](const Var& v) {
+                                  return v.group != powerGroup && v.group != withGoneRef.group;
+                              })->group;
+
     const QDateTime key = start(0, 1);
     fakeSums(60);
-    db::Table& sums = dm().Tab_QUBVarData;
-    sums.first();
-    sums.next();
-    const QString gone = sums.fieldByName("VarName").asString();
-    sums.deleteRecord();
+    ASSERT_TRUE(dm().Tab_QUBVarData.findKey({goneRef}));
+    dm().Tab_QUBVarData.deleteRecord();
+    ASSERT_TRUE(dm().Tab_VarGroup.locate("VarGroup", goneGroup));
+    dm().Tab_VarGroup.deleteRecord();
     TrialSecondsLeft = 1;
     tick(1);
-    EXPECT_TRUE(messages->texts().contains("Could not find variable " + gone + "in the Tab_QUBVarData table"))
-        << messages->texts().join('|').toStdString();
+
+    QStringList expected;
+    for (const Var& v : online) {
+        if (v.group == goneGroup) {
+            expected << "Could not find variable " + goneGroup + "in the Tab_VarGroup table";
+            continue;
+        }
+        for (int n = 1; n <= columns[v.group] && n <= 4; ++n)
+            if (v.refs[n - 1] == goneRef)
+                expected << "Could not find variable " + goneRef + "in the Tab_QUBVarData table";
+    }
+    ASSERT_FALSE(expected.filter("Tab_VarGroup").empty());
+    ASSERT_FALSE(expected.filter("Tab_QUBVarData").empty());
+    EXPECT_EQ(messages->texts(), expected);
+
     const auto row = trialRow(key);
+    ASSERT_FALSE(row.empty());
     int stored = 0;
-    for (const auto& [name, value] : row)
-        if (value.isValid() && value.typeId() == QMetaType::Double && name != "TrialPower")
-            ++stored;
+    for (const Var& v : online) {
+        for (int n = 1; n <= columns[v.group] && n <= 4; ++n) {
+            const QString field = v.name + QString::number(n);
+            if (!row.count(field))
+                continue;
+            const bool missing = v.group == goneGroup || v.refs[n - 1] == goneRef;
+            EXPECT_EQ(row.at(field).isValid(), !missing) << field.toStdString();
+            stored += !missing && row.at(field).isValid();
+        }
+    }
     EXPECT_GT(stored, 5);
+    EXPECT_TRUE(row.at("TrialPower").isValid());
 }
 
 TEST_F(TrialRunTest, StopDialogCountsOnUnderItsOwnLoop)
@@ -518,6 +599,7 @@ TEST_F(TrialRunWithLoggerTest, ShortTrialLandsAveragedInItsRow)
     dm().Tab_TrialData.first();
     const QDateTime other = dm().Tab_TrialData.fieldByName("TrialDateTime").asDateTime();
     const auto otherRow = trialRow(other);
+    ASSERT_FALSE(otherRow.empty());
     const QDateTime key = startShort(2);
     runUntilEnd();
     expectAveraged(key, 0.02);
@@ -528,13 +610,15 @@ TEST_F(TrialRunWithLoggerTest, ShortTrialLandsAveragedInItsRow)
     EXPECT_TRUE(logger.readAllStandardOutput().contains("duration reached"));
 }
 
-// Fails at present: an invalid TrialDateTime is met on the way (being looked into).
-TEST_F(TrialRunWithLoggerTest, DISABLED_DiscardThroughTheStopDialog)
+TEST_F(TrialRunWithLoggerTest, DiscardThroughTheStopDialog)
 {
     dm().Tab_TrialData.first();
     const QDateTime other = dm().Tab_TrialData.fieldByName("TrialDateTime").asDateTime();
     const auto otherRow = trialRow(other);
-    const int rows = rowCount(trialPath());
+    ASSERT_FALSE(otherRow.empty());
+    const auto before = allRows(trialPath());
+    ASSERT_EQ(before.size(), 2u);
+    const auto general = generalRow();
     const QDateTime key = startShort(30);
     QTest::qWait(300);
     dm().Tab_TrialData.findKey({other});
@@ -546,9 +630,18 @@ TEST_F(TrialRunWithLoggerTest, DISABLED_DiscardThroughTheStopDialog)
     ShowStopTrial(TrialSecondsLeft);
     runUntilEnd();
     EXPECT_TRUE(trialRow(key).empty());
-    EXPECT_EQ(rowCount(trialPath()), rows);
+    EXPECT_EQ(allRows(trialPath()), before);
     EXPECT_EQ(trialRow(other), otherRow);
     EXPECT_EQ(setupRow().at("ManualStopTrial").toInt(), 2);
+    // Of the general row only the start values and the stop time change.
+    auto generalAfter = generalRow();
+    EXPECT_TRUE(generalAfter.at("StopTime").isValid());
+    for (const char* changed : {"StopTime", "Duration", "FirstLogInTrial", "Notes"})
+        generalAfter[changed] = general.at(changed);
+    EXPECT_EQ(generalAfter, general);
+    EXPECT_FALSE(DataSetLoaded);
+    EXPECT_EQ(status(2), "");
+    EXPECT_TRUE(window->actions()->at("Action_LoadData").enabled());
     ASSERT_FALSE(messages->messages.empty());
     EXPECT_EQ(messages->messages.front().text, "Are you sure you want to discard the data ?");
     EXPECT_TRUE(messages->messages.front().position.has_value());
