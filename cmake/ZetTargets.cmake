@@ -43,12 +43,12 @@ function(zet_library name)
   zet_warnings(zet_${name})
 endfunction()
 
-# zet_test(<name> LABEL <label> [GUI] SOURCES ... LIBS ... [TIMEOUT s])
+# zet_test(<name> LABEL <label> [GUI] [SERIAL] SOURCES ... LIBS ... [TIMEOUT s])
 # A GoogleTest executable; every test it holds carries the label and runs
 # headless. The shared main creates a QCoreApplication, or a QApplication
 # with GUI. A test that brings its own main.cpp keeps it.
 function(zet_test name)
-  cmake_parse_arguments(ARG "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -64,8 +64,14 @@ function(zet_test name)
   # QString and friends print as text in failure messages.
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   zet_warnings(${name})
+  # SERIAL: tests that run against real time with other processes (a
+  # logger stand-in) run alone, so a loaded machine cannot skew them.
+  set(serial "")
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT} ${serial}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZET_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
