@@ -64,8 +64,9 @@ function(zet_test name)
   # QString and friends print as text in failure messages.
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   zet_warnings(${name})
-  # SERIAL: tests that run against real time with other processes (a
-  # logger stand-in) run alone, so a loaded machine cannot skew them.
+  # SERIAL: tests that run alone: those that run against real time with
+  # other processes (a logger stand-in), and those whose program folder holds
+  # work tables that every test of the executable creates.
   set(serial "")
   if(ARG_SERIAL)
     set(serial RUN_SERIAL TRUE)
