@@ -77,17 +77,21 @@ int main(int argc, char** argv)
         {"Reference Plots", [&] { return trials::TQR_XYPlot(dm).prepare(); }},
         {"Plant Operation", [&] { return trials::TQR_PlantOp(dm).prepare(); }},
         {"Heat Balance", [&] { return trials::TQR_HeatBalance(dm).prepare(); }},
-        {"anchor: one line", [] {
+        {"anchor: one line",
+         [] {
              report::Report r;
              r.addBand(report::BandType::Detail, QStringLiteral("d"), 10)
-                 .add({.name = QStringLiteral("x"), .rect = QRectF(0, 0, 50, 5), .text = QStringLiteral("x")});
+                 .add(
+                     {.name = QStringLiteral("x"), .rect = QRectF(0, 0, 50, 5), .text = QStringLiteral("x")});
              return r.prepare();
          }},
     };
     const QString out = folder.path() + QStringLiteral("/bench.pdf");
     std::printf("PDF export per report, %d rounds (ms): median [best .. worst], pages, pages/s\n", Rounds);
-    double totalMs = 0;
-    int totalPages = 0;
+    const auto line = [](const char* name, const Figures& f, int pages) {
+        std::printf("  %-18s %8.1f [%8.1f .. %8.1f]  %3d  %6.1f\n", name, f.median, f.best, f.worst, pages,
+                    pages / (f.median / 1000));
+    };
     for (const Case& c : cases) {
         std::vector<double> ms;
         int pages = 0;
@@ -96,19 +100,31 @@ int main(int argc, char** argv)
             timer.start();
             const report::PreparedReport r = c.make();
             trials::WriteReportsPdf(out, {r});
-            ms.push_back(timer.nsecsElapsed() / 1e6);
+            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
             pages = r.pageCount();
         }
-        const Figures f = figuresOf(ms);
-        std::printf("  %-18s %8.1f [%8.1f .. %8.1f]  %3d  %6.1f\n", c.name, f.median, f.best, f.worst, pages,
-                    pages / (f.median / 1000));
-        if (c.name[0] != 'a') {
-            totalMs += f.median;
-            totalPages += pages;
-        }
+        line(c.name, figuresOf(ms), pages);
     }
-    std::printf("  overall (medians)  %8.1f ms  %3d pages  %6.1f pages/s\n", totalMs, totalPages,
-                totalPages / (totalMs / 1000));
+
+    // All five as Create PDF writes them: the input form alone, the four
+    // result reports into one file.
+    std::vector<double> ms;
+    int pages = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const report::PreparedReport input = cases[0].make();
+        trials::WriteReportsPdf(folder.path() + QStringLiteral("/input.pdf"), {input});
+        std::vector<report::PreparedReport> results;
+        for (std::size_t i = 1; i < 5; ++i)
+            results.push_back(cases[i].make());
+        trials::WriteReportsPdf(folder.path() + QStringLiteral("/results.pdf"), results);
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pages = input.pageCount();
+        for (const report::PreparedReport& r : results)
+            pages += r.pageCount();
+    }
+    line("overall, 2 files", figuresOf(ms), pages);
     data::FreeDataModule();
     return 0;
 }

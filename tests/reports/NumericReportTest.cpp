@@ -1,9 +1,15 @@
 #include "ReportsFixture.h"
 
+#include "zet/common/Error.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/Units.h"
+#include "zet/demovessel/DemoVessel.h"
+#include "zet/trials/CurrentPrinter.h"
 #include "zet/trials/TQR_Numeric.h"
 #include "zet/trials/TQR_XYPlot.h"
+
+#include <QFile>
+#include <QPrinter>
 
 using namespace zet;
 using namespace zet::trials;
@@ -81,8 +87,7 @@ NumericTab tabOf(int no, int lines)
     NumericTab t;
     t.tabNo = no;
     t.tabName = QStringLiteral("Tab %1").arg(no);
-    for (int i = 0; i < lines; ++i)
-    {
+    for (int i = 0; i < lines; ++i) {
         NumericLine line;
         line.varNo = i + 1;
         line.label = QStringLiteral("line %1").arg(i + 1);
@@ -101,10 +106,10 @@ TEST_F(NumericReportTest, ATabStaysTogetherWhenItFits)
     };
     // About 50 result lines fit on a page.
     for (const Case& c : std::initializer_list<Case>{
-             {{20, 20}, {1, 1}},        // both fit
-             {{30, 30}, {1, 2}},        // the second does not fit: next page
+             {{20, 20}, {1, 1}},         // both fit
+             {{30, 30}, {1, 2}},         // the second does not fit: next page
              {{30, 30, 200}, {1, 2, 3}}, // taller than a page: from the top of a new one
-             {{200}, {1}},              // a tall first tab leaves no blank page
+             {{200}, {1}},               // a tall first tab leaves no blank page
          }) {
         TQR_Numeric report(*dm);
         report.BuildRows();
@@ -145,7 +150,7 @@ TEST_F(NumericReportTest, InputFormCells)
     EXPECT_FALSE(cells[4]->frame); // on-line, used
     EXPECT_EQ(cells[4]->fill, QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(cells[4]->text, "<On-line>");
-    EXPECT_EQ(cells[5]->fill, QColor(Qt::white)); // on-line, unused
+    EXPECT_EQ(cells[5]->fill, QColor(Qt::white));        // on-line, unused
     EXPECT_EQ(cells[9]->fill, QColor(0xC0, 0xC0, 0xC0)); // second column of the pair
     EXPECT_EQ(cells[10]->fill, QColor(Qt::white));
     EXPECT_TRUE(out.pages[0].texts().join('\n').contains("Data Input Form"));
@@ -157,6 +162,93 @@ TEST_F(NumericReportTest, InputFormCells)
         if (e.name == "QRDBTxt_VarValue1") {
             EXPECT_TRUE(e.frame);
         }
+    }
+}
+
+// The value cells of the numeric report of `kind` as its print action hands
+// it to the PDF export; `delivered` counts the reports handed over.
+QStringList printedCells(data::TDM_System& dm, const QString& kind, int* delivered = nullptr)
+{
+    NumericReportKind = kind;
+    QStringList cells;
+    int count = 0;
+    PdfExportCollector() = [&cells, &count](const report::PreparedReport& r) {
+        ++count;
+        for (const report::PreparedPage& page : r.pages)
+            for (const report::PageElement& e : page.elements)
+                if (e.name.startsWith("QRDBTxt_VarValue"))
+                    cells << e.text;
+    };
+    PrintNumericReport(dm);
+    PdfExportCollector() = {};
+    if (delivered)
+        *delivered = count;
+    return cells;
+}
+
+TEST_F(NumericReportTest, TheInputFormPrintsTheTrialShownNotTheOneInTheLibrary)
+{
+    db::Table& trials = dm->Tab_TrialData;
+    demovessel::AppendDemoTrial(trials, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "Loaded", 1.0);
+    demovessel::AppendDemoTrial(trials, QDateTime(QDate(2024, 5, 2), QTime(8, 0)), "Shown", 1.25);
+    ASSERT_TRUE(trials.locate("TrialDescription", "Loaded"));
+    dm->LoadInputsIntoCalcLib();
+    const QStringList loaded = printedCells(*dm, "InputGroups");
+
+    // Another stored data set shown without a run.
+    ASSERT_TRUE(trials.locate("TrialDescription", "Shown"));
+    const QStringList shown = printedCells(*dm, "InputGroups");
+    dm->LoadInputsIntoCalcLib();
+    const QStringList reference = printedCells(*dm, "InputGroups");
+    ASSERT_FALSE(reference.isEmpty());
+    EXPECT_NE(reference, loaded);
+    EXPECT_EQ(shown, reference);
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
+}
+
+TEST_F(NumericReportTest, AFailedBuildShowsWhyAndNothingIsPrintedOrExported)
+{
+    setLayout("InputGroups", {{"A", OneColumn, "Pi line", "Pi"}});
+    setLayout("Results", {{"A", OneColumn, "Pi line", "Pi"}});
+    data::ReleaseCalcLib();
+    const auto errorOf = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    struct Case {
+        const char* kind;
+        QString why; // the library's error of the build's first call
+        const char* notDone;
+        bool exported; // else printed
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"InputGroups", errorOf([] { data::InitiateArrays(); }),
+              "Printout of numeric input values was NOT successful!", false},
+             {"Results", errorOf([] { data::ReturnAValueFromArray('E', 900); }),
+              "Printout of numeric result values was NOT successful!", true},
+         }) {
+        ASSERT_FALSE(c.why.isEmpty());
+        messages->clear();
+        const QString printed = demo.folder.file(QStringLiteral("printed %1.pdf").arg(c.kind));
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        CurrentPrinter().setOutputFileName(printed);
+        int delivered = 0;
+        if (c.exported) {
+            printedCells(*dm, c.kind, &delivered);
+        } else {
+            NumericReportKind = c.kind;
+            PrintNumericReport(*dm);
+        }
+        CurrentPrinter().setOutputFileName(QString());
+        EXPECT_EQ(messages->texts(),
+                  (QStringList{"En error occurred while generating numeric report:" + c.why, c.notDone}))
+            << c.kind;
+        EXPECT_EQ(delivered, 0) << c.kind;
+        EXPECT_FALSE(QFile::exists(printed)) << c.kind;
     }
 }
 

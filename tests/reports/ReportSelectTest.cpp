@@ -3,12 +3,15 @@
 
 #include "zet/common/Error.h"
 #include "zet/data/Globals.h"
-#include "zet/report/Report.h"
+#include "zet/demovessel/DemoVessel.h"
+#include "zet/heatbalance/DiagramClassRegistry.h"
 #include "zet/trials/ActionStates.h"
+#include "zet/trials/HeatBalanceHooks.h"
 #include "zet/trials/MainActionHooks.h"
 #include "zet/trials/MainActions.h"
 #include "zet/trials/ReportHooks.h"
 #include "zet/trials/ReportSink.h"
+#include "zet/trials/ResultsView.h"
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TFrm_ReportSelect.h"
 #include "zet/ui/Action.h"
@@ -18,6 +21,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zet;
@@ -45,10 +49,12 @@ protected:
                                  "Action_PrintPlantOp", "Action_PrintHeatBalance", "Action_ViewResults"})
             window->actions()->at(QString::fromLatin1(name)).setEnabled(true);
         db::Table& trial = dm->Tab_TrialData;
-        trial.append();
-        trial.fieldByName("TrialDateTime").setAsDateTime(QDateTime(QDate(2024, 5, 17), QTime(14, 30)));
-        trial.fieldByName("TrialDescription").setAsString("a/b:c?d.e*\"f<g>h|i j");
-        trial.fieldByName("TrialMode").setAsString("Trial");
+        demovessel::AppendDemoTrial(trial, QDateTime(QDate(2024, 5, 17), QTime(14, 30)),
+                                    "a/b:c?d.e*\"f<g>h|i j");
+        trial.edit();
+        for (int i = 0; i < trial.fieldCount(); ++i)
+            if (trial.field(i).dataType() == db::FieldType::Logical)
+                trial.field(i).setAsBoolean(true); // every device active
         trial.post();
         setLayout("InputGroups", {{"Inputs", OneColumn, "Input line", "Pi"}});
         setLayout("Results", {{"Outputs", OneColumn, "Result line", "Pressure"}});
@@ -64,7 +70,37 @@ protected:
 
     std::unique_ptr<TFrm_Main> window;
     QString folder() const { return data::DataDir + "PDF/"; }
+    ui::Action& action(const char* name) { return window->actions()->at(QString::fromLatin1(name)); }
+
+    // The calculation run of the Results action on the shown window.
+    void runResults()
+    {
+        InstallResultsHooks();
+        window->resize(1100, 800);
+        window->show();
+        ASSERT_TRUE(action("Action_ViewResults").execute());
+        ASSERT_TRUE(ResultsComputed);
+        messages->clear();
+    }
+
+    // Clicks the boxes, then Create PDF.
+    static void createPdf(TFrm_ReportSelect& dialog, const std::vector<QCheckBox*>& boxes)
+    {
+        for (QCheckBox* b : boxes)
+            QTest::keyClick(b, Qt::Key_Space);
+        QTest::mouseClick(dialog.Cmd_CreatePDF, Qt::LeftButton);
+    }
 };
+
+// The pages (from 0) of a PDF text on which `word` stands.
+std::vector<int> pagesWith(const QStringList& pages, const QString& word)
+{
+    std::vector<int> at;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (pages[i].contains(word))
+            at.push_back(int(i));
+    return at;
+}
 
 TEST_F(ReportSelectTest, EnableRulesFollowTheActionAndTheResults)
 {
@@ -102,26 +138,28 @@ TEST_F(ReportSelectTest, PrintRunsTheActionsInOrderAndResultsAfterTheHeatBalance
 
 TEST_F(ReportSelectTest, CreatePdfWritesTheInputFormAndTheResultsInOrder)
 {
+    heatbalance::RegisterDiagramClasses();
+    InstallHeatBalanceHooks();
+    ASSERT_NO_FATAL_FAILURE(runResults());
     QStringList order;
     MainActionHooks& hooks = mainActionHooks();
-    hooks.viewResults = [&] { order << "ViewResults"; };
-    // The heat-balance print-out stands in with a one-page report of its own.
-    hooks.printHeatBalance = [&] {
-        report::Report r;
-        r.title = "hb";
-        r.addBand(report::BandType::Detail, "d", 10).add({.name = "x", .rect = QRectF(0, 0, 50, 5), .text = "Key Values"});
-        DeliverReport(r.prepare());
+    hooks.printHeatBalance = [&order, print = hooks.printHeatBalance] {
+        print();
         order << "HB";
     };
-    dm->LoadInputsIntoCalcLib();
-    ResultsComputed = true;
+    hooks.viewResults = [&order, run = hooks.viewResults] {
+        order << "Results";
+        run();
+    };
     TFrm_ReportSelect dialog;
     dialog.show();
-    for (QCheckBox* b : {dialog.Chk_InputData, dialog.Chk_Numeric, dialog.Chk_XYPlot, dialog.Chk_HeatBalance})
-        QTest::keyClick(b, Qt::Key_Space);
-    QTest::mouseClick(dialog.Cmd_CreatePDF, Qt::LeftButton);
+    createPdf(dialog, {dialog.Chk_InputData, dialog.Chk_Numeric, dialog.Chk_XYPlot, dialog.Chk_HeatBalance});
 
-    EXPECT_EQ(order, (QStringList{"HB", "ViewResults"}));
+    // The heat-balance print-out shows the diagram; the results come back.
+    EXPECT_EQ(order, (QStringList{"HB", "Results"}));
+    EXPECT_TRUE(action("Action_ViewResults").checked());
+    EXPECT_FALSE(action("Action_ViewHeatBalance").checked());
+
     const QString input = folder() + "abcdefghi j - Input Data.pdf";
     const QString results = folder() + "abcdefghi j - Results.pdf";
     ASSERT_TRUE(QFile::exists(input));
@@ -130,14 +168,19 @@ TEST_F(ReportSelectTest, CreatePdfWritesTheInputFormAndTheResultsInOrder)
     const QString inputText = zet::test::PdfText(input);
     EXPECT_TRUE(inputText.contains("Data Input Form"));
     EXPECT_TRUE(inputText.contains("Input line"));
-    const QString text = zet::test::PdfText(results);
-    const auto numeric = text.indexOf("Numeric Results");
-    const auto plots = text.indexOf("Reference Plots");
-    const auto hb = text.indexOf("Key Values");
-    EXPECT_GE(numeric, 0);
-    EXPECT_GT(plots, numeric);
-    EXPECT_GT(hb, plots);
-    EXPECT_TRUE(text.contains("Result line"));
+    EXPECT_FALSE(inputText.contains("Numeric Results"));
+    const QStringList pages = zet::test::PdfText(results).split('\f');
+    const std::vector<int> numeric = pagesWith(pages, "Numeric Results");
+    const std::vector<int> plots = pagesWith(pages, "Reference Plots");
+    const std::vector<int> hb = pagesWith(pages, "Key Values");
+    ASSERT_FALSE(numeric.empty());
+    ASSERT_FALSE(plots.empty());
+    ASSERT_FALSE(hb.empty());
+    EXPECT_EQ(numeric.front(), 0);
+    EXPECT_TRUE(pages[0].contains("Result line"));
+    EXPECT_LT(numeric.back(), plots.front());
+    EXPECT_LT(plots.back(), hb.front());
+    EXPECT_TRUE(pagesWith(pages, "Data Input Form").empty());
 
     QProcess info;
     info.start("pdfinfo", {"-meta", results});
@@ -146,31 +189,62 @@ TEST_F(ReportSelectTest, CreatePdfWritesTheInputFormAndTheResultsInOrder)
     EXPECT_TRUE(meta.contains("PDF document of QUB Report"));
     EXPECT_TRUE(meta.contains("QUB PDF"));
 
-    EXPECT_EQ(messages->texts().join('\n'), "PDF file created in directory :\n" + QDir::toNativeSeparators(folder()));
+    EXPECT_EQ(messages->texts().join('\n'),
+              "PDF file created in directory :\n" + QDir::toNativeSeparators(folder()));
     EXPECT_FALSE(ExportToPDF);
     EXPECT_TRUE(dialog.Cmd_Print->isEnabled());
     EXPECT_FALSE(dialog.ProgressBar1->isVisible());
 }
 
-TEST_F(ReportSelectTest, AFailingActionWritesNoFileAndNoSuccess)
+TEST_F(ReportSelectTest, AfterARunInputDataThenNumericResultsReloadNothing)
 {
-    mainActionHooks().printPlantOperation = [] { throw Error("The plant operation report failed."); };
-    dm->LoadInputsIntoCalcLib();
-    ResultsComputed = true;
+    ASSERT_NO_FATAL_FAILURE(runResults());
+    put('E', 902, 11.0133); // a result that reloading the library would clear
     TFrm_ReportSelect dialog;
     dialog.show();
-    for (QCheckBox* b : {dialog.Chk_Numeric, dialog.Chk_Summary})
-        QTest::keyClick(b, Qt::Key_Space);
-    QTest::mouseClick(dialog.Cmd_CreatePDF, Qt::LeftButton);
-    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
-    const QString shown = messages->texts().join('\n');
-    EXPECT_FALSE(shown.contains("PDF file created")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("The plant operation report failed.")) << shown.toStdString();
-    EXPECT_FALSE(ExportToPDF);
-    EXPECT_FALSE(bool(PdfExportCollector()));
-    EXPECT_TRUE(dialog.Cmd_CreatePDF->isEnabled());
-    EXPECT_FALSE(dialog.ProgressBar1->isVisible());
-    EXPECT_LT(dialog.ProgressBar1->value(), 1);
+    createPdf(dialog, {dialog.Chk_InputData, dialog.Chk_Numeric});
+    EXPECT_EQ(messages->texts().join('\n'),
+              "PDF file created in directory :\n" + QDir::toNativeSeparators(folder()));
+    const QString text = zet::test::PdfText(folder() + "abcdefghi j - Results.pdf");
+    EXPECT_TRUE(QRegularExpression("Result line.*11\\.0").match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(data::ReturnAValueFromArray('E', 902), 11.0133);
+}
+
+TEST_F(ReportSelectTest, AFailingActionWritesNoFileAndNoSuccess)
+{
+    dm->LoadInputsIntoCalcLib();
+    ResultsComputed = true;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString shown; // part of what the user is told
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a throwing print action",
+              [] {
+                  mainActionHooks().printPlantOperation = [] {
+                      throw Error("The plant operation report failed.");
+                  };
+              },
+              "The plant operation report failed."},
+             {"numeric rows without a library", [] { data::ReleaseCalcLib(); },
+              "En error occurred while generating numeric report:"},
+         }) {
+        c.arrange();
+        messages->clear();
+        TFrm_ReportSelect dialog;
+        dialog.show();
+        createPdf(dialog, {dialog.Chk_Numeric, dialog.Chk_Summary});
+        EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty()) << c.name;
+        const QString shown = messages->texts().join('\n');
+        EXPECT_FALSE(shown.contains("PDF file created")) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.shown)) << c.name << ": " << shown.toStdString();
+        EXPECT_FALSE(ExportToPDF) << c.name;
+        EXPECT_FALSE(bool(PdfExportCollector())) << c.name;
+        EXPECT_TRUE(dialog.Cmd_CreatePDF->isEnabled()) << c.name;
+        EXPECT_FALSE(dialog.ProgressBar1->isVisible()) << c.name;
+        EXPECT_LT(dialog.ProgressBar1->value(), 1) << c.name;
+    }
 }
 
 } // namespace

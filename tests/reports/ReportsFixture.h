@@ -5,6 +5,7 @@
 #include "zet/db/Row.h"
 #include "zet/trials/MainGlobals.h"
 #include "zet/trials/NumericPages.h"
+#include "zet/trials/ReportSink.h"
 
 namespace zet::test {
 
@@ -20,6 +21,7 @@ protected:
         trials::PrintingInputForm = false;
         trials::ManualTrial = false;
         trials::ExportToPDF = false;
+        trials::PdfExportCollector() = {};
     }
 
     void setLayout(const QString& screen, const std::vector<LayoutRow>& rows)

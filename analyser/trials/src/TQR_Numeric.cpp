@@ -339,7 +339,8 @@ void PrintNumericReport(data::TDM_System& dm)
     try {
         report.BuildRows();
     } catch (const std::exception& e) {
-        msg::error(QStringLiteral("En error occurred while generating numeric report: ") + QString::fromUtf8(e.what()));
+        msg::error(QStringLiteral("En error occurred while generating numeric report:") +
+                   QString::fromUtf8(e.what()));
         msg::error(input ? QStringLiteral("Printout of numeric input values was NOT successful!")
                          : QStringLiteral("Printout of numeric result values was NOT successful!"));
         return;
