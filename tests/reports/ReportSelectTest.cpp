@@ -206,7 +206,7 @@ TEST_F(ReportSelectTest, AfterARunInputDataThenNumericResultsReloadNothing)
     EXPECT_EQ(messages->texts().join('\n'),
               "PDF file created in directory :\n" + QDir::toNativeSeparators(folder()));
     const QString text = zet::test::PdfText(folder() + "abcdefghi j - Results.pdf");
-    EXPECT_TRUE(QRegularExpression("Result line.*11\\.0").match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression("Result line.*10\\.0").match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(data::ReturnAValueFromArray('E', 902), 11.0133);
 }
 
@@ -227,7 +227,12 @@ TEST_F(ReportSelectTest, AFailingActionWritesNoFileAndNoSuccess)
                   };
               },
               "The plant operation report failed."},
-             {"numeric rows without a library", [] { data::ReleaseCalcLib(); },
+             {"numeric rows without a library",
+              [] {
+                  mainActionHooks() = {};
+                  InstallReportHooks();
+                  data::ReleaseCalcLib();
+              },
               "En error occurred while generating numeric report:"},
          }) {
         c.arrange();

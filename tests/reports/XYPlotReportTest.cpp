@@ -2,6 +2,7 @@
 #include "ReportsFixture.h"
 
 #include "zet/trials/MainActionHooks.h"
+#include "zet/trials/MainActions.h"
 #include "zet/trials/MainViews.h"
 #include "zet/trials/ReportHooks.h"
 #include "zet/trials/TFrm_Main.h"
@@ -43,6 +44,7 @@ protected:
         window->resize(1200, 900);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        messages->clear();
     }
     ~XYPlotReportTest() override
     {
@@ -101,7 +103,8 @@ TEST_F(XYPlotReportTest, EachPlotUnderItsOwnTitleTwoToAPageAndThePageStaysAsItWa
 
     const QString pdf = demo.folder.file("plots.pdf");
     WriteReportsPdf(pdf, handed);
-    const QString text = zet::test::PdfText(pdf);
+    // Compatibility form: the ligatures of the chart's font as plain letters.
+    const QString text = zet::test::PdfText(pdf).normalized(QString::NormalizationForm_KC);
     const QStringList pages = text.split('\f');
     ASSERT_GE(pages.size(), 2);
     // Each title is followed by the legend text of its own reference curve.

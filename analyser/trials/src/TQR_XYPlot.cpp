@@ -49,6 +49,9 @@ QPicture ChartPicture(const XYPlotModel& model)
     DrawXYPlotModel(chart, model, XYLegend::FromModel);
     QPicture picture;
     QCPPainter painter(&picture);
+    // Real text and lines, no cached pixmaps: the drawing is scaled and printed.
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
     chart.toPainter(&painter, ChartWidthPx, TQR_XYPlot::ChartHeight);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -135,7 +138,11 @@ bool TQR_XYPlot::QRBand2BeforePrint(Band& band, PrintContext&)
     band.item(QStringLiteral("QRChart")).draw = [picture](QPainter& painter, const QRectF& rect) {
         painter.save();
         painter.translate(rect.topLeft());
-        painter.scale(rect.width() / ChartWidthPx, rect.height() / ChartHeight);
+        // A picture plays back scaled by the target's resolution over its own.
+        const QPaintDevice* device = painter.device();
+        const double rx = device ? double(picture.logicalDpiX()) / device->logicalDpiX() : 1;
+        const double ry = device ? double(picture.logicalDpiY()) / device->logicalDpiY() : 1;
+        painter.scale(rx * rect.width() / ChartWidthPx, ry * rect.height() / ChartHeight);
         painter.drawPicture(0, 0, picture);
         painter.restore();
     };
