@@ -23,7 +23,7 @@ using namespace zet;
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 11;
 
 struct Figures {
     double median, best, worst;
