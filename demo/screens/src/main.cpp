@@ -116,13 +116,15 @@ public:
     {
         timer_.setInterval(150);
         connect(&timer_, &QTimer::timeout, this, &Tour::tick);
+        connect(qApp, &QCoreApplication::aboutToQuit, &timer_, &QTimer::stop);
         if (office_)
             officeSteps();
         else
             onBoardSteps();
     }
     void start() { timer_.start(); }
-    int failures() const { return failures_; }
+    // Failures, counting a tour that did not reach its end.
+    int failures() const { return failures_ + (next_ < steps_.size() ? 1 : 0); }
 
 private:
     void onBoardSteps()
@@ -182,7 +184,6 @@ private:
         }
         if (++ticks_ > 200) { // 30 s on one step
             std::fprintf(stderr, "zet-demo-screens: stuck at \"%s\"\n", steps_[next_].what);
-            ++failures_;
             finish();
             return;
         }
@@ -202,7 +203,7 @@ private:
         timer_.stop();
         if (Frm_Main)
             Frm_Main->close();
-        QApplication::exit(failures_ == 0 ? 0 : 1);
+        QApplication::exit(failures() == 0 ? 0 : 1);
     }
 
     bool mainWindowReady()

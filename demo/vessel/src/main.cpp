@@ -23,8 +23,8 @@ void printHelp()
 {
     printUsage(stdout);
     std::printf("\n"
-                "Writes a demo vessel for the analyser ZET into <folder>: its configuration\n"
-                "and trend tables (data/), the data logger's shared tables (shared/), the\n"
+                "Writes a demo vessel for the analyser ZET into <folder>: its configuration,\n"
+                "trial and trend tables (data/), the data logger's shared tables (shared/), the\n"
                 "settings file registry.ini (normal mode) and the aliases file dbconfig.ini.\n"
                 "Tables that exist there are replaced. The ship calculation library is copied\n"
                 "into data/; without a library argument the demo ship library installed with\n"
