@@ -93,6 +93,9 @@ TEST(OfficeDemo, TheVesselArrivesFromTheBoardsOwnTransferArchive)
     EXPECT_TRUE(messages->empty()) << messages->texts().join('|').toStdString();
     data::FreeDataModule();
     data::CurrentVessel.clear();
+    qputenv("ZET_REGISTRY", board.layout.registryFile().toUtf8());
+    qputenv("ZET_DBCONFIG", board.layout.aliasFile().toUtf8());
+    db::DbConfig::reloadGlobal();
 }
 
 TEST(OfficeDemo, NeedsTheBoardInstallation)

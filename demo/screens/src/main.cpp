@@ -157,8 +157,18 @@ private:
             {"main window", [this] { return mainWindowReady(); }},
             {"Load DataSet", [this] { return trigger("Action_LoadData"); }},
             {"choose the sea trial", [this] { return answer<zet::trials::TFrm_LoadData>(chooseSeaTrial); }},
+            // The imported vessel's diagram and trend as on board, then back
+            // to its results.
             {"Results", [this] { return trigger("Action_ViewResults"); }},
             {"results ashore", [this] { return settledThen([] {}); }},
+            {"Heat Balance", [this] { return trigger("Action_ViewHeatBalance"); }},
+            {"heat balance ashore", [this] { return settledThen([] {}); }},
+            {"Trend", [this] { return trigger("Action_ViewTrend"); }},
+            {"plot the trend",
+             [this] { return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); }); }},
+            {"trend ashore", [this] { return settledThen([] {}); }},
+            {"Results again", [this] { return trigger("Action_ViewResults"); }},
+            {"results again", [this] { return settledThen([] {}); }},
             {"Select Vessel", [this] { return trigger("Action_SelectVessel"); }},
             {"vessel selection over the office status",
              [this, chooseFirstVessel] {
