@@ -787,10 +787,13 @@ void AppendDemoTrial(db::Table& trials, const QDateTime& when, const QString& de
     trials.post();
 }
 
-void WriteDemoTrials(const QString& dataDir)
+namespace {
+
+// The trial table's fields as the analyser builds them from the vessel's
+// configuration in `dataDir`.
+std::vector<data::TrialFieldSpec> demoTrialFields(const QString& dataDir)
 {
-    // The inputs in the variable table's key order, as the analyser builds
-    // its trial table from them.
+    // The inputs in the variable table's key order.
     db::Table vars(QStringLiteral("vars"));
     vars.setDatabaseName(dataDir);
     vars.setTableName(QStringLiteral("ZETConfigTab_Var.DB"));
@@ -806,12 +809,46 @@ void WriteDemoTrials(const QString& dataDir)
     for (const map::Entry& e : map::AllEntries)
         if (isVariable(e))
             columns[groupOf(e).name] = groupOf(e).columns;
-    const auto fields =
-        data::TrialTableFields(inputs, [&columns](const QString& group) -> std::optional<int> {
-            const auto found = columns.find(group);
-            return found == columns.end() ? std::nullopt : std::optional<int>(found->second);
-        });
+    return data::TrialTableFields(inputs, [&columns](const QString& group) -> std::optional<int> {
+        const auto found = columns.find(group);
+        return found == columns.end() ? std::nullopt : std::optional<int>(found->second);
+    });
+}
 
+// One stored trial: every input at its typical value, the second column 1 %
+// above the first, every group flag set. `load` (1 at full ahead) scales the
+// flows and powers, and the shaft and ship speeds by the propeller law.
+Values demoTrialRow(const std::vector<data::TrialFieldSpec>& fields, const QDateTime& when,
+                    const QString& description, bool manual, double load)
+{
+    Values row{{QStringLiteral("TrialDateTime"), when},
+               {QStringLiteral("TrialDescription"), description},
+               {QStringLiteral("TrialMode"), manual ? QStringLiteral("Manual") : QStringLiteral("Trial")},
+               {QStringLiteral("TrialDuration"), manual ? QStringLiteral("N/A") : QStringLiteral("1hrs 0min.")},
+               {QStringLiteral("TrialPower"), std::round(map::ShaftPower.typical * load)}};
+    for (const map::Entry& e : map::AllEntries) {
+        if (e.kind != map::Kind::Input)
+            continue;
+        const QString unit = QString::fromLatin1(e.unit);
+        const double scale = unit == QLatin1String("kg/h") || unit == QLatin1String("kW") ? load
+                             : unit == QLatin1String("rpm") || unit == QLatin1String("knots")
+                                 ? std::cbrt(load)
+                                 : 1.0;
+        for (int n = 1; n <= groupOf(e).columns; ++n)
+            row.emplace_back(varName(e) + QString::number(n),
+                             toInternal(e, e.typical * scale * (1 + 0.01 * (n - 1))));
+    }
+    for (const data::TrialFieldSpec& f : fields)
+        if (f.kind == data::TrialFieldSpec::Kind::Boolean)
+            row.emplace_back(f.name, true);
+    return row;
+}
+
+} // namespace
+
+void WriteDemoTrials(const QString& dataDir)
+{
+    const auto fields = demoTrialFields(dataDir);
     TableWriter t(dataDir, QStringLiteral("ZETDataTab_Trial.db"));
     for (const data::TrialFieldSpec& f : fields) {
         using K = data::TrialFieldSpec::Kind;
@@ -824,33 +861,42 @@ void WriteDemoTrials(const QString& dataDir)
     t.create(QStringLiteral("TrialDateTime"));
 
     const QDate today = QDate::currentDate();
-    for (const bool manual : {false, true}) {
-        Values row{
-            {QStringLiteral("TrialDateTime"),
-             QDateTime(today.addDays(manual ? -1 : -3), manual ? QTime(9, 15, 0) : QTime(14, 30, 0))},
-            {QStringLiteral("TrialDescription"),
-             manual ? QStringLiteral("Harbour check, by hand") : QStringLiteral("Sea trial, 90% MCR")},
-            {QStringLiteral("TrialMode"), manual ? QStringLiteral("Manual") : QStringLiteral("Trial")},
-            {QStringLiteral("TrialDuration"), manual ? QStringLiteral("N/A") : QStringLiteral("1hrs 0min.")},
-            {QStringLiteral("TrialPower"), std::round(map::ShaftPower.typical)}};
-        for (const map::Entry& e : map::AllEntries) {
-            if (e.kind != map::Kind::Input)
-                continue;
-            for (int n = 1; n <= groupOf(e).columns; ++n) {
-                const QString field = varName(e) + QString::number(n);
-                if (manual && varName(e) == varName(map::BoilerFlueGasO2) && n == 2)
-                    continue; // not entered
-                double value = toInternal(e, e.typical * (1 + 0.01 * (n - 1)));
-                if (manual && varName(e) == varName(map::BoilerSteamTemp) && n == 1)
-                    value = toInternal(e, e.typical * 1.8); // out of range
-                row.emplace_back(field, value);
-            }
-        }
-        for (const data::TrialFieldSpec& f : fields)
-            if (f.kind == data::TrialFieldSpec::Kind::Boolean)
-                row.emplace_back(f.name, true);
-        t.row(row);
+    t.row(demoTrialRow(fields, QDateTime(today.addDays(-3), QTime(14, 30, 0)),
+                       QStringLiteral("Sea trial, 90% MCR"), false, 1.0));
+    Values manual = demoTrialRow(fields, QDateTime(today.addDays(-1), QTime(9, 15, 0)),
+                                 QStringLiteral("Harbour check, by hand"), true, 1.0);
+    const QString missing = varName(map::BoilerFlueGasO2) + QStringLiteral("2");
+    const QString outOfRange = varName(map::BoilerSteamTemp) + QStringLiteral("1");
+    std::erase_if(manual, [&missing](const auto& value) { return value.first == missing; }); // not entered
+    for (auto& [name, value] : manual)
+        if (name == outOfRange)
+            value = toInternal(map::BoilerSteamTemp, map::BoilerSteamTemp.typical * 1.8);
+    t.row(manual);
+}
+
+void AppendDemoTrialHistory(const QString& dataDir)
+{
+    const auto fields = demoTrialFields(dataDir);
+    db::Table trials(QStringLiteral("ZETDataTab_Trial.db"));
+    trials.setDatabaseName(dataDir);
+    trials.setTableName(QStringLiteral("ZETDataTab_Trial.db"));
+    trials.open();
+    const QDate today = QDate::currentDate();
+    struct Past {
+        int daysAgo;
+        double load;
+        const char* description;
+    };
+    for (const Past& p : {Past{120, 0.55, "Slow steaming, 55% MCR"}, Past{75, 0.7, "Ballast passage, 70% MCR"},
+                          Past{40, 0.85, "Loaded passage, 85% MCR"}, Past{12, 1.0, "After boiler cleaning"}}) {
+        trials.append();
+        for (const auto& [name, value] :
+             demoTrialRow(fields, QDateTime(today.addDays(-p.daysAgo), QTime(10, 0, 0)),
+                          QString::fromLatin1(p.description), false, p.load))
+            trials.fieldByName(name).setAsVariant(value);
+        trials.post();
     }
+    trials.close();
 }
 
 void WriteDemoVessel(const QString& root, const QString& shipLibrary)

@@ -15,6 +15,7 @@ struct DemoLayout {
     QString dataDir() const { return root + QStringLiteral("/data/"); }     // alias "ZET"
     QString sharedDir() const { return root + QStringLiteral("/shared/"); } // alias "QUB Common"
     QString officeDir() const { return root + QStringLiteral("/office/"); } // alias "ZET Office Program"
+    QString transferDir() const { return root + QStringLiteral("/transfer/"); } // stands for the medium
     QString registryFile() const { return root + QStringLiteral("/registry.ini"); }
     QString aliasFile() const { return root + QStringLiteral("/dbconfig.ini"); }
 };
@@ -42,6 +43,27 @@ void WriteLoggerTables(const QString& sharedDir);
 // data set in which one value is out of range and one is missing. Writes
 // the trial table of the vessel in `dataDir` (after its configuration).
 void WriteDemoTrials(const QString& dataDir);
+// Four more logged trials of the last months at other loads (55 % to 100 %),
+// appended to the trial table WriteDemoTrials wrote, for a demo with some
+// history; all keys are older than that function's two trials.
+void AppendDemoTrialHistory(const QString& dataDir);
+
+struct OfficeDemoOutcome {
+    QString vessel;
+    int trials = 0; // rows imported
+    int trends = 0;
+    QString logText; // the import log's status
+};
+
+// An office installation below `officeRoot` (settings file in office mode,
+// its own aliases file, the office folder) whose one vessel, the demo ship,
+// is filled from the demo installation below `boardRoot`: there the disks
+// code writes a transfer archive (full data, every group) into its
+// transferDir(), and the office import brings it into the vessel's folder,
+// as the office engineer's "Import New Vessel Data" does. The vessel of an
+// earlier run is replaced. Changes the board's transfer dates like every
+// transfer. Throws zet::Error with the program's messages when a step fails.
+OfficeDemoOutcome WriteOfficeDemo(const QString& officeRoot, const QString& boardRoot);
 
 // Appends a logged trial to the open trial table `trials` (as the data module
 // builds it from this vessel's configuration): every input of the demo ship,
