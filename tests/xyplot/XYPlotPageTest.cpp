@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -57,6 +58,13 @@ protected:
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
                           list().visualItemRect(list().item(item)).center());
     }
+    QList<QRect> deviationPlaces()
+    {
+        QList<QRect> out;
+        for (QLabel* l : window->views()->left()->xyDeviationPanel()->findChildren<QLabel*>())
+            out << l->geometry();
+        return out;
+    }
     QStringList deviationTexts()
     {
         QStringList out;
@@ -96,8 +104,18 @@ TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
 
 TEST_F(XYPlotPageTest, ClickDrawsThatPlotAndRunsNeverGrowTheChart)
 {
-    for (int run = 0; run < 3; ++run)
+    // The deviation lines sit at the top of their own panel, wherever the
+    // panel is and however often the bar is built.
+    mainActionHooks().buildXYPlotBar();
+    const QList<QRect> first = deviationPlaces();
+    ASSERT_GE(first.size(), 2);
+    EXPECT_EQ(first[0].top(), 0);  // the panel's title
+    EXPECT_EQ(first[1].top(), 10); // the first line's heading
+    for (int run = 1; run < 3; ++run) {
+        QApplication::processEvents();
         mainActionHooks().buildXYPlotBar();
+        EXPECT_EQ(deviationPlaces(), first) << run;
+    }
     EXPECT_EQ(chart().plottableCount(), XYSeriesCount);
     EXPECT_EQ(list().count(), 4);
 

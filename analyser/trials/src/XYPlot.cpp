@@ -225,9 +225,11 @@ void XYPlotPage::DrawXYPlot()
     } noUnits;
     const XYPlotTables tables{dm.Tab_XYPlotConfig, dm.Tab_VarConfig, dm.Tab_VarGroup,
                               units ? *units : noUnits};
+    // The deviation labels are children of their own panel, so they are
+    // placed from its top, not from where the panel sits in the page.
     QFrame* deviation = panel_.xyDeviationPanel();
     const XYPlotModel model =
-        BuildXYPlotModel(list_->currentItem()->text(), tables, library, {deviation->y(), deviation->width()});
+        BuildXYPlotModel(list_->currentItem()->text(), tables, library, {0, deviation->width()});
     if (!model.found)
         return;
     if (auto* title = panel_.findChild<QLabel*>(QStringLiteral("Lbl_XYPlot")))
