@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -134,8 +135,9 @@ void extendResults(const QString& dir)
         }
     }
 
-    layout.deleteWhere(
-        [](const db::Row& row) { return row.asString(QStringLiteral("Screen")) == QLatin1String("Results"); });
+    layout.deleteWhere([](const db::Row& row) {
+        return row.asString(QStringLiteral("Screen")) == QLatin1String("Results");
+    });
     for (const LayoutTab& tab : tabs)
         for (const LayoutLine& line : tab.lines) {
             layout.append();
@@ -166,6 +168,14 @@ void print(const char* what, const std::vector<double>& ms)
 double msSince(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of this thread: less moved by other work on a shared machine.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The event loop runs between two user requests.
@@ -233,7 +243,7 @@ int main(int argc, char** argv)
         }
     };
 
-    std::vector<double> run, after, loadCalc, checks, build, anchor;
+    std::vector<double> run, runCpu, after, loadCalc, checks, build, buildCpu, anchor;
     QElapsedTimer timer;
     try {
         for (int i = 0; i < runs; ++i) {
@@ -250,12 +260,14 @@ int main(int argc, char** argv)
 
             // The whole run through the action.
             showInputs();
+            double cpu = cpuMs();
             timer.start();
             if (!results.execute()) {
                 std::fprintf(stderr, "Results did not run\n");
                 return 1;
             }
             run.push_back(msSince(timer));
+            runCpu.push_back(cpuMs() - cpu);
             timer.start();
             settle();
             after.push_back(msSince(timer));
@@ -272,9 +284,11 @@ int main(int argc, char** argv)
             data::EvaluatePlantOpChecks();
             data::FillPlantOpReport();
             checks.push_back(msSince(timer));
+            cpu = cpuMs();
             timer.start();
             trials::BuildNumericPage(QStringLiteral("Results"));
             build.push_back(msSince(timer));
+            buildCpu.push_back(cpuMs() - cpu);
             settle();
         }
     } catch (const std::exception& e) {
@@ -294,6 +308,8 @@ int main(int argc, char** argv)
     print("  load inputs and calculation", loadCalc);
     print("  checks and report table", checks);
     print("  pages: BuildNumericPage(\"Results\")", build);
+    print("whole run, processor time of the thread", runCpu);
+    print("pages, processor time of the thread", buildCpu);
     print("event loop after the run (layout, paint)", after);
     print("anchor, 2,000 plain line edits", anchor);
     window.reset();
