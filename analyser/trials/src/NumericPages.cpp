@@ -76,7 +76,8 @@ struct PageFonts {
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(font);
+    if (label->font() != font) // the description column has the surface's font
+        label->setFont(font);
     label->adjustSize();
     label->move(left, top);
     return label;
@@ -94,7 +95,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
         return label;
     }
     auto* label = new QLabel(text, parent);
-    label->setFont(font);
+    if (label->font() != font)
+        label->setFont(font);
     label->setGeometry(left, top, known->width(), known->height());
     return label;
 }
