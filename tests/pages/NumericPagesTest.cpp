@@ -137,6 +137,56 @@ TEST_F(NumericPagesTest, ResultPagesShowLibraryValuesOrError)
     EXPECT_TRUE(pages().edits().empty());
 }
 
+TEST_F(NumericPagesTest, ResultLinesConvertAndShowEachTheirOwnUnit)
+{
+    // Lines of three units in turn, one of them missing from the units
+    // table, and the first unit again.
+    db::Table& vars = data::DM_System->Tab_VarConfig;
+    const auto addVariable = [&](const QString& name, const QString& unit, int index) {
+        vars.append();
+        vars.fieldByName("VarGroup").setAsString("Quad");
+        vars.fieldByName("VarName").setAsString(name);
+        vars.fieldByName("VarType").setAsString("Calculated");
+        vars.fieldByName("CalcRefArray").setAsString("B");
+        vars.fieldByName("CalcRefIndex1").setAsInteger(index);
+        vars.fieldByName("Unit").setAsString(unit);
+        vars.fieldByName("Decimals").setAsInteger(2);
+        vars.post();
+    };
+    addVariable("QT", "t/h", 11);  // displayed "t/h", 0.001 of the library's kg/h
+    addVariable("QN", "Nope", 21); // no such unit: no unit text, no conversion
+    addVariable("QK", "kW", 31);
+    addTrial("First");
+    setLayout("Results", {{"Res", "Quad", "Power", "QR"},
+                          {"Res", "Quad", "Steam", "QT"},
+                          {"Res", "Quad", "Unknown unit", "QN"},
+                          {"Res", "Quad", "Power again", "QK"}});
+    data::PutAValueIntoArray('B', 1, 12.345);
+    data::PutAValueIntoArray('B', 11, 5000);
+    data::PutAValueIntoArray('B', 21, 7.5);
+    data::PutAValueIntoArray('B', 31, 3.25);
+
+    trials::BuildNumericPage("Results");
+    ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    const auto row = [](int r) { return r * trials::ResultPitch + 30; };
+    const struct {
+        const char* unit;
+        const char* value;
+    } expected[] = {{"kW", "12.35"}, {"t/h", "5.00"}, {"", "7.50"}, {"kW", "3.25"}};
+    for (int r = 1; r <= 4; ++r) {
+        QLabel* unit = labelAt(0, 260, row(r));
+        QLabel* value = labelAt(0, 340, row(r));
+        ASSERT_TRUE(unit && value) << r;
+        EXPECT_EQ(unit->text(), expected[r - 1].unit) << r;
+        EXPECT_EQ(value->text(), expected[r - 1].value) << r;
+        // Sized to its text, as a label of its own measures it.
+        QLabel probe(unit->text());
+        probe.setFont(unit->font());
+        probe.adjustSize();
+        EXPECT_EQ(unit->size(), probe.size()) << r;
+    }
+}
+
 TEST_F(NumericPagesTest, TooManyRowsShowTheErrorAndAPartialPage)
 {
     addTrial("First");

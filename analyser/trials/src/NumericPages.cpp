@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <map>
+#include <optional>
 
 namespace zet::trials {
 
@@ -73,11 +76,49 @@ struct PageFonts {
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(font);
+    if (label->font() != font) // the description column has the surface's font
+        label->setFont(font);
     label->adjustSize();
     label->move(left, top);
     return label;
 }
+
+// The same for labels whose few texts repeat on every line (units): a text is
+// measured once per build, as adjustSize would measure it.
+QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top,
+                  QHash<QString, QSize>& sizes)
+{
+    const auto known = sizes.constFind(text);
+    if (known == sizes.constEnd()) {
+        QLabel* label = makeLabel(parent, text, font, left, top);
+        sizes.insert(text, label->size());
+        return label;
+    }
+    auto* label = new QLabel(text, parent);
+    if (label->font() != font)
+        label->setFont(font);
+    label->setGeometry(left, top, known->width(), known->height());
+    return label;
+}
+
+// Unit rows looked up once per build: the result values of a layout convert
+// with a handful of units, each conversion looking its unit up several times.
+// The units table does not change while the pages are built.
+class BuildUnits : public data::UnitTable {
+public:
+    explicit BuildUnits(data::UnitTable* installed) : installed_(installed) {}
+    std::optional<data::UnitRow> find(const QString& unitName) override
+    {
+        auto row = rows_.find(unitName);
+        if (row == rows_.end())
+            row = rows_.emplace(unitName, installed_ ? installed_->find(unitName) : std::nullopt).first;
+        return row->second;
+    }
+
+private:
+    data::UnitTable* installed_;
+    std::map<QString, std::optional<data::UnitRow>> rows_;
+};
 
 } // namespace
 
@@ -354,12 +395,19 @@ void NumericPages::buildPages(const QString& screen)
     QString varType;
     db::Table& vars = dm.Tab_VarConfig;
     db::Table& groups = dm.Tab_VarGroup;
+    BuildUnits units(data::currentUnitTable());
+    QHash<QString, QString> displayedUnits; // unit name -> its Displayed text, or null
+    QHash<QString, QSize> unitLabelSizes;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const data::LayoutPage& page = pages[i];
         PageSurface* surface = surfaces_[i];
         const QString& group = page.varGroup;
         const bool groupFound = groups.findKey({group});
         const int columns = groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
+        std::vector<bool> active; // of the page's columns, in the trial row
+        if (!inputs)
+            for (int n = 1; n <= columns; ++n)
+                active.push_back(activeFlag(group, n));
         int r = 0;
         int right = 0;
         int bottom = 0;
@@ -388,10 +436,15 @@ void NumericPages::buildPages(const QString& screen)
                 QString unitText;
                 if (varFound) {
                     const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
-                    if (dm.Tab_Units.findKey({unit}))
-                        unitText = dm.Tab_Units.fieldByName(QStringLiteral("Displayed")).asString();
+                    auto displayed = displayedUnits.constFind(unit);
+                    if (displayed == displayedUnits.constEnd())
+                        displayed = displayedUnits.insert(
+                            unit, dm.Tab_Units.findKey({unit})
+                                      ? dm.Tab_Units.fieldByName(QStringLiteral("Displayed")).asString()
+                                      : QString());
+                    unitText = *displayed;
                 }
-                makeLabel(surface, unitText, fonts.regular8, x, top);
+                makeLabel(surface, unitText, fonts.regular8, x, top, unitLabelSizes);
                 x += 80;
 
                 if (inputs) {
@@ -444,8 +497,8 @@ void NumericPages::buildPages(const QString& screen)
                             const int decimals = vars.fieldByName(QStringLiteral("Decimals")).asInteger();
                             const char letter = array.isEmpty() ? '\0' : array.at(0).toLatin1();
                             double v = data::ReturnAValueFromArray(letter, index);
-                            data::FromCalcUnits(unit, v, false);
-                            v = data::ToDisplayUnit(unit, v);
+                            data::FromCalcUnits(units, unit, v, false);
+                            v = data::ToDisplayUnit(units, unit, v);
                             text = FormatFloat(decimalsPattern(decimals), v);
                         }
                         auto* value = new QLabel(text, surface);
@@ -454,7 +507,7 @@ void NumericPages::buildPages(const QString& screen)
                         value->setGeometry(x, top, 55, rowLabel->height());
                         value->setProperty("Hint", group);
                         value->setProperty("Tag", n);
-                        value->setEnabled(activeFlag(group, n));
+                        value->setEnabled(active[std::size_t(n - 1)]);
                         x += 70;
                     }
                 }

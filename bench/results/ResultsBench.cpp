@@ -1,0 +1,318 @@
+#include "zet/common/Error.h"
+#include "zet/common/Messages.h"
+#include "zet/common/NumberFormat.h"
+#include "zet/data/CalcLib.h"
+#include "zet/data/PlantOp.h"
+#include "zet/data/TDM_System.h"
+#include "zet/db/DbConfig.h"
+#include "zet/demovessel/DemoVessel.h"
+#include "zet/trials/MainActionHooks.h"
+#include "zet/trials/MainActions.h"
+#include "zet/trials/NumericPages.h"
+#include "zet/trials/PageHooks.h"
+#include "zet/trials/ResultsView.h"
+#include "zet/trials/TFrm_LoadData.h"
+#include "zet/trials/TFrm_Main.h"
+#include "zet/ui/Action.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace zet;
+
+namespace {
+
+constexpr int Tabs = 8;
+constexpr int RowsPerTab = 250;
+
+// Where a variable reads the library and how it is shown.
+struct Reading {
+    QString array;
+    int index[4];
+    int mean;
+    QString unit;
+    int decimals;
+};
+
+struct LayoutLine {
+    QString label, variable;
+};
+struct LayoutTab {
+    QString tab, group;
+    std::vector<LayoutLine> lines;
+};
+
+// Extends the demo vessel's "Results" layout to Tabs x RowsPerTab lines of
+// distinct variables: the demo's result pages, the smallest dropped when
+// there are more than Tabs, each filled up with calculated variables of its
+// group. An added variable reads the library where one of the demo's
+// variables of a group with at least as many columns does (a filled value
+// with a real unit), in turn.
+void extendResults(const QString& dir)
+{
+    db::Table groups;
+    groups.setDatabaseName(dir);
+    groups.setTableName(QStringLiteral("ZETConfigTab_VarGroup.db"));
+    groups.open();
+    std::map<QString, int> columns;
+    for (groups.first(); !groups.eof(); groups.next())
+        columns[groups.fieldByName(QStringLiteral("VarGroup")).asString()] =
+            groups.fieldByName(QStringLiteral("NumColumns")).asInteger();
+
+    db::Table vars;
+    vars.setDatabaseName(dir);
+    vars.setTableName(QStringLiteral("ZETConfigTab_Var.DB"));
+    vars.open();
+    std::vector<std::pair<int, Reading>> readings; // (columns of its group, reading)
+    for (vars.first(); !vars.eof(); vars.next()) {
+        Reading r;
+        r.array = vars.fieldByName(QStringLiteral("CalcRefArray")).asString();
+        for (int n = 0; n < 4; ++n)
+            r.index[n] = vars.fieldByName(QStringLiteral("CalcRefIndex%1").arg(n + 1)).asInteger();
+        r.mean = vars.fieldByName(QStringLiteral("CalcRefIndexMean")).asInteger();
+        r.unit = vars.fieldByName(QStringLiteral("Unit")).asString();
+        r.decimals = vars.fieldByName(QStringLiteral("Decimals")).asInteger();
+        readings.emplace_back(columns[vars.fieldByName(QStringLiteral("VarGroup")).asString()], r);
+    }
+
+    db::Table layout;
+    layout.setDatabaseName(dir);
+    layout.setTableName(QStringLiteral("ZETConfigTab_Screen_System.DB"));
+    layout.open();
+    std::vector<LayoutTab> tabs;
+    for (layout.first(); !layout.eof(); layout.next()) {
+        if (layout.fieldByName(QStringLiteral("Screen")).asString() != QLatin1String("Results"))
+            continue;
+        const QString tab = layout.fieldByName(QStringLiteral("Tab")).asString();
+        if (tabs.empty() || tabs.back().tab != tab)
+            tabs.push_back({tab, layout.fieldByName(QStringLiteral("VarGroup")).asString(), {}});
+        tabs.back().lines.push_back({layout.fieldByName(QStringLiteral("Label")).asString(),
+                                     layout.fieldByName(QStringLiteral("Variable")).asString()});
+    }
+    while (tabs.size() > std::size_t(Tabs))
+        tabs.erase(std::min_element(tabs.begin(), tabs.end(), [](const LayoutTab& a, const LayoutTab& b) {
+            return a.lines.size() < b.lines.size();
+        }));
+    if (tabs.size() != std::size_t(Tabs))
+        throw Error(QStringLiteral("The demo vessel has fewer result pages than the bench needs"));
+
+    std::size_t next = 0;
+    for (int t = 0; t < Tabs; ++t) {
+        LayoutTab& tab = tabs[std::size_t(t)];
+        const int groupColumns = columns[tab.group];
+        for (int n = int(tab.lines.size()); n < RowsPerTab; ++n) {
+            const Reading* r = nullptr;
+            while (!r) {
+                const auto& [readingColumns, reading] = readings[next++ % readings.size()];
+                if (readingColumns >= groupColumns)
+                    r = &reading;
+            }
+            const QString name = QStringLiteral("Calc%1_%2").arg(t + 1).arg(n, 3, 10, QLatin1Char('0'));
+            vars.append();
+            vars.fieldByName(QStringLiteral("VarGroup")).setAsString(tab.group);
+            vars.fieldByName(QStringLiteral("VarName")).setAsString(name);
+            vars.fieldByName(QStringLiteral("VarType")).setAsString(QStringLiteral("Calculated"));
+            vars.fieldByName(QStringLiteral("CalcRefArray")).setAsString(r->array);
+            for (int c = 0; c < 4; ++c)
+                vars.fieldByName(QStringLiteral("CalcRefIndex%1").arg(c + 1)).setAsInteger(r->index[c]);
+            vars.fieldByName(QStringLiteral("CalcRefIndexMean")).setAsInteger(r->mean);
+            vars.fieldByName(QStringLiteral("Unit")).setAsString(r->unit);
+            vars.fieldByName(QStringLiteral("Decimals")).setAsInteger(r->decimals);
+            vars.post();
+            tab.lines.push_back({QStringLiteral("Calculated value %1.%2").arg(t + 1).arg(n + 1), name});
+        }
+    }
+
+    layout.deleteWhere([](const db::Row& row) {
+        return row.asString(QStringLiteral("Screen")) == QLatin1String("Results");
+    });
+    for (const LayoutTab& tab : tabs)
+        for (const LayoutLine& line : tab.lines) {
+            layout.append();
+            layout.fieldByName(QStringLiteral("Screen")).setAsString(QStringLiteral("Results"));
+            layout.fieldByName(QStringLiteral("Tab")).setAsString(tab.tab);
+            layout.fieldByName(QStringLiteral("VarGroup")).setAsString(tab.group);
+            layout.fieldByName(QStringLiteral("Label")).setAsString(line.label);
+            layout.fieldByName(QStringLiteral("Variable")).setAsString(line.variable);
+            layout.post();
+        }
+}
+
+struct Figures {
+    double median, low, high;
+};
+Figures figures(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front(), ms.back()};
+}
+
+void print(const char* what, const std::vector<double>& ms)
+{
+    const Figures f = figures(ms);
+    std::printf("%-44s median %7.1f ms  (%.1f .. %.1f)\n", what, f.median, f.low, f.high);
+}
+
+double msSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of this thread: less moved by other work on a shared machine.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The event loop runs between two user requests.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    setDecimalSeparator(QLatin1Char('.'));
+    ScopedMessageRecorder messages; // no boxes; reported below
+
+    QTemporaryDir folder;
+    demovessel::DemoLayout layout;
+    layout.root = QDir(folder.path()).absolutePath();
+    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
+    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
+    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
+    qputenv("TEMP", folder.path().toUtf8());
+    db::DbConfig::reloadGlobal();
+    extendResults(layout.dataDir());
+
+    auto window = std::make_unique<trials::TFrm_Main>(folder.path());
+    window->resize(1200, 800);
+    data::CreateDataModule();
+    trials::InstallPageHooks();
+    trials::InstallResultsHooks();
+    // The trend and XY plot steps stay empty.
+    trials::mainActionHooks().saveTrendData = {};
+    trials::mainActionHooks().buildXYPlotBar = {};
+    data::TDM_System& dm = *data::DM_System;
+
+    // A stored trial of the demo vessel's typical values, every column active.
+    demovessel::AppendDemoTrial(dm.Tab_TrialData, QDateTime(QDate(2024, 5, 17), QTime(14, 30)),
+                                QStringLiteral("Bench"));
+    dm.Tab_TrialData.last();
+    dm.Tab_TrialData.edit();
+    for (int i = 0; i < dm.Tab_TrialData.fieldCount(); ++i)
+        if (dm.Tab_TrialData.field(i).dataType() == db::FieldType::Logical)
+            dm.Tab_TrialData.field(i).setAsBoolean(true);
+    dm.Tab_TrialData.post();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    settle();
+    messages->clear();
+
+    ui::Action& results = window->actions()->at(QStringLiteral("Action_ViewResults"));
+    trials::NumericPages& pages = *trials::NumericPages::of(window.get());
+    // The engineer's road: the trial's input pages, then Results.
+    const auto showInputs = [&] {
+        trials::ShowCurrentDataSet();
+        settle();
+        if (!results.enabled() || pages.screen() != QLatin1String("InputGroups")) {
+            std::fprintf(stderr, "Results is not enabled on the input pages: %s\n",
+                         qPrintable(messages->texts().join(QStringLiteral(" | "))));
+            std::exit(1);
+        }
+    };
+
+    std::vector<double> run, runCpu, after, loadCalc, checks, build, buildCpu, anchor;
+    QElapsedTimer timer;
+    try {
+        for (int i = 0; i < runs; ++i) {
+            // Anchor: 2,000 plain line edits placed on a hidden widget (as bench/pages).
+            timer.start();
+            {
+                QWidget host;
+                for (int e = 0; e < 2000; ++e) {
+                    auto* edit = new QLineEdit(&host);
+                    edit->setGeometry(370, 32 * (e % 250) + 58, 55, 21);
+                }
+            }
+            anchor.push_back(msSince(timer));
+
+            // The whole run through the action.
+            showInputs();
+            double cpu = cpuMs();
+            timer.start();
+            if (!results.execute()) {
+                std::fprintf(stderr, "Results did not run\n");
+                return 1;
+            }
+            run.push_back(msSince(timer));
+            runCpu.push_back(cpuMs() - cpu);
+            timer.start();
+            settle();
+            after.push_back(msSince(timer));
+
+            // Its steps one by one, from the input pages again.
+            showInputs();
+            timer.start();
+            dm.LoadInputsIntoCalcLib();
+            data::ZETCalcs();
+            data::BoilerCalc();
+            data::SteamPlantCalc();
+            loadCalc.push_back(msSince(timer));
+            timer.start();
+            data::EvaluatePlantOpChecks();
+            data::FillPlantOpReport();
+            checks.push_back(msSince(timer));
+            cpu = cpuMs();
+            timer.start();
+            trials::BuildNumericPage(QStringLiteral("Results"));
+            build.push_back(msSince(timer));
+            buildCpu.push_back(cpuMs() - cpu);
+            settle();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "The run failed: %s\n", e.what());
+        return 1;
+    }
+
+    std::size_t labels = 0;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        labels += std::size_t(pages.surface(p)->findChildren<QLabel*>().size());
+    std::printf("result pages %d, labels %zu, checks %d, report rows %d, messages %zu, %d runs\n",
+                pages.pageCount(), labels, dm.Tab_PlantOp.recordCount(), dm.Tab_QRPlantOpDetail.recordCount(),
+                messages->messages.size(), runs);
+    for (const QString& text : messages->texts())
+        std::printf("  message: %s\n", qPrintable(text));
+    print("Action_ViewResultsExecute (whole run)", run);
+    print("  load inputs and calculation", loadCalc);
+    print("  checks and report table", checks);
+    print("  pages: BuildNumericPage(\"Results\")", build);
+    print("whole run, processor time of the thread", runCpu);
+    print("pages, processor time of the thread", buildCpu);
+    print("event loop after the run (layout, paint)", after);
+    print("anchor, 2,000 plain line edits", anchor);
+    window.reset();
+    data::FreeDataModule();
+    return messages->empty() ? 0 : 1;
+}
