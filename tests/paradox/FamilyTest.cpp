@@ -76,15 +76,21 @@ TEST(Family, CopyRenameDeleteCarryEveryCompanion)
 namespace {
 
 QString journalSeen;
+QString dataSeen;
 QByteArray journalBytes;
+QByteArray dataBytes;
 
-// Keeps a copy of the journal as it stands while a flush writes in place.
+// Keeps a copy of the journal and of the .DB as they stand while a flush
+// writes in place (its blocks written, its header not yet).
 void keepJournal(const char* step)
 {
     if (std::strcmp(step, "db-header") == 0) {
         QFile f(journalSeen);
         if (f.open(QIODevice::ReadOnly))
             journalBytes = f.readAll();
+        QFile d(dataSeen);
+        if (d.open(QIODevice::ReadOnly))
+            dataBytes = d.readAll();
     }
 }
 
@@ -104,6 +110,7 @@ TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
             t->insert(records[size_t(i)]);
         t->flush(false);
         journalSeen = dir.file("Units.JNL");
+        dataSeen = path;
         setWriteObserver(keepJournal);
         for (int i = 20; i < 30; ++i)
             t->insert(records[size_t(i)]);
@@ -112,10 +119,17 @@ TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
     }
     ASSERT_FALSE(journalBytes.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
-    // As if the program had died after the journal was written.
+    // As if the power had failed after the flush was complete, before its
+    // journal was retired on disk: the flush stands.
     dir.write("Units.JNL", journalBytes);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 30);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
+    // As if the program had died in the middle of writing in place.
+    dir.write("Units.JNL", journalBytes);
+    dir.write("Units.DB", dataBytes);
     EXPECT_EQ(TableFile::open(path)->recordCount(), 20);
     EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
+    EXPECT_TRUE(verifyTable(path).ok);
 
     dir.write("Units.JNL", journalBytes);
     deleteFamily(path);

@@ -166,6 +166,16 @@ std::shared_ptr<TableLock> TableState::lockExclusively(const QString& dbPath)
 
 TableState::~TableState()
 {
+    // The file removes its idle journal as it closes: under the write lock,
+    // so that the journal is no other program's, written for a flush under way.
+    if (file_ && lock_) {
+        if (lock_->lockWrite(1000)) {
+            file_.reset();
+            lock_->unlockIo();
+        } else {
+            file_->keepJournalOnClose();
+        }
+    }
     auto& states = openStates();
     auto it = states.find(key_);
     if (it != states.end() && it->second.expired())
@@ -236,8 +246,10 @@ TableState::Write::Write(TableState& state) : s_(state)
 
 void TableState::Write::commit()
 {
+    // Every post is on disk when it returns: the journal, then the files,
+    // each synced before the next step.
     try {
-        s_.file_->flush(false);
+        s_.file_->flush(true);
     } catch (const paradox::ParadoxError& e) {
         throw DbError(e.message());
     }
@@ -248,6 +260,7 @@ TableState::Write::~Write()
 {
     if (!committed_ && s_.file_->hasPendingChanges()) {
         try {
+            // the write lock is held: the old object may remove the idle journal
             s_.file_ = paradox::TableFile::open(s_.path_);
         } catch (...) {
             // the old object stays; its next flush writes what it holds

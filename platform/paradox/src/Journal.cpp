@@ -14,6 +14,8 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,7 +26,7 @@ using namespace format;
 
 namespace {
 
-constexpr char Magic[8] = {'Z', 'E', 'T', 'J', 'N', 'L', '\x01', '\0'};
+constexpr char Magic[8] = {'Z', 'E', 'T', 'J', 'N', 'L', '\x02', '\0'};
 constexpr char EndMagic[8] = {'Z', 'E', 'T', 'J', 'E', 'N', 'D', '\x01'};
 const QByteArray SwapMagic = QByteArrayLiteral("ZETSWAP1");
 
@@ -145,19 +147,25 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
     QByteArray out(Magic, 8);
     std::uint32_t entries = 0;
     QByteArray body;
-    for (const JournalFile& f : files) {
-        body.append(char(f.code));
-        body.append(char(f.existed ? 0 : 1));
-        putLe64(body, quint64(f.size));
-        putLe32To(body, 0);
+    auto entry = [&](JournalFile::Code code, int kind, qint64 offset, const QByteArray& bytes) {
+        body.append(char(code));
+        body.append(char(kind));
+        putLe64(body, quint64(offset));
+        putLe32To(body, std::uint32_t(bytes.size()));
+        body.append(bytes);
         ++entries;
-        for (const auto& [offset, bytes] : f.saved) {
-            body.append(char(f.code));
-            body.append(char(2));
-            putLe64(body, quint64(offset));
-            putLe32To(body, std::uint32_t(bytes.size()));
-            body.append(bytes);
-            ++entries;
+    };
+    for (const JournalFile& f : files) {
+        entry(f.code, f.existed ? 0 : 1, f.size, {});
+        if (f.newSize >= 0)
+            entry(f.code, 3, f.newSize, {});
+        for (const auto& [offset, bytes] : f.saved)
+            entry(f.code, 2, offset, bytes);
+        for (const JournalFile::Written& w : f.written) {
+            QByteArray check;
+            putLe32To(check, std::uint32_t(w.length));
+            putLe32To(check, w.crc);
+            entry(f.code, 4, w.offset, check);
         }
     }
     putLe32To(out, entries);
@@ -167,48 +175,76 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
 
     const QString path = journalPath(dbPath);
     observeWrite("journal");
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // An idle journal file is written over: its name is on disk already, so
+    // only its data needs syncing. A new one needs the folder synced too.
+    const QByteArray name = QFile::encodeName(path);
+    bool created = true;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    }
     if (fd < 0)
         throwTableError(dbPath, QStringLiteral("its change journal \"%1\" cannot be created")
                                     .arg(QDir::toNativeSeparators(path)));
     try {
         writeAll(fd, out.constData(), out.size(), 0, path);
+        if (sync && ::fdatasync(fd) != 0)
+            throwTableError(dbPath, QStringLiteral("its change journal cannot be written to disk"));
     } catch (...) {
         ::close(fd);
-        ::unlink(QFile::encodeName(path).constData());
+        ::unlink(name.constData());
         throw;
     }
-    if (sync)
-        ::fdatasync(fd); // the data and the length, no other metadata
     ::close(fd);
-    if (sync)
+    if (sync && created)
         syncFolderOf(path);
 }
 
-void removeJournal(const QString& dbPath, bool sync)
+void retireJournal(const QString& dbPath)
 {
     const QString path = journalPath(dbPath);
-    observeWrite("journal-remove");
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && QFileInfo::exists(path))
+    observeWrite("journal-retire");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    const char zero[8] = {};
+    const bool ok = fd >= 0 && ::pwrite(fd, zero, 8, 0) == 8;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok && ::unlink(QFile::encodeName(path).constData()) != 0 && QFileInfo::exists(path))
         throwTableError(dbPath, QStringLiteral("its change journal cannot be removed"));
-    if (sync)
-        syncFolderOf(path);
+}
+
+bool journalActive(const QString& dbPath)
+{
+    const QString path = journalPath(dbPath);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[8] = {};
+    const bool active = ::pread(fd, head, 8, 0) == 8 && std::memcmp(head, Magic, 8) == 0;
+    ::close(fd);
+    return active;
+}
+
+void removeIdleJournal(const QString& dbPath)
+{
+    const QString path = journalPath(dbPath);
+    if (QFileInfo::exists(path) && !journalActive(dbPath))
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 bool rollBackJournal(const QString& dbPath)
 {
     const QString path = journalPath(dbPath);
     QFile f(path);
-    if (!f.exists())
+    if (!f.exists() || !journalActive(dbPath))
         return false;
     if (!f.open(QIODevice::ReadOnly))
         throwTableError(dbPath, QStringLiteral("its change journal cannot be read"));
     const QByteArray bytes = f.readAll();
     f.close();
-    const qsizetype n = bytes.size();
-    bool complete = n >= 8 + 4 + 4 + 8 && std::memcmp(bytes.constData(), Magic, 8) == 0 &&
-                    std::memcmp(bytes.constData() + n - 8, EndMagic, 8) == 0 &&
-                    le32(bytes.constData() + n - 12) == crc32(bytes.left(n - 12));
+    // The journal runs from the magic to its trailer; an idle file written
+    // over may hold older bytes beyond.
     struct Entry {
         JournalFile::Code code;
         int kind;
@@ -216,13 +252,14 @@ bool rollBackJournal(const QString& dbPath)
         QByteArray data;
     };
     std::vector<Entry> entries;
+    const qsizetype n = bytes.size();
+    bool complete = n >= 12;
+    qsizetype pos = 12;
     if (complete) {
         const char* p = bytes.constData();
-        const qsizetype end = n - 12;
-        qsizetype pos = 12;
         const std::uint32_t count = le32(p + 8);
         for (std::uint32_t i = 0; i < count && complete; ++i) {
-            if (pos + 14 > end) {
+            if (pos + 14 > n) {
                 complete = false;
                 break;
             }
@@ -232,7 +269,8 @@ bool rollBackJournal(const QString& dbPath)
             e.offset = qint64(quint64(le32(p + pos + 2)) | quint64(le32(p + pos + 6)) << 32);
             const std::uint32_t len = le32(p + pos + 10);
             pos += 14;
-            if (e.code > JournalFile::Blob || e.kind > 2 || e.offset < 0 || len > quint64(end - pos)) {
+            if (e.code > JournalFile::Blob || e.kind > 4 || e.offset < 0 || len > quint64(n - pos) ||
+                (e.kind == 4 && len != 8)) {
                 complete = false;
                 break;
             }
@@ -240,22 +278,61 @@ bool rollBackJournal(const QString& dbPath)
             pos += len;
             entries.push_back(std::move(e));
         }
-        complete = complete && pos == end;
+        complete = complete && pos + 12 <= n && le32(p + pos) == crc32(bytes.left(pos)) &&
+                   std::memcmp(p + pos + 4, EndMagic, 8) == 0;
     }
+    auto fileOf = [&](int code) { return fileFor(dbPath, JournalFile::Code(code)); };
+    bool finished = complete;
     if (complete) {
+        // A flush whose every write is in the files went through: its
+        // journal only came back because its retirement was not on disk.
+        for (int code = JournalFile::Data; code <= JournalFile::Blob && finished; ++code) {
+            bool checked = false;
+            QFile file(fileOf(code));
+            const bool open = file.open(QIODevice::ReadOnly);
+            for (const Entry& e : entries) {
+                if (e.code != code || (e.kind != 3 && e.kind != 4))
+                    continue;
+                checked = true;
+                if (!open) {
+                    finished = false;
+                    break;
+                }
+                if (e.kind == 3) {
+                    finished = file.size() == e.offset;
+                } else {
+                    const qint64 len = le32(e.data.constData());
+                    finished = file.seek(e.offset) && [&] {
+                        const QByteArray now = file.read(len);
+                        return now.size() == len && crc32(now) == le32(e.data.constData() + 4);
+                    }();
+                }
+                if (!finished)
+                    break;
+            }
+            // A journal with no checks (an older layout) is always rolled back.
+            if (!checked && code == JournalFile::Data)
+                finished = false;
+        }
+    }
+    if (complete && !finished) {
         // The flush may have written any part of its changes: put back every
         // saved byte, then each file's old length.
+        bool removed = false;
         for (int code = JournalFile::Data; code <= JournalFile::Blob; ++code) {
             const Entry* size = nullptr;
             for (const Entry& e : entries)
-                if (e.code == code && e.kind != 2)
+                if (e.code == code && e.kind <= 1)
                     size = &e;
             if (!size)
                 continue;
-            const QString file = fileFor(dbPath, JournalFile::Code(code));
+            const QString file = fileOf(code);
             if (size->kind == 1) {
-                if (QFileInfo::exists(file) && !QFile::remove(file))
-                    throwTableError(file, QStringLiteral("an unfinished change cannot be undone"));
+                if (QFileInfo::exists(file)) {
+                    if (!QFile::remove(file))
+                        throwTableError(file, QStringLiteral("an unfinished change cannot be undone"));
+                    removed = true;
+                }
                 continue;
             }
             const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -275,6 +352,9 @@ bool rollBackJournal(const QString& dbPath)
             ::fsync(fd);
             ::close(fd);
         }
+        // A file the flush had created goes before its journal does.
+        if (removed)
+            syncFolderOf(path);
     }
     if (::unlink(QFile::encodeName(path).constData()) != 0)
         throwTableError(dbPath, QStringLiteral("its change journal cannot be removed"));
@@ -435,7 +515,7 @@ bool swapPending(const QString& dbPath)
 
 bool needsRecovery(const QString& dbPath)
 {
-    return QFileInfo::exists(swapRecordPath(dbPath)) || QFileInfo::exists(journalPath(dbPath));
+    return QFileInfo::exists(swapRecordPath(dbPath)) || journalActive(dbPath);
 }
 
 void recoverTable(const QString& dbPath)

@@ -138,7 +138,10 @@ void loadTolerant(Loaded& l, const QString& path)
             if (n == 0)
                 return;
             TableFileImpl::Block b;
-            b.data = QByteArray(recs, qsizetype(n) * t.recordSize);
+            // A view into the file's bytes, which the caller holds.
+            b.data = QByteArray::fromRawData(recs, qsizetype(n) * t.recordSize);
+            b.records = n;
+            b.firstKey = QByteArray(recs, t.keySize);
             b.number = std::uint16_t(number);
             b.diskNext = std::uint16_t(next);
             b.diskPrev = std::uint16_t(prev);

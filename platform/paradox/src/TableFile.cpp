@@ -12,6 +12,27 @@
 
 namespace zet::paradox {
 
+namespace {
+
+// Runs a read of the table. Unchanged blocks are read from the file when
+// they are used; when another program has changed the file since it was
+// loaded, the table is loaded again and the read runs once more on it.
+template <class F> auto current(TableFileImpl& d, const TableFile& t, F&& read)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return read();
+        } catch (const ChangedUnderneath& e) {
+            if (attempt > 0 || t.hasPendingChanges())
+                throw ParadoxError(e.message());
+            d.load(d.path, d.mode);
+            d.reloadedUnseen = true;
+        }
+    }
+}
+
+} // namespace
+
 TableFile::TableFile(std::unique_ptr<TableFileImpl> impl) : d(std::move(impl)) {}
 TableFile::~TableFile() = default;
 
@@ -77,11 +98,13 @@ int TableFile::recordCount() const
 
 Record TableFile::read(int position) const
 {
-    if (position < 0 || position >= d->count)
-        throwTableError(
-            d->path,
-            QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
-    return d->decodeRecord(d->recordAt(position));
+    return current(*d, *this, [&] {
+        if (position < 0 || position >= d->count)
+            throwTableError(
+                d->path,
+                QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
+        return d->decodeRecord(d->recordAt(position));
+    });
 }
 
 int TableFile::insert(const Record& r, int position)
@@ -135,9 +158,9 @@ void TableFile::update(int position, const Record& r)
     d->storeBlobs(r, rec.data(), old.constData());
     if (sameKey) {
         const auto [b, o] = d->counts.locate(position);
-        auto& blk = d->chain[size_t(b)];
-        std::memcpy(blk.data.data() + qsizetype(o) * d->recordSize, rec.constData(), size_t(d->recordSize));
-        blk.dirty = true;
+        std::memcpy(d->holdBlock(size_t(b)).data() + qsizetype(o) * d->recordSize, rec.constData(),
+                    size_t(d->recordSize));
+        d->blockChanged(size_t(b));
         d->headerDirty = true;
         if (o == 0)
             d->indexDirty = true;
@@ -172,17 +195,19 @@ std::optional<int> TableFile::findKey(const Record& keyValues) const
 {
     int len = 0;
     const QByteArray key = d->encodeKey(keyValues, len);
-    const int at = d->lowerBound(key.constData(), len);
-    if (at < d->count && std::memcmp(d->recordAt(at), key.constData(), size_t(len)) == 0)
-        return at;
-    return std::nullopt;
+    return current(*d, *this, [&]() -> std::optional<int> {
+        const int at = d->lowerBound(key.constData(), len);
+        if (at < d->count && std::memcmp(d->recordAt(at), key.constData(), size_t(len)) == 0)
+            return at;
+        return std::nullopt;
+    });
 }
 
 int TableFile::findNearest(const Record& keyValues) const
 {
     int len = 0;
     const QByteArray key = d->encodeKey(keyValues, len);
-    return d->lowerBound(key.constData(), len);
+    return current(*d, *this, [&] { return d->lowerBound(key.constData(), len); });
 }
 
 void TableFile::flush(bool toDisk)
@@ -205,8 +230,17 @@ std::uint32_t TableFile::changeCount() const
     return d->changes;
 }
 
+void TableFile::keepJournalOnClose()
+{
+    d->keepJournal = true;
+}
+
 bool TableFile::reloadIfChanged()
 {
+    if (d->reloadedUnseen) {
+        d->reloadedUnseen = false;
+        return true;
+    }
     if (needsRecovery(d->path)) {
         d->load(d->path, d->mode);
         return true;

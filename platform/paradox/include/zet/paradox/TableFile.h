@@ -75,6 +75,10 @@ public:
     // When another process flushed the table since it was read, re-read it
     // (pending changes of this object are dropped); true when reloaded.
     bool reloadIfChanged();
+    // The journal file that flushes keep idle beside the table is removed
+    // when the table is closed; a caller that cannot be sure that no other
+    // program is flushing the table at that moment asks to leave it.
+    void keepJournalOnClose();
 
 private:
     explicit TableFile(std::unique_ptr<TableFileImpl> impl);
