@@ -68,6 +68,21 @@ void print(const char* what, const Stats& s, const char* unit)
     std::printf("%-44s median %9.3f %s  (range %.3f .. %.3f)\n", what, s.median, unit, s.low, s.high);
 }
 
+// A "VmRSS:"-style line of /proc/self/status, in kB.
+long statusKb(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, std::strlen(key)) == 0)
+            value = std::atol(line + std::strlen(key));
+    std::fclose(f);
+    return value;
+}
+
 void syncFile(const QString& path)
 {
     QFile f(path);
@@ -87,11 +102,24 @@ void syncFolder(const QString& folder)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) {
-        // The scan whose peak memory is measured, in a fresh process.
-        auto t = TableFile::open(QString::fromLocal8Bit(argv[2]), TableFile::Mode::ReadOnly);
+        // The scan whose peak memory is measured, in a fresh process: the
+        // peak resident size is reset once the libraries are in, so what the
+        // scan adds is told from what any program of ours holds anyway.
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        (void)QFileInfo(file).size();
+        const long before = statusKb("VmRSS:");
+        {
+            std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+            if (clear) {
+                std::fputs("5", clear);
+                std::fclose(clear);
+            }
+        }
+        auto t = TableFile::open(file, TableFile::Mode::ReadOnly);
         std::size_t sink = 0;
         for (int i = 0; i < t->recordCount(); ++i)
             sink += t->read(i).size();
+        std::printf("%ld %ld\n", statusKb("VmHWM:"), before);
         return sink > 0 ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
@@ -164,21 +192,41 @@ int main(int argc, char** argv)
     print("same writes without journal", bare, "ms");
     std::printf("%-44s %.2fx (goal 1.5x)\n", "ratio", journal.median / bare.median);
 
-    // 2. Peak memory of a full scan, in a child process of its own.
+    // 2. Peak memory of a full scan, in a child process of its own: the
+    // whole process's peak, and what the scan adds to the process as it
+    // stood before the table was opened.
+    std::vector<double> wholePeaks;
     const Stats peak = measure(Runs, [&] {
         const QByteArray file = QFile::encodeName(path);
+        int out[2];
+        if (::pipe(out) != 0)
+            return -1.0;
         const pid_t child = ::fork();
         if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
             ::execl("/proc/self/exe", argv[0], "--scan", file.constData(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::close(out[1]);
+        char text[128] = {};
+        const ssize_t n = ::read(out[0], text, sizeof text - 1);
+        ::close(out[0]);
         int status = 0;
-        struct rusage usage {};
-        ::wait4(child, &status, 0, &usage);
-        return double(usage.ru_maxrss) / 1024.0; // MB
+        ::waitpid(child, &status, 0);
+        long hwm = 0;
+        long base = 0;
+        if (n <= 0 || std::sscanf(text, "%ld %ld", &hwm, &base) != 2)
+            return -1.0;
+        wholePeaks.push_back(double(hwm) / 1024.0);
+        return double(hwm - base) / 1024.0; // MB
     });
-    print("full scan, peak resident memory", peak, "MB");
-    std::printf("%-44s %.0f%% of the file (goal under 10%%)\n", "", 100.0 * peak.median / fileMb);
+    std::sort(wholePeaks.begin(), wholePeaks.end());
+    print("full scan, peak memory the scan adds", peak, "MB");
+    std::printf("%-44s %.1f%% of the file (goal under 10%%)\n", "", 100.0 * peak.median / fileMb);
+    print("full scan, peak of the whole process", {wholePeaks[wholePeaks.size() / 2], wholePeaks.front(), wholePeaks.back()},
+          "MB");
 
     // 3. Restructure against cp + sync of the same family.
     bool big = false;

@@ -189,6 +189,8 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
                                     .arg(QDir::toNativeSeparators(path)));
     try {
         writeAll(fd, out.constData(), out.size(), 0, path);
+        if (sync)
+            observeWrite("journal-sync");
         if (sync && ::fdatasync(fd) != 0)
             throwTableError(dbPath, QStringLiteral("its change journal cannot be written to disk"));
     } catch (...) {
@@ -197,8 +199,10 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
         throw;
     }
     ::close(fd);
-    if (sync && created)
+    if (sync && created) {
+        observeWrite("journal-folder-sync");
         syncFolderOf(path);
+    }
 }
 
 void retireJournal(const QString& dbPath)

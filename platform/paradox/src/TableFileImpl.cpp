@@ -984,14 +984,20 @@ void TableFileImpl::flush(bool toDisk)
     file->flush();
     if (toDisk) {
         // Each file once, its data only (a grown file's length with it).
+        observeWrite("db-sync");
         if (::fdatasync(file->handle()) != 0)
             throwTableError(path, QStringLiteral("the file cannot be written to disk"));
-        if (writeIndex && ::fdatasync(pxFile.handle()) != 0)
-            throwTableError(px, QStringLiteral("the file cannot be written to disk"));
-        if (!writeIndex && unsynced)
+        if (writeIndex) {
+            observeWrite("px-sync");
+            if (::fdatasync(pxFile.handle()) != 0)
+                throwTableError(px, QStringLiteral("the file cannot be written to disk"));
+        } else if (unsynced) {
             syncPath(px);
-        if (blobs && (blobsChanged || unsynced))
+        }
+        if (blobs && (blobsChanged || unsynced)) {
+            observeWrite("mb-sync");
             blobs->sync();
+        }
     }
     pxFile.close();
     // Complete: every write is on disk (with toDisk) before the journal is
