@@ -370,7 +370,8 @@ bool rollBackJournal(const QString& dbPath)
 
 namespace {
 
-void writeSwapRecord(const QString& dbPath, const QByteArray& text)
+// With sync the record is on disk (its data and its name) when this returns.
+void writeSwapRecord(const QString& dbPath, const QByteArray& text, bool sync)
 {
     const QString record = swapRecordPath(dbPath);
     const QString temp = record + QStringLiteral(".new");
@@ -378,7 +379,7 @@ void writeSwapRecord(const QString& dbPath, const QByteArray& text)
     {
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush() ||
-            ::fsync(f.handle()) != 0) {
+            (sync && ::fdatasync(f.handle()) != 0)) {
             f.remove();
             throwTableError(dbPath, QStringLiteral("the new files cannot be put in place (%1)").arg(f.errorString()));
         }
@@ -387,14 +388,18 @@ void writeSwapRecord(const QString& dbPath, const QByteArray& text)
         QFile::remove(temp);
         throwTableError(dbPath, QStringLiteral("the new files cannot be put in place"));
     }
-    syncFolderOf(record);
+    if (sync)
+        syncFolderOf(record);
 }
 
 } // namespace
 
 void beginSwap(const QString& dbPath, const QString& tempDb)
 {
-    writeSwapRecord(dbPath, SwapMagic + "\nbuild\t" + QFileInfo(tempDb).fileName().toUtf8() + "\nend\n");
+    // Not synced: it only lets the next open clear away a half-written
+    // family; lost in a power failure, that family stays as litter beside
+    // the table, which is untouched.
+    writeSwapRecord(dbPath, SwapMagic + "\nbuild\t" + QFileInfo(tempDb).fileName().toUtf8() + "\nend\n", false);
 }
 
 void abandonSwap(const QString& dbPath)
@@ -413,7 +418,7 @@ void decideSwap(const QString& dbPath, const SwapPlan& plan)
     if (!plan.dropBase.isEmpty())
         text += "drop\t" + name(plan.dropBase) + '\n';
     text += "end\n";
-    writeSwapRecord(dbPath, text);
+    writeSwapRecord(dbPath, text, true);
 }
 
 bool finishSwap(const QString& dbPath)
@@ -489,7 +494,10 @@ bool finishSwap(const QString& dbPath)
         if (!rename(from, to))
             throwTableError(from, QStringLiteral("the old file cannot be moved aside"));
     }
-    syncFolderOf(record);
+    // A kept old family (a rebuild's backup) is parked on disk before the
+    // new one takes its names; one that is dropped needs no such order.
+    if (plan.dropBase.isEmpty())
+        syncFolderOf(record);
     for (const auto& [from, to] : plan.move) {
         if (!exists(from))
             continue;
@@ -497,8 +505,11 @@ bool finishSwap(const QString& dbPath)
         if (!rename(from, to))
             throwTableError(to, QStringLiteral("the new file cannot be put in place"));
     }
-    syncFolderOf(record);
+    // The old family is removed only once the new one holds the names on
+    // disk. Without a removal no sync is needed here: the record, on disk
+    // since the decision, has the next open finish what a power failure undid.
     if (!plan.dropBase.isEmpty()) {
+        syncFolderOf(record);
         for (const auto& [from, to] : plan.park) {
             if (exists(to)) {
                 observeWrite("swap-drop");
@@ -507,8 +518,9 @@ bool finishSwap(const QString& dbPath)
         }
     }
     observeWrite("swap-done");
+    // Not synced: a record that comes back is finished again, which finds
+    // nothing left to do.
     QFile::remove(record);
-    syncFolderOf(record);
     return true;
 }
 

@@ -45,6 +45,7 @@ std::unique_ptr<TableFile> TableFile::create(const QString& path, const TableDef
 {
     TableFileImpl::writeNew(path, def, tableName);
     auto t = open(path);
+    t->d->unsynced = true; // its files go to disk with the first flush to disk
     if (def.keyFieldCount > 0) {
         t->d->indexDirty = true;
         t->flush(false);
