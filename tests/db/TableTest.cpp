@@ -140,6 +140,9 @@ TEST_F(TableTest, APostIsSyncedInOrderBeforeItReturns)
     EXPECT_GT(first({"px-sync"}), last({"px", "px-resize"}));
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), "journal-retire");
+    // The journal file of the first post is written over: its name is on
+    // disk already.
+    EXPECT_EQ(first({"journal-folder-sync"}), end);
     EXPECT_EQ(t.recordCount(), 2);
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace zet::paradox;
 using zet::test::TempFolder;
 
@@ -74,6 +76,18 @@ TEST(Family, CopyRenameDeleteCarryEveryCompanion)
 }
 
 namespace {
+
+QString swapSeen;
+QByteArray swapBytes;
+
+void keepSwapRecord(const char* step)
+{
+    if (std::strcmp(step, "swap-done") == 0) {
+        QFile f(swapSeen);
+        if (f.open(QIODevice::ReadOnly))
+            swapBytes = f.readAll();
+    }
+}
 
 QString journalSeen;
 QString dataSeen;
@@ -142,4 +156,39 @@ TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
     }
     EXPECT_EQ(TableFile::open(path)->recordCount(), 30);
     EXPECT_TRUE(verifyTable(path).ok);
+}
+
+// The record of a finished swap is removed without a sync: when a power
+// failure brings it back, the next open finishes the swap again and finds
+// nothing left to do.
+TEST(Family, ASwapRecordThatComesBackChangesNothing)
+{
+    TempFolder dir;
+    const TableDef def = zet::test::analyserStyleTable(7, 2048, 1);
+    const QString path = dir.file("Units.DB");
+    {
+        auto t = TableFile::create(path, def);
+        for (const auto& r : zet::test::analyserStyleRecords(def, 40))
+            t->insert(r);
+        t->flush(true);
+    }
+    swapSeen = dir.file("Units.SWAP");
+    setWriteObserver(keepSwapRecord);
+    restructure(path, QStringLiteral("BLOCK SIZE"), QStringLiteral("4096"));
+    setWriteObserver(nullptr);
+    ASSERT_TRUE(swapBytes.contains("drop"));
+    auto files = [&] {
+        std::map<QString, QByteArray> out;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+            QFile f(dir.file(name));
+            if (f.open(QIODevice::ReadOnly))
+                out[name] = f.readAll();
+        }
+        return out;
+    };
+    const auto after = files();
+    dir.write("Units.SWAP", swapBytes);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 40);
+    EXPECT_EQ(files(), after);
+    EXPECT_EQ(readProperties(path).blockSize, 4096);
 }

@@ -14,10 +14,11 @@ namespace zet::paradox {
 class TableFileImpl;
 
 // One open Paradox table: the .DB with its primary index (.PX) and blob file
-// (.MB). The whole data file is held in memory; changes stay there until
-// flush() writes the changed blocks, the header and the primary index, all or
-// nothing (a journal beside the table undoes an interrupted flush at the next
-// open).
+// (.MB). The shape of the block chain and each block's first key are held in
+// memory; records are read from the file as they are used, through a small
+// cache of blocks. Changes stay in memory until flush() writes the changed
+// blocks, the header and the primary index, all or nothing (a journal beside
+// the table undoes an interrupted flush at the next open).
 // Used from one thread; sharing between processes is the caller's job.
 class TableFile {
 public:
@@ -64,7 +65,8 @@ public:
     int findNearest(const Record& keyValues) const;
 
     // Writes pending blocks, the header and the primary index, all or
-    // nothing; with toDisk the files are fsync'ed before it returns. The
+    // nothing; with toDisk the journal is synced before anything is written
+    // in place, and every file written is synced before it returns. The
     // first flush that writes removes secondary indexes and validity files
     // of other programs (.Xnn, .Ynn, .XGn, .YGn, .VAL), which it would leave
     // out of date.
