@@ -140,6 +140,7 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     }
     lock->unlockIo();
     state->lock_ = std::move(lock);
+    state->installReadLock();
     openStates()[key] = state;
     return state;
 }
@@ -180,6 +181,16 @@ TableState::~TableState()
     auto it = states.find(key_);
     if (it != states.end() && it->second.expired())
         states.erase(it);
+}
+
+void TableState::installReadLock()
+{
+    file_->setReadLock(
+        [this] { return writing_ || lock_->lockRead(WriteLockTimeoutMs); },
+        [this] {
+            if (!writing_)
+                lock_->unlockIo();
+        });
 }
 
 void TableState::detach(Table* t)
@@ -235,10 +246,12 @@ TableState::Write::Write(TableState& state) : s_(state)
     if (!s_.lock_->lockWrite(WriteLockTimeoutMs))
         throw TableBusyError(
             QStringLiteral("The table %1 is being changed by another program; try again.").arg(s_.path_));
+    s_.writing_ = true;
     try {
         if (s_.file_->reloadIfChanged())
             s_.changed(nullptr);
     } catch (const paradox::ParadoxError& e) {
+        s_.writing_ = false;
         s_.lock_->unlockIo();
         throw DbError(e.message());
     }
@@ -262,11 +275,13 @@ TableState::Write::~Write()
         try {
             // the write lock is held: the old object may remove the idle journal
             s_.file_ = paradox::TableFile::open(s_.path_);
+            s_.installReadLock();
         } catch (...) {
             // the old object stays; its next flush writes what it holds
         }
         s_.changed(nullptr);
     }
+    s_.writing_ = false;
     s_.lock_->unlockIo();
 }
 

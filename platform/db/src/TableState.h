@@ -83,6 +83,10 @@ private:
     std::uint64_t generation_ = 1;
     QElapsedTimer lastCheck_;
     std::vector<Table*> cursors_;
+    bool writing_ = false; // a Write holds the write lock
+    // Has the file take the read lock around its reads of blocks (not while
+    // a Write holds the write lock).
+    void installReadLock();
 };
 
 } // namespace zet::db

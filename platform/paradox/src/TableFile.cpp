@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstring>
 
@@ -25,6 +26,12 @@ template <class F> auto current(TableFileImpl& d, const TableFile& t, F&& read)
         } catch (const ChangedUnderneath& e) {
             if (attempt > 0 || t.hasPendingChanges())
                 throw ParadoxError(e.message());
+            if (d.takeReadLock && !d.takeReadLock())
+                throwTableError(d.path, QStringLiteral("another program is changing it; try again"));
+            const auto release = qScopeGuard([&] {
+                if (d.releaseReadLock)
+                    d.releaseReadLock();
+            });
             d.load(d.path, d.mode);
             d.reloadedUnseen = true;
         }
@@ -229,6 +236,12 @@ bool TableFile::hasPendingChanges() const
 std::uint32_t TableFile::changeCount() const
 {
     return d->changes;
+}
+
+void TableFile::setReadLock(std::function<bool()> take, std::function<void()> release)
+{
+    d->takeReadLock = std::move(take);
+    d->releaseReadLock = std::move(release);
 }
 
 void TableFile::keepJournalOnClose()

@@ -606,12 +606,21 @@ const char* TableFileImpl::blockRecords(size_t i) const
     const qint64 start = header.headerSize + qint64(b.number - 1) * header.blockSize;
     const qint64 length = BlockHeaderSize + qint64(b.records) * recordSize;
     QByteArray bytes(qsizetype(length), Qt::Uninitialized);
-    if (!file || !readAt(file->handle(), bytes.data(), length, start))
+    if (takeReadLock && !takeReadLock())
+        throwTableError(path, QStringLiteral("another program is changing it; try again"));
+    const auto release = qScopeGuard([&] {
+        if (releaseReadLock)
+            releaseReadLock();
+    });
+    // The file as this table last saw it (the header of its last flush,
+    // this block's links and count), or another program changed it since.
+    const qsizetype headLength = std::min<qsizetype>(diskHeader.size(), 0x80);
+    char head[0x80];
+    if (!file || !readAt(file->handle(), head, headLength, 0) || !readAt(file->handle(), bytes.data(), length, start))
         throwTableError(path, QStringLiteral("the file cannot be read"));
-    // The block as this table last saw it, or the file changed under it.
     const char* p = bytes.constData();
-    if (le16(p) != b.diskNext || le16(p + 2) != b.diskPrev ||
-        std::int16_t(le16(p + 4)) != (b.records - 1) * recordSize)
+    if (std::memcmp(head, diskHeader.constData(), size_t(headLength)) != 0 || le16(p) != b.diskNext ||
+        le16(p + 2) != b.diskPrev || std::int16_t(le16(p + 4)) != (b.records - 1) * recordSize)
         throw ChangedUnderneath(QStringLiteral("Table \"%1\": another program changed it while it was read.")
                                     .arg(tableDisplayName(path)));
     CachedBlock* slot = nullptr;

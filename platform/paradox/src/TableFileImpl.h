@@ -131,6 +131,8 @@ public:
     QByteArray diskHeader; // header bytes as last read or written
     qint64 committedBlobSize = 0; // blob file length at the last complete flush
     bool secondaryChecked = false;
+    std::function<bool()> takeReadLock;
+    std::function<void()> releaseReadLock;
     bool reloadedUnseen = false; // loaded again by a read since reloadIfChanged
     bool unsynced = false;    // a flush not to disk wrote since the last sync
     bool keepJournal = false; // leave an idle journal file at close

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,11 @@ public:
     // When another process flushed the table since it was read, re-read it
     // (pending changes of this object are dropped); true when reloaded.
     bool reloadIfChanged();
+    // Called around every read of blocks from the file, and around loading
+    // it again when another program changed it, so that no half-written
+    // state is read: take() holds the caller's cross-process read lock (false:
+    // it could not be had), release() lets it go.
+    void setReadLock(std::function<bool()> take, std::function<void()> release);
     // The journal file that flushes keep idle beside the table is removed
     // when the table is closed; a caller that cannot be sure that no other
     // program is flushing the table at that moment asks to leave it.
