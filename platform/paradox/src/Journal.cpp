@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <zlib.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -97,20 +99,20 @@ void observeWrite(const char* step)
 
 std::uint32_t crc32(const QByteArray& data)
 {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : data)
-        c = table[(c ^ std::uint8_t(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return crc32(data.constData(), data.size());
+}
+
+std::uint32_t crc32(const char* data, qint64 size)
+{
+    // zlib's CRC-32 is the IEEE one
+    uLong c = ::crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt n = uInt(std::min<qint64>(size, 1 << 30));
+        c = ::crc32(c, reinterpret_cast<const Bytef*>(data), n);
+        data += n;
+        size -= n;
+    }
+    return std::uint32_t(c);
 }
 
 void syncPath(const QString& path)

@@ -71,5 +71,6 @@ void syncFolderOf(const QString& path);
 void syncPath(const QString& path);
 void observeWrite(const char* step);
 std::uint32_t crc32(const QByteArray& data);
+std::uint32_t crc32(const char* data, qint64 size);
 
 } // namespace zet::paradox

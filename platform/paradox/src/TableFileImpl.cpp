@@ -773,10 +773,10 @@ void writeOrThrow(QFile& f, qint64 pos, const QByteArray& data, const QString& p
 
 QByteArray TableFileImpl::primaryIndexBytes() const
 {
-    std::vector<IndexEntry> leaves;
+    std::vector<IndexLeaf> leaves;
     leaves.reserve(chain.size());
     for (const Block& b : chain)
-        leaves.push_back(IndexEntry{b.firstKey, b.number, b.records});
+        leaves.push_back(IndexLeaf{b.firstKey.constData(), b.number, b.records});
     return buildPrimaryIndex(header, leaves);
 }
 
@@ -892,11 +892,21 @@ void TableFileImpl::flush(bool toDisk)
             oldPx = pxFile.readAll();
             pxFile.close();
         }
-        for (qsizetype at = 0; at < newPx.size(); at += bs) {
-            const QByteArray chunk = newPx.mid(at, bs);
-            if (oldPx.mid(at, bs) != chunk)
-                edits.push_back({JournalFile::Index, at, chunk});
+        // Runs of differing block-size pieces, each written (and saved) in one go.
+        qsizetype runFrom = -1;
+        for (qsizetype at = 0; at <= newPx.size(); at += bs) {
+            const qsizetype len = std::min<qsizetype>(bs, newPx.size() - at);
+            const bool differs = len > 0 && (at + len > oldPx.size() ||
+                                             std::memcmp(newPx.constData() + at, oldPx.constData() + at, size_t(len)) != 0);
+            if (differs && runFrom < 0)
+                runFrom = at;
+            if (!differs && runFrom >= 0) {
+                edits.push_back({JournalFile::Index, runFrom, newPx.mid(runFrom, at - runFrom)});
+                runFrom = -1;
+            }
         }
+        if (runFrom >= 0)
+            edits.push_back({JournalFile::Index, runFrom, newPx.mid(runFrom)});
     }
     std::vector<qint64> freeMarks;
     if (blobs)
