@@ -3,7 +3,8 @@
 // header in place, the primary index written aside and renamed, both files
 // synced: the shape of a flush without a journal); the peak memory of a full
 // scan against the file's size; a block-size restructure against a synced
-// copy (cp, then sync). Each side runs at least 5 times; median and range.
+// copy (cp, then sync). Each side runs 7 times; median and range.
+// The two sides of each comparison run in turn, run by run.
 // Usage: paradox_safety_bench <scratch folder> [records]
 
 #include <zet/paradox/Paradox.h>
@@ -61,6 +62,23 @@ Stats measure(int runs, const std::function<double()>& once)
         v.push_back(once());
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// Both sides of a comparison, run by run in turn, so that both meet the
+// same state of the disk (whose sync times drift within seconds).
+std::pair<Stats, Stats> measurePair(int runs, const std::function<double()>& a, const std::function<double()>& b)
+{
+    std::vector<double> va;
+    std::vector<double> vb;
+    for (int i = 0; i < runs; ++i) {
+        va.push_back(a());
+        vb.push_back(b());
+    }
+    auto stats = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return Stats{v[v.size() / 2], v.front(), v.back()};
+    };
+    return {stats(va), stats(vb)};
 }
 
 void print(const char* what, const Stats& s, const char* unit)
@@ -129,7 +147,7 @@ int main(int argc, char** argv)
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const int count = argc > 2 ? std::atoi(argv[2]) : 200000;
-    constexpr int Runs = 5;
+    constexpr int Runs = 7;
     constexpr int PostsPerRun = 20;
 
     const QString path = dir.filePath(QStringLiteral("Safety.DB"));
@@ -145,7 +163,7 @@ int main(int argc, char** argv)
     // 1. A post with the journal, and the same writes without one.
     int next = 1;
     std::mt19937 random(7);
-    const Stats journal = measure(Runs, [&] {
+    const auto [journal, bare] = measurePair(Runs, [&] {
         auto t = TableFile::open(path);
         QElapsedTimer clock;
         clock.start();
@@ -155,8 +173,7 @@ int main(int argc, char** argv)
             t->flush(true);
         }
         return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
-    });
-    const Stats bare = measure(Runs, [&] {
+    }, [&] {
         // One block, the header and the whole primary index, as a flush
         // writes them, without the journal's copy and its syncs.
         const QString px = dir.filePath(QStringLiteral("Safety.PX"));
@@ -230,14 +247,13 @@ int main(int argc, char** argv)
 
     // 3. Restructure against cp + sync of the same family.
     bool big = false;
-    const Stats rest = measure(Runs, [&] {
+    const auto [rest, copy] = measurePair(Runs, [&] {
         QElapsedTimer clock;
         clock.start();
         restructure(path, QStringLiteral("BLOCK SIZE"), big ? QStringLiteral("4096") : QStringLiteral("2048"));
         big = !big;
         return double(clock.nsecsElapsed()) / 1e9;
-    });
-    const Stats copy = measure(Runs, [&] {
+    }, [&] {
         QElapsedTimer clock;
         clock.start();
         for (const QString& suffix : {QStringLiteral("DB"), QStringLiteral("PX")}) {
