@@ -3,7 +3,8 @@
 // header in place, the primary index written aside and renamed, both files
 // synced: the shape of a flush without a journal); the peak memory of a full
 // scan against the file's size; a block-size restructure against a synced
-// copy (cp, then sync). Each side runs at least 5 times; median and range.
+// copy (cp, then sync). Each side runs 7 times; median and range.
+// The two sides of each comparison run in turn, run by run.
 // Usage: paradox_safety_bench <scratch folder> [records]
 
 #include <zet/paradox/Paradox.h>
@@ -63,9 +64,41 @@ Stats measure(int runs, const std::function<double()>& once)
     return {v[v.size() / 2], v.front(), v.back()};
 }
 
+// Both sides of a comparison, run by run in turn, so that both meet the
+// same state of the disk (whose sync times drift within seconds).
+std::pair<Stats, Stats> measurePair(int runs, const std::function<double()>& a, const std::function<double()>& b)
+{
+    std::vector<double> va;
+    std::vector<double> vb;
+    for (int i = 0; i < runs; ++i) {
+        va.push_back(a());
+        vb.push_back(b());
+    }
+    auto stats = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return Stats{v[v.size() / 2], v.front(), v.back()};
+    };
+    return {stats(va), stats(vb)};
+}
+
 void print(const char* what, const Stats& s, const char* unit)
 {
     std::printf("%-44s median %9.3f %s  (range %.3f .. %.3f)\n", what, s.median, unit, s.low, s.high);
+}
+
+// A "VmRSS:"-style line of /proc/self/status, in kB.
+long statusKb(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, std::strlen(key)) == 0)
+            value = std::atol(line + std::strlen(key));
+    std::fclose(f);
+    return value;
 }
 
 void syncFile(const QString& path)
@@ -87,11 +120,24 @@ void syncFolder(const QString& folder)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--scan") == 0) {
-        // The scan whose peak memory is measured, in a fresh process.
-        auto t = TableFile::open(QString::fromLocal8Bit(argv[2]), TableFile::Mode::ReadOnly);
+        // The scan whose peak memory is measured, in a fresh process: the
+        // peak resident size is reset once the libraries are in, so what the
+        // scan adds is told from what any program of ours holds anyway.
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        (void)QFileInfo(file).size();
+        const long before = statusKb("VmRSS:");
+        {
+            std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+            if (clear) {
+                std::fputs("5", clear);
+                std::fclose(clear);
+            }
+        }
+        auto t = TableFile::open(file, TableFile::Mode::ReadOnly);
         std::size_t sink = 0;
         for (int i = 0; i < t->recordCount(); ++i)
             sink += t->read(i).size();
+        std::printf("%ld %ld\n", statusKb("VmHWM:"), before);
         return sink > 0 ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
@@ -101,7 +147,7 @@ int main(int argc, char** argv)
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const int count = argc > 2 ? std::atoi(argv[2]) : 200000;
-    constexpr int Runs = 5;
+    constexpr int Runs = 7;
     constexpr int PostsPerRun = 20;
 
     const QString path = dir.filePath(QStringLiteral("Safety.DB"));
@@ -117,7 +163,7 @@ int main(int argc, char** argv)
     // 1. A post with the journal, and the same writes without one.
     int next = 1;
     std::mt19937 random(7);
-    const Stats journal = measure(Runs, [&] {
+    const auto [journal, bare] = measurePair(Runs, [&] {
         auto t = TableFile::open(path);
         QElapsedTimer clock;
         clock.start();
@@ -127,8 +173,7 @@ int main(int argc, char** argv)
             t->flush(true);
         }
         return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
-    });
-    const Stats bare = measure(Runs, [&] {
+    }, [&] {
         // One block, the header and the whole primary index, as a flush
         // writes them, without the journal's copy and its syncs.
         const QString px = dir.filePath(QStringLiteral("Safety.PX"));
@@ -164,32 +209,51 @@ int main(int argc, char** argv)
     print("same writes without journal", bare, "ms");
     std::printf("%-44s %.2fx (goal 1.5x)\n", "ratio", journal.median / bare.median);
 
-    // 2. Peak memory of a full scan, in a child process of its own.
+    // 2. Peak memory of a full scan, in a child process of its own: the
+    // whole process's peak, and what the scan adds to the process as it
+    // stood before the table was opened.
+    std::vector<double> wholePeaks;
     const Stats peak = measure(Runs, [&] {
         const QByteArray file = QFile::encodeName(path);
+        int out[2];
+        if (::pipe(out) != 0)
+            return -1.0;
         const pid_t child = ::fork();
         if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
             ::execl("/proc/self/exe", argv[0], "--scan", file.constData(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::close(out[1]);
+        char text[128] = {};
+        const ssize_t n = ::read(out[0], text, sizeof text - 1);
+        ::close(out[0]);
         int status = 0;
-        struct rusage usage {};
-        ::wait4(child, &status, 0, &usage);
-        return double(usage.ru_maxrss) / 1024.0; // MB
+        ::waitpid(child, &status, 0);
+        long hwm = 0;
+        long base = 0;
+        if (n <= 0 || std::sscanf(text, "%ld %ld", &hwm, &base) != 2)
+            return -1.0;
+        wholePeaks.push_back(double(hwm) / 1024.0);
+        return double(hwm - base) / 1024.0; // MB
     });
-    print("full scan, peak resident memory", peak, "MB");
-    std::printf("%-44s %.0f%% of the file (goal under 10%%)\n", "", 100.0 * peak.median / fileMb);
+    std::sort(wholePeaks.begin(), wholePeaks.end());
+    print("full scan, peak memory the scan adds", peak, "MB");
+    std::printf("%-44s %.1f%% of the file (goal under 10%%)\n", "", 100.0 * peak.median / fileMb);
+    print("full scan, peak of the whole process", {wholePeaks[wholePeaks.size() / 2], wholePeaks.front(), wholePeaks.back()},
+          "MB");
 
     // 3. Restructure against cp + sync of the same family.
     bool big = false;
-    const Stats rest = measure(Runs, [&] {
+    const auto [rest, copy] = measurePair(Runs, [&] {
         QElapsedTimer clock;
         clock.start();
         restructure(path, QStringLiteral("BLOCK SIZE"), big ? QStringLiteral("4096") : QStringLiteral("2048"));
         big = !big;
         return double(clock.nsecsElapsed()) / 1e9;
-    });
-    const Stats copy = measure(Runs, [&] {
+    }, [&] {
         QElapsedTimer clock;
         clock.start();
         for (const QString& suffix : {QStringLiteral("DB"), QStringLiteral("PX")}) {

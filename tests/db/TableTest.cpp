@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <zet/paradox/Recovery.h>
+
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace zet::db;
 using namespace zet::db::test;
 
 namespace {
+
+std::vector<std::string> steps;
+void recordStep(const char* step)
+{
+    steps.emplace_back(step);
+}
 
 class TableTest : public ::testing::Test {
 protected:
@@ -91,6 +103,47 @@ TEST_F(TableTest, ASecondCursorSeesPostsAtOnce)
     varConfig2.deleteRecord();
     EXPECT_EQ(varConfig.recordCount(), 1);
     EXPECT_EQ(varConfig.fieldByName(QStringLiteral("VarName")).asString(), QStringLiteral("X"));
+}
+
+// A post is on disk when it returns, and a power failure at any moment of
+// it leaves the old or the new table: the journal is synced before anything
+// is written in place, and every file written is synced before the journal
+// is retired.
+TEST_F(TableTest, APostIsSyncedInOrderBeforeItReturns)
+{
+    Table t;
+    openOn(t, tmp.path());
+    addVar(t, QStringLiteral("Boiler"), QStringLiteral("P1"), QStringLiteral("On-Line"));
+    steps.clear();
+    zet::paradox::setWriteObserver(recordStep);
+    addVar(t, QStringLiteral("Boiler"), QStringLiteral("P0"), QStringLiteral("On-Line"));
+    zet::paradox::setWriteObserver(nullptr);
+    const auto first = [&](std::initializer_list<std::string> names) {
+        const auto it = std::find_if(steps.begin(), steps.end(), [&](const std::string& s) {
+            return std::find(names.begin(), names.end(), s) != names.end();
+        });
+        return it - steps.begin();
+    };
+    const auto last = [&](std::initializer_list<std::string> names) {
+        const auto it = std::find_if(steps.rbegin(), steps.rend(), [&](const std::string& s) {
+            return std::find(names.begin(), names.end(), s) != names.end();
+        });
+        return steps.rend() - it - 1;
+    };
+    const auto end = std::ptrdiff_t(steps.size());
+    ASSERT_LT(first({"journal-sync"}), end);
+    EXPECT_LT(first({"journal"}), first({"journal-sync"}));
+    EXPECT_LT(first({"journal-sync"}), first({"db-extend", "db-block", "db-header", "px", "px-resize", "mb"}));
+    ASSERT_LT(first({"db-sync"}), end);
+    ASSERT_LT(first({"px-sync"}), end);
+    EXPECT_GT(first({"db-sync"}), last({"db-extend", "db-block", "db-header"}));
+    EXPECT_GT(first({"px-sync"}), last({"px", "px-resize"}));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "journal-retire");
+    // The journal file of the first post is written over: its name is on
+    // disk already.
+    EXPECT_EQ(first({"journal-folder-sync"}), end);
+    EXPECT_EQ(t.recordCount(), 2);
 }
 
 TEST_F(TableTest, FindKeyOnACompositeKeyAndNearest)

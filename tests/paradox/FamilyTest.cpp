@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace zet::paradox;
 using zet::test::TempFolder;
 
@@ -75,16 +77,34 @@ TEST(Family, CopyRenameDeleteCarryEveryCompanion)
 
 namespace {
 
-QString journalSeen;
-QByteArray journalBytes;
+QString swapSeen;
+QByteArray swapBytes;
 
-// Keeps a copy of the journal as it stands while a flush writes in place.
+void keepSwapRecord(const char* step)
+{
+    if (std::strcmp(step, "swap-done") == 0) {
+        QFile f(swapSeen);
+        if (f.open(QIODevice::ReadOnly))
+            swapBytes = f.readAll();
+    }
+}
+
+QString journalSeen;
+QString dataSeen;
+QByteArray journalBytes;
+QByteArray dataBytes;
+
+// Keeps a copy of the journal and of the .DB as they stand while a flush
+// writes in place (its blocks written, its header not yet).
 void keepJournal(const char* step)
 {
     if (std::strcmp(step, "db-header") == 0) {
         QFile f(journalSeen);
         if (f.open(QIODevice::ReadOnly))
             journalBytes = f.readAll();
+        QFile d(dataSeen);
+        if (d.open(QIODevice::ReadOnly))
+            dataBytes = d.readAll();
     }
 }
 
@@ -104,6 +124,7 @@ TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
             t->insert(records[size_t(i)]);
         t->flush(false);
         journalSeen = dir.file("Units.JNL");
+        dataSeen = path;
         setWriteObserver(keepJournal);
         for (int i = 20; i < 30; ++i)
             t->insert(records[size_t(i)]);
@@ -112,10 +133,17 @@ TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
     }
     ASSERT_FALSE(journalBytes.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
-    // As if the program had died after the journal was written.
+    // As if the power had failed after the flush was complete, before its
+    // journal was retired on disk: the flush stands.
     dir.write("Units.JNL", journalBytes);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 30);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
+    // As if the program had died in the middle of writing in place.
+    dir.write("Units.JNL", journalBytes);
+    dir.write("Units.DB", dataBytes);
     EXPECT_EQ(TableFile::open(path)->recordCount(), 20);
     EXPECT_FALSE(QFileInfo::exists(dir.file("Units.JNL")));
+    EXPECT_TRUE(verifyTable(path).ok);
 
     dir.write("Units.JNL", journalBytes);
     deleteFamily(path);
@@ -128,4 +156,39 @@ TEST(Family, JournalRollsBackItsFlushButNotANewTableOfTheName)
     }
     EXPECT_EQ(TableFile::open(path)->recordCount(), 30);
     EXPECT_TRUE(verifyTable(path).ok);
+}
+
+// The record of a finished swap is removed without a sync: when a power
+// failure brings it back, the next open finishes the swap again and finds
+// nothing left to do.
+TEST(Family, ASwapRecordThatComesBackChangesNothing)
+{
+    TempFolder dir;
+    const TableDef def = zet::test::analyserStyleTable(7, 2048, 1);
+    const QString path = dir.file("Units.DB");
+    {
+        auto t = TableFile::create(path, def);
+        for (const auto& r : zet::test::analyserStyleRecords(def, 40))
+            t->insert(r);
+        t->flush(true);
+    }
+    swapSeen = dir.file("Units.SWAP");
+    setWriteObserver(keepSwapRecord);
+    restructure(path, QStringLiteral("BLOCK SIZE"), QStringLiteral("4096"));
+    setWriteObserver(nullptr);
+    ASSERT_TRUE(swapBytes.contains("drop"));
+    auto files = [&] {
+        std::map<QString, QByteArray> out;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+            QFile f(dir.file(name));
+            if (f.open(QIODevice::ReadOnly))
+                out[name] = f.readAll();
+        }
+        return out;
+    };
+    const auto after = files();
+    dir.write("Units.SWAP", swapBytes);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 40);
+    EXPECT_EQ(files(), after);
+    EXPECT_EQ(readProperties(path).blockSize, 4096);
 }

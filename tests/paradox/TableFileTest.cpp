@@ -256,6 +256,35 @@ TEST(TableFile, ReadOnlyReloadAndAutoIncrement)
     EXPECT_EQ(TableFile::open(dir.file("Log.DB"))->insert({std::monostate{}, QStringLiteral("four")}), 3);
 }
 
+// Unchanged blocks are read from the file as they are used. A block that
+// another writer has relinked since the table was opened is not read as if
+// it were the old one: the table is read again, and reloadIfChanged says so.
+TEST(TableFile, ABlockChangedUnderAReaderIsReadAgain)
+{
+    TempFolder dir;
+    const QString path = dir.file("Pairs.DB");
+    {
+        auto t = TableFile::create(path, keyedPair());
+        for (int i = 0; i < 60; ++i)
+            t->insert(pairRecord(QStringLiteral("B"), i));
+        t->flush(true);
+    }
+    auto reader = TableFile::open(path, TableFile::Mode::ReadOnly);
+    EXPECT_EQ(reader->read(0), pairRecord(QStringLiteral("B"), 0));
+    {
+        // Rows before every other split the first block again and again.
+        auto writer = TableFile::open(path);
+        for (int i = 0; i < 60; ++i)
+            writer->insert(pairRecord(QStringLiteral("A"), i));
+        writer->flush(true);
+    }
+    EXPECT_EQ(reader->read(6), pairRecord(QStringLiteral("A"), 6));
+    EXPECT_TRUE(reader->reloadIfChanged());
+    EXPECT_FALSE(reader->reloadIfChanged());
+    EXPECT_EQ(reader->recordCount(), 120);
+    EXPECT_EQ(reader->findKey({QStringLiteral("B"), std::int64_t(59)}), 119);
+}
+
 TEST(TableFile, CreateRefusesBadDefinitions)
 {
     TempFolder dir;

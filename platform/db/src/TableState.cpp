@@ -140,6 +140,7 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     }
     lock->unlockIo();
     state->lock_ = std::move(lock);
+    state->installReadLock();
     openStates()[key] = state;
     return state;
 }
@@ -166,10 +167,30 @@ std::shared_ptr<TableLock> TableState::lockExclusively(const QString& dbPath)
 
 TableState::~TableState()
 {
+    // The file removes its idle journal as it closes: under the write lock,
+    // so that the journal is no other program's, written for a flush under way.
+    if (file_ && lock_) {
+        if (lock_->lockWrite(1000)) {
+            file_.reset();
+            lock_->unlockIo();
+        } else {
+            file_->keepJournalOnClose();
+        }
+    }
     auto& states = openStates();
     auto it = states.find(key_);
     if (it != states.end() && it->second.expired())
         states.erase(it);
+}
+
+void TableState::installReadLock()
+{
+    file_->setReadLock(
+        [this] { return writing_ || lock_->lockRead(WriteLockTimeoutMs); },
+        [this] {
+            if (!writing_)
+                lock_->unlockIo();
+        });
 }
 
 void TableState::detach(Table* t)
@@ -225,10 +246,12 @@ TableState::Write::Write(TableState& state) : s_(state)
     if (!s_.lock_->lockWrite(WriteLockTimeoutMs))
         throw TableBusyError(
             QStringLiteral("The table %1 is being changed by another program; try again.").arg(s_.path_));
+    s_.writing_ = true;
     try {
         if (s_.file_->reloadIfChanged())
             s_.changed(nullptr);
     } catch (const paradox::ParadoxError& e) {
+        s_.writing_ = false;
         s_.lock_->unlockIo();
         throw DbError(e.message());
     }
@@ -236,8 +259,10 @@ TableState::Write::Write(TableState& state) : s_(state)
 
 void TableState::Write::commit()
 {
+    // Every post is on disk when it returns: the journal, then the files,
+    // each synced before the next step.
     try {
-        s_.file_->flush(false);
+        s_.file_->flush(true);
     } catch (const paradox::ParadoxError& e) {
         throw DbError(e.message());
     }
@@ -248,12 +273,15 @@ TableState::Write::~Write()
 {
     if (!committed_ && s_.file_->hasPendingChanges()) {
         try {
+            // the write lock is held: the old object may remove the idle journal
             s_.file_ = paradox::TableFile::open(s_.path_);
+            s_.installReadLock();
         } catch (...) {
             // the old object stays; its next flush writes what it holds
         }
         s_.changed(nullptr);
     }
+    s_.writing_ = false;
     s_.lock_->unlockIo();
 }
 

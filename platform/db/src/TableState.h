@@ -50,7 +50,7 @@ public:
     // The same, but at most once every few milliseconds: cheap enough for
     // every search and walk.
     void takeInChanges();
-    // Writes the posted changes and fsyncs them.
+    // Writes what is not yet on disk (a post is synced by its commit already).
     void flushToDisk();
 
     void attach(Table* t) { cursors_.push_back(t); }
@@ -59,8 +59,8 @@ public:
     void changed(Table* origin);
 
     // A change made under the write lock: the file is reloaded first when
-    // another program changed it, and commit() writes it out before the lock
-    // goes. Without commit() (the change failed) pending changes are dropped
+    // another program changed it, and commit() writes it out and syncs it
+    // before the lock goes. Without commit() (the change failed) pending changes are dropped
     // by re-reading the file.
     class Write {
     public:
@@ -83,6 +83,10 @@ private:
     std::uint64_t generation_ = 1;
     QElapsedTimer lastCheck_;
     std::vector<Table*> cursors_;
+    bool writing_ = false; // a Write holds the write lock
+    // Has the file take the read lock around its reads of blocks (not while
+    // a Write holds the write lock).
+    void installReadLock();
 };
 
 } // namespace zet::db

@@ -197,7 +197,8 @@ void BlobFile::sync()
 {
     if (!file_)
         return;
-    ::fsync(file_->handle());
+    file_->flush();
+    ::fdatasync(file_->handle());
 }
 
 } // namespace zet::paradox

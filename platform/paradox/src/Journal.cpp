@@ -12,8 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <zlib.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,7 +28,7 @@ using namespace format;
 
 namespace {
 
-constexpr char Magic[8] = {'Z', 'E', 'T', 'J', 'N', 'L', '\x01', '\0'};
+constexpr char Magic[8] = {'Z', 'E', 'T', 'J', 'N', 'L', '\x02', '\0'};
 constexpr char EndMagic[8] = {'Z', 'E', 'T', 'J', 'E', 'N', 'D', '\x01'};
 const QByteArray SwapMagic = QByteArrayLiteral("ZETSWAP1");
 
@@ -95,20 +99,20 @@ void observeWrite(const char* step)
 
 std::uint32_t crc32(const QByteArray& data)
 {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char ch : data)
-        c = table[(c ^ std::uint8_t(ch)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return crc32(data.constData(), data.size());
+}
+
+std::uint32_t crc32(const char* data, qint64 size)
+{
+    // zlib's CRC-32 is the IEEE one
+    uLong c = ::crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt n = uInt(std::min<qint64>(size, 1 << 30));
+        c = ::crc32(c, reinterpret_cast<const Bytef*>(data), n);
+        data += n;
+        size -= n;
+    }
+    return std::uint32_t(c);
 }
 
 void syncPath(const QString& path)
@@ -145,19 +149,25 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
     QByteArray out(Magic, 8);
     std::uint32_t entries = 0;
     QByteArray body;
-    for (const JournalFile& f : files) {
-        body.append(char(f.code));
-        body.append(char(f.existed ? 0 : 1));
-        putLe64(body, quint64(f.size));
-        putLe32To(body, 0);
+    auto entry = [&](JournalFile::Code code, int kind, qint64 offset, const QByteArray& bytes) {
+        body.append(char(code));
+        body.append(char(kind));
+        putLe64(body, quint64(offset));
+        putLe32To(body, std::uint32_t(bytes.size()));
+        body.append(bytes);
         ++entries;
-        for (const auto& [offset, bytes] : f.saved) {
-            body.append(char(f.code));
-            body.append(char(2));
-            putLe64(body, quint64(offset));
-            putLe32To(body, std::uint32_t(bytes.size()));
-            body.append(bytes);
-            ++entries;
+    };
+    for (const JournalFile& f : files) {
+        entry(f.code, f.existed ? 0 : 1, f.size, {});
+        if (f.newSize >= 0)
+            entry(f.code, 3, f.newSize, {});
+        for (const auto& [offset, bytes] : f.saved)
+            entry(f.code, 2, offset, bytes);
+        for (const JournalFile::Written& w : f.written) {
+            QByteArray check;
+            putLe32To(check, std::uint32_t(w.length));
+            putLe32To(check, w.crc);
+            entry(f.code, 4, w.offset, check);
         }
     }
     putLe32To(out, entries);
@@ -167,48 +177,80 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
 
     const QString path = journalPath(dbPath);
     observeWrite("journal");
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // An idle journal file is written over: its name is on disk already, so
+    // only its data needs syncing. A new one needs the folder synced too.
+    const QByteArray name = QFile::encodeName(path);
+    bool created = true;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    }
     if (fd < 0)
         throwTableError(dbPath, QStringLiteral("its change journal \"%1\" cannot be created")
                                     .arg(QDir::toNativeSeparators(path)));
     try {
         writeAll(fd, out.constData(), out.size(), 0, path);
+        if (sync)
+            observeWrite("journal-sync");
+        if (sync && ::fdatasync(fd) != 0)
+            throwTableError(dbPath, QStringLiteral("its change journal cannot be written to disk"));
     } catch (...) {
         ::close(fd);
-        ::unlink(QFile::encodeName(path).constData());
+        ::unlink(name.constData());
         throw;
     }
-    if (sync)
-        ::fdatasync(fd); // the data and the length, no other metadata
     ::close(fd);
-    if (sync)
+    if (sync && created) {
+        observeWrite("journal-folder-sync");
         syncFolderOf(path);
+    }
 }
 
-void removeJournal(const QString& dbPath, bool sync)
+void retireJournal(const QString& dbPath)
 {
     const QString path = journalPath(dbPath);
-    observeWrite("journal-remove");
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && QFileInfo::exists(path))
+    observeWrite("journal-retire");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    const char zero[8] = {};
+    const bool ok = fd >= 0 && ::pwrite(fd, zero, 8, 0) == 8;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok && ::unlink(QFile::encodeName(path).constData()) != 0 && QFileInfo::exists(path))
         throwTableError(dbPath, QStringLiteral("its change journal cannot be removed"));
-    if (sync)
-        syncFolderOf(path);
+}
+
+bool journalActive(const QString& dbPath)
+{
+    const QString path = journalPath(dbPath);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[8] = {};
+    const bool active = ::pread(fd, head, 8, 0) == 8 && std::memcmp(head, Magic, 8) == 0;
+    ::close(fd);
+    return active;
+}
+
+void removeIdleJournal(const QString& dbPath)
+{
+    const QString path = journalPath(dbPath);
+    if (QFileInfo::exists(path) && !journalActive(dbPath))
+        ::unlink(QFile::encodeName(path).constData());
 }
 
 bool rollBackJournal(const QString& dbPath)
 {
     const QString path = journalPath(dbPath);
     QFile f(path);
-    if (!f.exists())
+    if (!f.exists() || !journalActive(dbPath))
         return false;
     if (!f.open(QIODevice::ReadOnly))
         throwTableError(dbPath, QStringLiteral("its change journal cannot be read"));
     const QByteArray bytes = f.readAll();
     f.close();
-    const qsizetype n = bytes.size();
-    bool complete = n >= 8 + 4 + 4 + 8 && std::memcmp(bytes.constData(), Magic, 8) == 0 &&
-                    std::memcmp(bytes.constData() + n - 8, EndMagic, 8) == 0 &&
-                    le32(bytes.constData() + n - 12) == crc32(bytes.left(n - 12));
+    // The journal runs from the magic to its trailer; an idle file written
+    // over may hold older bytes beyond.
     struct Entry {
         JournalFile::Code code;
         int kind;
@@ -216,13 +258,14 @@ bool rollBackJournal(const QString& dbPath)
         QByteArray data;
     };
     std::vector<Entry> entries;
+    const qsizetype n = bytes.size();
+    bool complete = n >= 12;
+    qsizetype pos = 12;
     if (complete) {
         const char* p = bytes.constData();
-        const qsizetype end = n - 12;
-        qsizetype pos = 12;
         const std::uint32_t count = le32(p + 8);
         for (std::uint32_t i = 0; i < count && complete; ++i) {
-            if (pos + 14 > end) {
+            if (pos + 14 > n) {
                 complete = false;
                 break;
             }
@@ -232,7 +275,8 @@ bool rollBackJournal(const QString& dbPath)
             e.offset = qint64(quint64(le32(p + pos + 2)) | quint64(le32(p + pos + 6)) << 32);
             const std::uint32_t len = le32(p + pos + 10);
             pos += 14;
-            if (e.code > JournalFile::Blob || e.kind > 2 || e.offset < 0 || len > quint64(end - pos)) {
+            if (e.code > JournalFile::Blob || e.kind > 4 || e.offset < 0 || len > quint64(n - pos) ||
+                (e.kind == 4 && len != 8)) {
                 complete = false;
                 break;
             }
@@ -240,22 +284,61 @@ bool rollBackJournal(const QString& dbPath)
             pos += len;
             entries.push_back(std::move(e));
         }
-        complete = complete && pos == end;
+        complete = complete && pos + 12 <= n && le32(p + pos) == crc32(bytes.left(pos)) &&
+                   std::memcmp(p + pos + 4, EndMagic, 8) == 0;
     }
+    auto fileOf = [&](int code) { return fileFor(dbPath, JournalFile::Code(code)); };
+    bool finished = complete;
     if (complete) {
+        // A flush whose every write is in the files went through: its
+        // journal only came back because its retirement was not on disk.
+        for (int code = JournalFile::Data; code <= JournalFile::Blob && finished; ++code) {
+            bool checked = false;
+            QFile file(fileOf(code));
+            const bool open = file.open(QIODevice::ReadOnly);
+            for (const Entry& e : entries) {
+                if (e.code != code || (e.kind != 3 && e.kind != 4))
+                    continue;
+                checked = true;
+                if (!open) {
+                    finished = false;
+                    break;
+                }
+                if (e.kind == 3) {
+                    finished = file.size() == e.offset;
+                } else {
+                    const qint64 len = le32(e.data.constData());
+                    finished = file.seek(e.offset) && [&] {
+                        const QByteArray now = file.read(len);
+                        return now.size() == len && crc32(now) == le32(e.data.constData() + 4);
+                    }();
+                }
+                if (!finished)
+                    break;
+            }
+            // A journal with no checks (an older layout) is always rolled back.
+            if (!checked && code == JournalFile::Data)
+                finished = false;
+        }
+    }
+    if (complete && !finished) {
         // The flush may have written any part of its changes: put back every
         // saved byte, then each file's old length.
+        bool removed = false;
         for (int code = JournalFile::Data; code <= JournalFile::Blob; ++code) {
             const Entry* size = nullptr;
             for (const Entry& e : entries)
-                if (e.code == code && e.kind != 2)
+                if (e.code == code && e.kind <= 1)
                     size = &e;
             if (!size)
                 continue;
-            const QString file = fileFor(dbPath, JournalFile::Code(code));
+            const QString file = fileOf(code);
             if (size->kind == 1) {
-                if (QFileInfo::exists(file) && !QFile::remove(file))
-                    throwTableError(file, QStringLiteral("an unfinished change cannot be undone"));
+                if (QFileInfo::exists(file)) {
+                    if (!QFile::remove(file))
+                        throwTableError(file, QStringLiteral("an unfinished change cannot be undone"));
+                    removed = true;
+                }
                 continue;
             }
             const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -275,6 +358,9 @@ bool rollBackJournal(const QString& dbPath)
             ::fsync(fd);
             ::close(fd);
         }
+        // A file the flush had created goes before its journal does.
+        if (removed)
+            syncFolderOf(path);
     }
     if (::unlink(QFile::encodeName(path).constData()) != 0)
         throwTableError(dbPath, QStringLiteral("its change journal cannot be removed"));
@@ -286,7 +372,8 @@ bool rollBackJournal(const QString& dbPath)
 
 namespace {
 
-void writeSwapRecord(const QString& dbPath, const QByteArray& text)
+// With sync the record is on disk (its data and its name) when this returns.
+void writeSwapRecord(const QString& dbPath, const QByteArray& text, bool sync)
 {
     const QString record = swapRecordPath(dbPath);
     const QString temp = record + QStringLiteral(".new");
@@ -294,7 +381,7 @@ void writeSwapRecord(const QString& dbPath, const QByteArray& text)
     {
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() || !f.flush() ||
-            ::fsync(f.handle()) != 0) {
+            (sync && ::fdatasync(f.handle()) != 0)) {
             f.remove();
             throwTableError(dbPath, QStringLiteral("the new files cannot be put in place (%1)").arg(f.errorString()));
         }
@@ -303,14 +390,18 @@ void writeSwapRecord(const QString& dbPath, const QByteArray& text)
         QFile::remove(temp);
         throwTableError(dbPath, QStringLiteral("the new files cannot be put in place"));
     }
-    syncFolderOf(record);
+    if (sync)
+        syncFolderOf(record);
 }
 
 } // namespace
 
 void beginSwap(const QString& dbPath, const QString& tempDb)
 {
-    writeSwapRecord(dbPath, SwapMagic + "\nbuild\t" + QFileInfo(tempDb).fileName().toUtf8() + "\nend\n");
+    // Not synced: it only lets the next open clear away a half-written
+    // family; lost in a power failure, that family stays as litter beside
+    // the table, which is untouched.
+    writeSwapRecord(dbPath, SwapMagic + "\nbuild\t" + QFileInfo(tempDb).fileName().toUtf8() + "\nend\n", false);
 }
 
 void abandonSwap(const QString& dbPath)
@@ -329,7 +420,7 @@ void decideSwap(const QString& dbPath, const SwapPlan& plan)
     if (!plan.dropBase.isEmpty())
         text += "drop\t" + name(plan.dropBase) + '\n';
     text += "end\n";
-    writeSwapRecord(dbPath, text);
+    writeSwapRecord(dbPath, text, true);
 }
 
 bool finishSwap(const QString& dbPath)
@@ -405,7 +496,10 @@ bool finishSwap(const QString& dbPath)
         if (!rename(from, to))
             throwTableError(from, QStringLiteral("the old file cannot be moved aside"));
     }
-    syncFolderOf(record);
+    // A kept old family (a rebuild's backup) is parked on disk before the
+    // new one takes its names; one that is dropped needs no such order.
+    if (plan.dropBase.isEmpty())
+        syncFolderOf(record);
     for (const auto& [from, to] : plan.move) {
         if (!exists(from))
             continue;
@@ -413,8 +507,11 @@ bool finishSwap(const QString& dbPath)
         if (!rename(from, to))
             throwTableError(to, QStringLiteral("the new file cannot be put in place"));
     }
-    syncFolderOf(record);
+    // The old family is removed only once the new one holds the names on
+    // disk. Without a removal no sync is needed here: the record, on disk
+    // since the decision, has the next open finish what a power failure undid.
     if (!plan.dropBase.isEmpty()) {
+        syncFolderOf(record);
         for (const auto& [from, to] : plan.park) {
             if (exists(to)) {
                 observeWrite("swap-drop");
@@ -423,8 +520,9 @@ bool finishSwap(const QString& dbPath)
         }
     }
     observeWrite("swap-done");
+    // Not synced: a record that comes back is finished again, which finds
+    // nothing left to do.
     QFile::remove(record);
-    syncFolderOf(record);
     return true;
 }
 
@@ -435,7 +533,7 @@ bool swapPending(const QString& dbPath)
 
 bool needsRecovery(const QString& dbPath)
 {
-    return QFileInfo::exists(swapRecordPath(dbPath)) || QFileInfo::exists(journalPath(dbPath));
+    return QFileInfo::exists(swapRecordPath(dbPath)) || journalActive(dbPath);
 }
 
 void recoverTable(const QString& dbPath)

@@ -3,31 +3,50 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace zet::paradox {
 
 // The rollback journal of one flush: what the files of the family held
-// before the flush wrote them (layout in FORMAT.md).
+// before the flush wrote them, and a check of what the flush writes, so that
+// a journal whose flush went through is told from one that was cut short
+// (layout in FORMAT.md).
 struct JournalFile {
     enum Code : char { Data = 0, Index = 1, Blob = 2 };
+    struct Written {
+        qint64 offset;
+        qint64 length;
+        std::uint32_t crc; // CRC-32 of the bytes the flush writes there
+    };
     Code code = Data;
     bool existed = true;
-    qint64 size = 0; // length before the flush
+    qint64 size = 0;     // length before the flush
+    qint64 newSize = -1; // length after it
     std::vector<std::pair<qint64, QByteArray>> saved; // offset, original bytes
+    std::vector<Written> written;
 };
 
 QString journalPath(const QString& dbPath);
 QString swapRecordPath(const QString& dbPath);
 
-// Writes the journal beside the table; with sync it is on disk (file and
-// folder) before this returns.
+// Writes the journal beside the table in one write, over an idle journal
+// file when there is one; with sync it is on disk (its data, and the folder
+// when the file was new) before this returns.
 void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, bool sync);
-// Removes the journal: the flush is complete. With sync the removal is on disk.
-void removeJournal(const QString& dbPath, bool sync);
-// Restores what a complete journal saved and removes it; a journal that was
-// not completely written is only removed (nothing was changed yet). False
-// when there is no journal.
+// Marks the journal idle once its flush is on disk. Not synced: a journal
+// that comes back after a power failure is seen to describe a flush that is
+// wholly in the files, and is dropped.
+void retireJournal(const QString& dbPath);
+// Removes an idle journal file (one that describes no flush).
+void removeIdleJournal(const QString& dbPath);
+// True when a journal beside the table describes a flush (complete or not).
+bool journalActive(const QString& dbPath);
+// Settles an active journal and removes it: a flush that is wholly in the
+// files is kept, any other is rolled back (every saved byte put back, every
+// file cut to its old length); a journal that was not completely written is
+// only removed (nothing was changed yet). False when there is no active
+// journal.
 bool rollBackJournal(const QString& dbPath);
 
 // A swap of families: parks the old family under another base name (kept as
@@ -52,5 +71,6 @@ void syncFolderOf(const QString& path);
 void syncPath(const QString& path);
 void observeWrite(const char* step);
 std::uint32_t crc32(const QByteArray& data);
+std::uint32_t crc32(const char* data, qint64 size);
 
 } // namespace zet::paradox

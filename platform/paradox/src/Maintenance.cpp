@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -65,9 +66,9 @@ void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs,
     const QString db = findTableFile(dbPath);
     const QStringList olds = familyFiles(db);
     const QStringList news = familyFiles(tempDb);
-    for (const QString& n : news)
-        syncPath(n);
-    syncFolderOf(db);
+    // The new files were synced as they were written; their names go to
+    // disk with the decision's (a decision whose new files are not there is
+    // not followed: the old family stays).
     const QString parkedDb = keepAs.isEmpty() ? freeSibling(db, QStringLiteral("_old"), false) : keepAs;
     const QFileInfo parked(parkedDb);
     const QFileInfo target(db);
@@ -138,7 +139,10 @@ void loadTolerant(Loaded& l, const QString& path)
             if (n == 0)
                 return;
             TableFileImpl::Block b;
-            b.data = QByteArray(recs, qsizetype(n) * t.recordSize);
+            // A view into the file's bytes, which the caller holds.
+            b.data = QByteArray::fromRawData(recs, qsizetype(n) * t.recordSize);
+            b.records = n;
+            b.firstKey = QByteArray(recs, t.keySize);
             b.number = std::uint16_t(number);
             b.diskNext = std::uint16_t(next);
             b.diskPrev = std::uint16_t(prev);
@@ -273,9 +277,17 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
     QFile out(dbPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throwTableError(dbPath, QStringLiteral("the file cannot be created (%1)").arg(out.errorString()));
+    qint64 queued = 0; // bytes handed to the disk ahead of the final sync
     auto put = [&](const char* data, qint64 size) {
         if (out.write(data, size) != size)
             throwTableError(dbPath, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
+        // Start writing what is complete to disk while the rest is built,
+        // so the sync at the end waits for little more than the tail.
+        const qint64 end = out.pos();
+        if (end - queued >= 4 * 1024 * 1024) {
+            ::sync_file_range(out.handle(), off_t(queued), off_t(end - queued), SYNC_FILE_RANGE_WRITE);
+            queued = end;
+        }
     };
     put(QByteArray(h.headerSize, '\0').constData(), h.headerSize);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,46 +54,63 @@ Header indexHeader(const Header& table)
 
 QByteArray buildPrimaryIndex(const Header& table, const std::vector<IndexEntry>& leaves)
 {
+    std::vector<IndexLeaf> views;
+    views.reserve(leaves.size());
+    for (const IndexEntry& e : leaves)
+        views.push_back(IndexLeaf{e.key.constData(), e.block, e.records});
+    return buildPrimaryIndex(table, views);
+}
+
+QByteArray buildPrimaryIndex(const Header& table, const std::vector<IndexLeaf>& leaves)
+{
     Header h = indexHeader(table);
     const int entrySize = h.recordSize;
     const int perBlock = std::max(2, (h.blockSize - BlockHeaderSize) / entrySize);
+    // Room for the header, which is written once the levels are known.
     QByteArray body;
+    body.reserve(h.headerSize + qsizetype(leaves.size() / size_t(perBlock) + 4) * h.blockSize * 2);
+    body.resize(h.headerSize);
     int blocks = 0;
     int rootEntries = 0;
-    std::vector<IndexEntry> level = leaves;
+    std::vector<IndexLeaf> upper;
+    std::vector<IndexLeaf> next;
+    const std::vector<IndexLeaf>* level = &leaves;
     int levels = 0;
-    while (!level.empty()) {
+    while (!level->empty()) {
         ++levels;
-        std::vector<IndexEntry> upper;
-        const int n = int(level.size());
+        upper.clear();
+        const int n = int(level->size());
         const int levelBlocks = (n + perBlock - 1) / perBlock;
         const int firstHere = blocks + 1;
         for (int k = 0; k < levelBlocks; ++k) {
             const int number = firstHere + k;
             const int from = k * perBlock;
             const int to = std::min(n, from + perBlock);
-            QByteArray blk(h.blockSize, '\0');
-            char* p = blk.data();
+            const qsizetype at = body.size();
+            body.resize(at + h.blockSize);
+            char* p = body.data() + at;
+            std::memset(p, 0, size_t(h.blockSize));
             putLe16(p, k + 1 < levelBlocks ? number + 1 : 0);
             putLe16(p + 2, k > 0 ? number - 1 : 0);
             putLe16(p + 4, std::uint32_t(std::uint16_t(std::int16_t((to - from - 1) * entrySize))));
             int sum = 0;
             for (int e = from; e < to; ++e) {
+                const IndexLeaf& leaf = (*level)[size_t(e)];
                 char* q = p + BlockHeaderSize + (e - from) * entrySize;
-                std::memcpy(q, level[size_t(e)].key.constData(), size_t(entrySize - 6));
-                putShort(q + entrySize - 6, level[size_t(e)].block);
-                putShort(q + entrySize - 4, std::min(level[size_t(e)].records, 32767));
+                std::memcpy(q, leaf.key, size_t(entrySize - 6));
+                putShort(q + entrySize - 6, leaf.block);
+                putShort(q + entrySize - 4, std::min(leaf.records, 32767));
                 putShort(q + entrySize - 2, 0);
-                sum += level[size_t(e)].records;
+                sum += leaf.records;
             }
             rootEntries = to - from;
-            body += blk;
-            upper.push_back(IndexEntry{level[size_t(from)].key, number, sum});
+            upper.push_back(IndexLeaf{(*level)[size_t(from)].key, number, sum});
         }
         blocks += levelBlocks;
         if (levelBlocks == 1)
             break;
-        level = std::move(upper);
+        next.swap(upper);
+        level = &next;
     }
     // The header's chain is the root level: readers walk it from there down.
     h.recordCount = std::uint32_t(blocks > 0 ? rootEntries : 0);
@@ -102,7 +120,9 @@ QByteArray buildPrimaryIndex(const Header& table, const std::vector<IndexEntry>&
     h.lastBlock = blocks;
     h.indexRoot = blocks;
     h.indexLevels = levels;
-    return buildHeader(h) + body;
+    const QByteArray head = buildHeader(h);
+    std::memcpy(body.data(), head.constData(), size_t(std::min(head.size(), qsizetype(h.headerSize))));
+    return body;
 }
 
 std::vector<IndexEntry> readPrimaryIndex(const QByteArray& bytes, const Header& table, const QString& file)

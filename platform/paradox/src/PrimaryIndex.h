@@ -20,6 +20,13 @@ struct IndexEntry {
 // Builds the .PX file for a table whose data blocks, in key order, start
 // with the given keys. Levels are added until the top fits one block.
 QByteArray buildPrimaryIndex(const format::Header& table, const std::vector<IndexEntry>& leaves);
+// The same from keys held elsewhere (each key is the key size long).
+struct IndexLeaf {
+    const char* key;
+    int block;
+    int records;
+};
+QByteArray buildPrimaryIndex(const format::Header& table, const std::vector<IndexLeaf>& leaves);
 
 // Reads the level-1 entries (those pointing to data blocks) in key order.
 // Throws ParadoxError when the index file is damaged.

@@ -7,10 +7,38 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstring>
 
 namespace zet::paradox {
+
+namespace {
+
+// Runs a read of the table. Unchanged blocks are read from the file when
+// they are used; when another program has changed the file since it was
+// loaded, the table is loaded again and the read runs once more on it.
+template <class F> auto current(TableFileImpl& d, const TableFile& t, F&& read)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return read();
+        } catch (const ChangedUnderneath& e) {
+            if (attempt > 0 || t.hasPendingChanges())
+                throw ParadoxError(e.message());
+            if (d.takeReadLock && !d.takeReadLock())
+                throwTableError(d.path, QStringLiteral("another program is changing it; try again"));
+            const auto release = qScopeGuard([&] {
+                if (d.releaseReadLock)
+                    d.releaseReadLock();
+            });
+            d.load(d.path, d.mode);
+            d.reloadedUnseen = true;
+        }
+    }
+}
+
+} // namespace
 
 TableFile::TableFile(std::unique_ptr<TableFileImpl> impl) : d(std::move(impl)) {}
 TableFile::~TableFile() = default;
@@ -24,6 +52,7 @@ std::unique_ptr<TableFile> TableFile::create(const QString& path, const TableDef
 {
     TableFileImpl::writeNew(path, def, tableName);
     auto t = open(path);
+    t->d->unsynced = true; // its files go to disk with the first flush to disk
     if (def.keyFieldCount > 0) {
         t->d->indexDirty = true;
         t->flush(false);
@@ -77,11 +106,13 @@ int TableFile::recordCount() const
 
 Record TableFile::read(int position) const
 {
-    if (position < 0 || position >= d->count)
-        throwTableError(
-            d->path,
-            QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
-    return d->decodeRecord(d->recordAt(position));
+    return current(*d, *this, [&] {
+        if (position < 0 || position >= d->count)
+            throwTableError(
+                d->path,
+                QStringLiteral("there is no record %1 (the table holds %2)").arg(position + 1).arg(d->count));
+        return d->decodeRecord(d->recordAt(position));
+    });
 }
 
 int TableFile::insert(const Record& r, int position)
@@ -135,9 +166,9 @@ void TableFile::update(int position, const Record& r)
     d->storeBlobs(r, rec.data(), old.constData());
     if (sameKey) {
         const auto [b, o] = d->counts.locate(position);
-        auto& blk = d->chain[size_t(b)];
-        std::memcpy(blk.data.data() + qsizetype(o) * d->recordSize, rec.constData(), size_t(d->recordSize));
-        blk.dirty = true;
+        std::memcpy(d->holdBlock(size_t(b)).data() + qsizetype(o) * d->recordSize, rec.constData(),
+                    size_t(d->recordSize));
+        d->blockChanged(size_t(b));
         d->headerDirty = true;
         if (o == 0)
             d->indexDirty = true;
@@ -172,17 +203,19 @@ std::optional<int> TableFile::findKey(const Record& keyValues) const
 {
     int len = 0;
     const QByteArray key = d->encodeKey(keyValues, len);
-    const int at = d->lowerBound(key.constData(), len);
-    if (at < d->count && std::memcmp(d->recordAt(at), key.constData(), size_t(len)) == 0)
-        return at;
-    return std::nullopt;
+    return current(*d, *this, [&]() -> std::optional<int> {
+        const int at = d->lowerBound(key.constData(), len);
+        if (at < d->count && std::memcmp(d->recordAt(at), key.constData(), size_t(len)) == 0)
+            return at;
+        return std::nullopt;
+    });
 }
 
 int TableFile::findNearest(const Record& keyValues) const
 {
     int len = 0;
     const QByteArray key = d->encodeKey(keyValues, len);
-    return d->lowerBound(key.constData(), len);
+    return current(*d, *this, [&] { return d->lowerBound(key.constData(), len); });
 }
 
 void TableFile::flush(bool toDisk)
@@ -205,8 +238,23 @@ std::uint32_t TableFile::changeCount() const
     return d->changes;
 }
 
+void TableFile::setReadLock(std::function<bool()> take, std::function<void()> release)
+{
+    d->takeReadLock = std::move(take);
+    d->releaseReadLock = std::move(release);
+}
+
+void TableFile::keepJournalOnClose()
+{
+    d->keepJournal = true;
+}
+
 bool TableFile::reloadIfChanged()
 {
+    if (d->reloadedUnseen) {
+        d->reloadedUnseen = false;
+        return true;
+    }
     if (needsRecovery(d->path)) {
         d->load(d->path, d->mode);
         return true;

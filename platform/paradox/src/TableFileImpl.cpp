@@ -117,6 +117,13 @@ void setupLayout(TableFileImpl& t)
 void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const ChainVisitor& take,
                const QString& file, std::vector<LoadProblem>* problems)
 {
+    const BlockReader read = [&](qint64 offset, qint64) { return bytes.constData() + offset; };
+    walkChain(h, bytes.size(), read, recordSize, take, file, problems);
+}
+
+void walkChain(const Header& h, qint64 fileSize, const BlockReader& read, int recordSize,
+               const ChainVisitor& take, const QString& file, std::vector<LoadProblem>* problems)
+{
     auto fault = [&](const QString& what) {
         if (!problems)
             throwCorrupt(file, what);
@@ -127,7 +134,7 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const C
     // header counts them: only blocks that are really read must be there.
     auto roomOf = [&](int b) {
         const qint64 start = h.headerSize + qint64(b - 1) * h.blockSize;
-        const qint64 room = std::min<qint64>(h.blockSize, bytes.size() - start) - BlockHeaderSize;
+        const qint64 room = std::min<qint64>(h.blockSize, fileSize - start) - BlockHeaderSize;
         return room < 0 ? -1 : int(std::min<qint64>(perBlock, room / recordSize));
     };
     std::vector<char> visited(size_t(h.fileBlocks) + 1, 0);
@@ -158,7 +165,8 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const C
             broken = true;
             break;
         }
-        const char* p = bytes.constData() + h.headerSize + qint64(b - 1) * h.blockSize;
+        const qint64 start = h.headerSize + qint64(b - 1) * h.blockSize;
+        const char* p = read(start, std::min<qint64>(h.blockSize, fileSize - start));
         const int next = le16(p);
         const int back = le16(p + 2);
         const int ads = std::int16_t(le16(p + 4));
@@ -195,7 +203,8 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const C
             const int room = roomOf(n);
             if (visited[size_t(n)] || room < 0)
                 continue;
-            const char* p = bytes.constData() + h.headerSize + qint64(n - 1) * h.blockSize;
+            const qint64 start = h.headerSize + qint64(n - 1) * h.blockSize;
+            const char* p = read(start, std::min<qint64>(h.blockSize, fileSize - start));
             const int ads = std::int16_t(le16(p + 4));
             if (ads >= 0 && ads % recordSize == 0 && ads / recordSize + 1 <= perBlock) {
                 const int count = std::min(room, ads / recordSize + 1);
@@ -208,43 +217,6 @@ void walkChain(const Header& h, const QByteArray& bytes, int recordSize, const C
         fault(QStringLiteral("the header counts %1 records but the blocks hold %2")
                   .arg(h.recordCount)
                   .arg(total));
-}
-
-void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProblem>* problems)
-{
-    // Built aside: a fault leaves the table's blocks as they were.
-    std::vector<TableFileImpl::Block> chain;
-    std::vector<char> used(size_t(t.header.fileBlocks) + 1, 0);
-    walkChain(
-        t.header, bytes, t.recordSize,
-        [&](int number, int next, int prev, const char* recs, int n, int) {
-            used[size_t(number)] = 1;
-            if (n <= 0)
-                return;
-            TableFileImpl::Block blk;
-            // A view into the file image: a block is copied only when it changes.
-            blk.data = QByteArray::fromRawData(recs, qsizetype(n) * t.recordSize);
-            blk.number = std::uint16_t(number);
-            blk.diskNext = std::uint16_t(next);
-            blk.diskPrev = std::uint16_t(prev);
-            blk.dirty = false;
-            chain.push_back(std::move(blk));
-        },
-        t.path, problems);
-    t.chain = std::move(chain);
-    // A header may count blocks the file does not hold (other programs
-    // leave such files): only blocks that exist or are in use are kept.
-    const qint64 present = (bytes.size() - t.header.headerSize + t.header.blockSize - 1) / t.header.blockSize;
-    int highest = 0;
-    for (int n = 1; n <= t.header.fileBlocks; ++n)
-        if (used[size_t(n)])
-            highest = n;
-    t.fileBlocks = int(std::min<qint64>(t.header.fileBlocks, std::max<qint64>(present, highest)));
-    t.freeNumbers.clear();
-    for (int n = t.fileBlocks; n >= 1; --n)
-        if (!used[size_t(n)])
-            t.freeNumbers.push_back(std::uint16_t(n));
-    t.rebuildCounts();
 }
 
 void TableFileImpl::rebuildCounts()
@@ -260,6 +232,31 @@ void TableFileImpl::rebuildCounts()
 }
 
 // ---- create / load ---------------------------------------------------------
+
+namespace {
+
+bool readAt(int fd, char* to, qint64 length, qint64 offset)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, to, size_t(length), off_t(offset));
+        if (n <= 0)
+            return false;
+        to += n;
+        length -= n;
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
+TableFileImpl::~TableFileImpl()
+{
+    // The journal file is kept idle between flushes (its name is then on
+    // disk already); it goes with the table.
+    if (file && mode == TableFile::Mode::ReadWrite && !keepJournal)
+        removeIdleJournal(path);
+}
 
 void TableFileImpl::writeNew(const QString& path, const TableDef& def, const QString& tableName)
 {
@@ -358,38 +355,70 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
     if (!file->open(mode == TableFile::Mode::ReadOnly ? QIODevice::ReadOnly
                                                       : QIODevice::ReadWrite | QIODevice::Unbuffered))
         throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(file->errorString()));
-    // Unchanged blocks are views into the file image. The image they point
-    // into stays until loadChain has replaced them, also when this load fails.
-    QByteArray previous = std::move(fileImage);
-    fileImage = file->readAll();
-    bool chainReplaced = false;
-    const auto keepViewsValid = qScopeGuard([&] {
-        if (!chainReplaced)
-            std::swap(fileImage, previous);
-    });
-    const QByteArray& bytes = fileImage;
-    header = parseHeader(bytes, bytes.size(), path);
+    // Read block by block: only the chain's shape and each block's first key
+    // stay in memory.
+    const qint64 fileSize = file->size();
+    QByteArray head(int(std::min<qint64>(fileSize, 0x10000)), Qt::Uninitialized);
+    if (!readAt(file->handle(), head.data(), head.size(), 0))
+        throwTableError(path, QStringLiteral("the file cannot be read"));
+    header = parseHeader(head, fileSize, path);
     if (header.fileType != KeyedDb && header.fileType != UnkeyedDb)
         throwCorrupt(path, QStringLiteral("it is not a table data file"));
     setupLayout(*this);
     for (int i = 0; i < def.keyFieldCount; ++i)
         if (isBlobType(def.fields[size_t(i)].type))
             throwCorrupt(path, QStringLiteral("a blob field is part of the key"));
-    loadChain(*this, bytes, nullptr);
-    chainReplaced = true;
-    if (keySize > 0) {
-        // A key out of order would make every look-up behind it miss.
-        const char* prev = nullptr;
-        for (const Block& b : chain) {
-            for (int i = 0; i < b.count(recordSize); ++i) {
-                const char* rec = b.data.constData() + qsizetype(i) * recordSize;
-                if (prev && std::memcmp(prev, rec, size_t(keySize)) >= 0)
-                    throwCorrupt(path, QStringLiteral("its records are not in key order in block %1").arg(b.number));
-                prev = rec;
+    std::vector<Block> fresh;
+    std::vector<char> used(size_t(header.fileBlocks) + 1, 0);
+    QByteArray buffer(header.blockSize, '\0');
+    const int fd = file->handle();
+    const BlockReader read = [&](qint64 offset, qint64 length) -> const char* {
+        if (!readAt(fd, buffer.data(), length, offset))
+            throwTableError(path, QStringLiteral("the file cannot be read"));
+        return buffer.constData();
+    };
+    QByteArray lastKey(keySize, '\0');
+    bool haveKey = false;
+    walkChain(
+        header, fileSize, read, recordSize,
+        [&](int number, int next, int prev, const char* recs, int n, int) {
+            used[size_t(number)] = 1;
+            if (n <= 0)
+                return;
+            // A key out of order would make every look-up behind it miss.
+            for (int i = 0; keySize > 0 && i < n; ++i) {
+                const char* rec = recs + qsizetype(i) * recordSize;
+                if (haveKey && std::memcmp(lastKey.constData(), rec, size_t(keySize)) >= 0)
+                    throwCorrupt(path, QStringLiteral("its records are not in key order in block %1").arg(number));
+                std::memcpy(lastKey.data(), rec, size_t(keySize));
+                haveKey = true;
             }
-        }
-    }
-    diskHeader = bytes.left(header.headerSize);
+            Block blk;
+            blk.firstKey = QByteArray(recs, keySize);
+            blk.number = std::uint16_t(number);
+            blk.diskNext = std::uint16_t(next);
+            blk.diskPrev = std::uint16_t(prev);
+            blk.records = n;
+            blk.dirty = false;
+            fresh.push_back(std::move(blk));
+        },
+        path, nullptr);
+    chain = std::move(fresh);
+    cache.clear();
+    // A header may count blocks the file does not hold (other programs
+    // leave such files): only blocks that exist or are in use are kept.
+    const qint64 present = (fileSize - header.headerSize + header.blockSize - 1) / header.blockSize;
+    int highest = 0;
+    for (int n = 1; n <= header.fileBlocks; ++n)
+        if (used[size_t(n)])
+            highest = n;
+    fileBlocks = int(std::min<qint64>(header.fileBlocks, std::max<qint64>(present, highest)));
+    freeNumbers.clear();
+    for (int n = fileBlocks; n >= 1; --n)
+        if (!used[size_t(n)])
+            freeNumbers.push_back(std::uint16_t(n));
+    rebuildCounts();
+    diskHeader = head.left(header.headerSize);
     secondaryChecked = false;
     changes = header.changeCount;
     const bool hasBlobs = std::any_of(def.fields.begin(), def.fields.end(),
@@ -538,19 +567,19 @@ int TableFileImpl::lowerBound(const char* key, int keyLen) const
     int hi = int(chain.size());
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (std::memcmp(chain[size_t(mid)].data.constData(), key, size_t(keyLen)) < 0)
+        if (std::memcmp(chain[size_t(mid)].firstKey.constData(), key, size_t(keyLen)) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
     if (lo == 0)
         return 0;
-    const Block& b = chain[size_t(lo - 1)];
+    const char* records = blockRecords(size_t(lo - 1));
     int a = 0;
-    int z = b.count(recordSize);
+    int z = chain[size_t(lo - 1)].records;
     while (a < z) {
         const int mid = (a + z) / 2;
-        if (std::memcmp(b.data.constData() + qsizetype(mid) * recordSize, key, size_t(keyLen)) < 0)
+        if (std::memcmp(records + qsizetype(mid) * recordSize, key, size_t(keyLen)) < 0)
             a = mid + 1;
         else
             z = mid;
@@ -561,7 +590,66 @@ int TableFileImpl::lowerBound(const char* key, int keyLen) const
 const char* TableFileImpl::recordAt(int position) const
 {
     const auto [b, o] = counts.locate(position);
-    return chain[size_t(b)].data.constData() + qsizetype(o) * recordSize;
+    return blockRecords(size_t(b)) + qsizetype(o) * recordSize;
+}
+
+const char* TableFileImpl::blockRecords(size_t i) const
+{
+    const Block& b = chain[i];
+    if (b.held())
+        return b.data.constData();
+    for (CachedBlock& c : cache)
+        if (c.number == b.number) {
+            c.used = ++cacheClock;
+            return c.records.constData() + BlockHeaderSize;
+        }
+    const qint64 start = header.headerSize + qint64(b.number - 1) * header.blockSize;
+    const qint64 length = BlockHeaderSize + qint64(b.records) * recordSize;
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (takeReadLock && !takeReadLock())
+        throwTableError(path, QStringLiteral("another program is changing it; try again"));
+    const auto release = qScopeGuard([&] {
+        if (releaseReadLock)
+            releaseReadLock();
+    });
+    // The file as this table last saw it (the header of its last flush,
+    // this block's links and count), or another program changed it since.
+    const qsizetype headLength = std::min<qsizetype>(diskHeader.size(), 0x80);
+    char head[0x80];
+    if (!file || !readAt(file->handle(), head, headLength, 0) || !readAt(file->handle(), bytes.data(), length, start))
+        throwTableError(path, QStringLiteral("the file cannot be read"));
+    const char* p = bytes.constData();
+    if (std::memcmp(head, diskHeader.constData(), size_t(headLength)) != 0 || le16(p) != b.diskNext ||
+        le16(p + 2) != b.diskPrev || std::int16_t(le16(p + 4)) != (b.records - 1) * recordSize)
+        throw ChangedUnderneath(QStringLiteral("Table \"%1\": another program changed it while it was read.")
+                                    .arg(tableDisplayName(path)));
+    CachedBlock* slot = nullptr;
+    if (cache.size() < CacheBlocks) {
+        slot = &cache.emplace_back();
+    } else {
+        slot = &*std::min_element(cache.begin(), cache.end(),
+                                  [](const CachedBlock& x, const CachedBlock& y) { return x.used < y.used; });
+    }
+    slot->number = b.number;
+    slot->records = std::move(bytes);
+    slot->used = ++cacheClock;
+    return slot->records.constData() + BlockHeaderSize;
+}
+
+QByteArray& TableFileImpl::holdBlock(size_t i)
+{
+    Block& b = chain[i];
+    if (!b.held())
+        b.data = QByteArray(blockRecords(i), qsizetype(b.records) * recordSize);
+    return b.data;
+}
+
+void TableFileImpl::blockChanged(size_t i)
+{
+    Block& b = chain[i];
+    b.dirty = true;
+    b.records = int(b.data.size() / recordSize);
+    b.firstKey = b.data.left(keySize);
 }
 
 std::uint16_t TableFileImpl::newBlockNumber()
@@ -584,6 +672,7 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
         nb.number = newBlockNumber();
         nb.data = rec;
         chain.push_back(std::move(nb));
+        blockChanged(0);
         counts.append(1);
         ++count;
         headerDirty = indexDirty = true;
@@ -597,11 +686,10 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
     } else {
         std::tie(b, o) = counts.locate(position);
     }
-    Block& blk = chain[size_t(b)];
-    const int n = blk.count(recordSize);
+    const int n = chain[size_t(b)].records;
     if (n < perBlock) {
-        blk.data.insert(qsizetype(o) * recordSize, rec);
-        blk.dirty = true;
+        holdBlock(size_t(b)).insert(qsizetype(o) * recordSize, rec);
+        blockChanged(size_t(b));
         counts.add(b, 1);
         ++count;
     } else if (o == n && b == int(chain.size()) - 1) {
@@ -609,21 +697,23 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
         nb.number = newBlockNumber();
         nb.data = rec;
         chain.push_back(std::move(nb));
+        blockChanged(chain.size() - 1);
         counts.append(1);
         ++count;
     } else {
         const int mid = n / 2;
         Block nb;
         nb.number = newBlockNumber();
-        Block& cur = chain[size_t(b)];
-        nb.data = cur.data.mid(qsizetype(mid) * recordSize);
-        cur.data.truncate(qsizetype(mid) * recordSize);
-        cur.dirty = true;
+        QByteArray& cur = holdBlock(size_t(b));
+        nb.data = cur.mid(qsizetype(mid) * recordSize);
+        cur.truncate(qsizetype(mid) * recordSize);
         if (o <= mid)
-            cur.data.insert(qsizetype(o) * recordSize, rec);
+            cur.insert(qsizetype(o) * recordSize, rec);
         else
             nb.data.insert(qsizetype(o - mid) * recordSize, rec);
+        blockChanged(size_t(b));
         chain.insert(chain.begin() + b + 1, std::move(nb));
+        blockChanged(size_t(b) + 1);
         rebuildCounts();
     }
     headerDirty = indexDirty = true;
@@ -632,10 +722,11 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
 void TableFileImpl::eraseAt(int position)
 {
     const auto [b, o] = counts.locate(position);
+    QByteArray& data = holdBlock(size_t(b));
+    releaseBlobs(data.constData() + qsizetype(o) * recordSize);
+    data.remove(qsizetype(o) * recordSize, recordSize);
+    blockChanged(size_t(b));
     Block& blk = chain[size_t(b)];
-    releaseBlobs(blk.data.constData() + qsizetype(o) * recordSize);
-    blk.data.remove(qsizetype(o) * recordSize, recordSize);
-    blk.dirty = true;
     if (blk.data.isEmpty()) {
         blanked.push_back(blk.number);
         freeNumbers.push_back(blk.number);
@@ -682,10 +773,10 @@ void writeOrThrow(QFile& f, qint64 pos, const QByteArray& data, const QString& p
 
 QByteArray TableFileImpl::primaryIndexBytes() const
 {
-    std::vector<IndexEntry> leaves;
+    std::vector<IndexLeaf> leaves;
     leaves.reserve(chain.size());
     for (const Block& b : chain)
-        leaves.push_back(IndexEntry{b.data.left(keySize), b.number, b.count(recordSize)});
+        leaves.push_back(IndexLeaf{b.firstKey.constData(), b.number, b.records});
     return buildPrimaryIndex(header, leaves);
 }
 
@@ -719,15 +810,22 @@ void TableFileImpl::flush(bool toDisk)
             writes.emplace_back(b.number, &b);
     }
     if (writes.empty() && blanked.empty() && !headerDirty && !indexDirty) {
-        if (toDisk) {
-            ::fsync(file->handle());
+        // Nothing new: what an earlier flush left unsynced goes to disk now.
+        if (toDisk && unsynced) {
+            ::fdatasync(file->handle());
+            syncPath(companionPath(path, QStringLiteral("PX")));
             if (blobs)
                 blobs->sync();
+            unsynced = false;
         }
         return;
     }
     checkWritable();
     dropSecondaryFiles();
+    // Blocks that are only relinked are rewritten whole: read them while
+    // the file still holds them as loaded.
+    for (auto& [number, b] : writes)
+        holdBlock(size_t(b - chain.data()));
 
     // 1. Everything the flush will write, in memory.
     std::vector<Change> edits;
@@ -794,11 +892,21 @@ void TableFileImpl::flush(bool toDisk)
             oldPx = pxFile.readAll();
             pxFile.close();
         }
-        for (qsizetype at = 0; at < newPx.size(); at += bs) {
-            const QByteArray chunk = newPx.mid(at, bs);
-            if (oldPx.mid(at, bs) != chunk)
-                edits.push_back({JournalFile::Index, at, chunk});
+        // Runs of differing block-size pieces, each written (and saved) in one go.
+        qsizetype runFrom = -1;
+        for (qsizetype at = 0; at <= newPx.size(); at += bs) {
+            const qsizetype len = std::min<qsizetype>(bs, newPx.size() - at);
+            const bool differs = len > 0 && (at + len > oldPx.size() ||
+                                             std::memcmp(newPx.constData() + at, oldPx.constData() + at, size_t(len)) != 0);
+            if (differs && runFrom < 0)
+                runFrom = at;
+            if (!differs && runFrom >= 0) {
+                edits.push_back({JournalFile::Index, runFrom, newPx.mid(runFrom, at - runFrom)});
+                runFrom = -1;
+            }
         }
+        if (runFrom >= 0)
+            edits.push_back({JournalFile::Index, runFrom, newPx.mid(runFrom)});
     }
     std::vector<qint64> freeMarks;
     if (blobs)
@@ -812,13 +920,19 @@ void TableFileImpl::flush(bool toDisk)
 
     // 2. The journal: what those places hold now.
     std::vector<JournalFile> journal;
+    bool blobsChanged = false;
     {
         JournalFile db;
         db.code = JournalFile::Data;
         db.size = file->size();
+        db.newSize = dbEnd;
+        // Blocks beyond the old end need no saving: the rollback cuts them off.
         for (const Change& c : edits)
             if (c.file == JournalFile::Data && c.offset < db.size)
                 db.saved.emplace_back(c.offset, readRange(*file, c.offset, std::min<qint64>(c.bytes.size(), db.size - c.offset)));
+        for (const Change& c : edits)
+            if (c.file == JournalFile::Data)
+                db.written.push_back({c.offset, c.bytes.size(), crc32(c.bytes)});
         journal.push_back(std::move(db));
     }
     if (writeIndex) {
@@ -831,14 +945,26 @@ void TableFileImpl::flush(bool toDisk)
                 ix.saved.emplace_back(c.offset, oldPx.mid(c.offset, c.bytes.size()));
         if (newPx.size() < oldPx.size())
             ix.saved.emplace_back(newPx.size(), oldPx.mid(newPx.size()));
+        ix.newSize = newPx.size();
+        for (const Change& c : edits)
+            if (c.file == JournalFile::Index)
+                ix.written.push_back({c.offset, c.bytes.size(), crc32(c.bytes)});
         journal.push_back(std::move(ix));
     }
     if (blobs) {
         JournalFile mb;
         mb.code = JournalFile::Blob;
         mb.size = committedBlobSize;
-        for (qint64 at : freeMarks)
+        mb.newSize = blobs->size();
+        for (qint64 at : freeMarks) {
             mb.saved.emplace_back(at, blobs->readAt(at, 1));
+            mb.written.push_back({at, 1, crc32(QByteArray(1, '\x04'))});
+        }
+        // Blobs appended since the last flush are in the file already.
+        if (mb.newSize > committedBlobSize)
+            mb.written.push_back({committedBlobSize, mb.newSize - committedBlobSize,
+                                  crc32(blobs->readAt(committedBlobSize, mb.newSize - committedBlobSize))});
+        blobsChanged = !freeMarks.empty() || mb.newSize != committedBlobSize;
         journal.push_back(std::move(mb));
     }
     writeJournal(path, journal, toDisk);
@@ -876,21 +1002,39 @@ void TableFileImpl::flush(bool toDisk)
         }
     file->flush();
     if (toDisk) {
-        ::fdatasync(file->handle());
-        if (writeIndex)
-            ::fdatasync(pxFile.handle());
-        if (blobs)
+        // Each file once, its data only (a grown file's length with it).
+        observeWrite("db-sync");
+        if (::fdatasync(file->handle()) != 0)
+            throwTableError(path, QStringLiteral("the file cannot be written to disk"));
+        if (writeIndex) {
+            observeWrite("px-sync");
+            if (::fdatasync(pxFile.handle()) != 0)
+                throwTableError(px, QStringLiteral("the file cannot be written to disk"));
+        } else if (unsynced) {
+            syncPath(px);
+        }
+        if (blobs && (blobsChanged || unsynced)) {
+            observeWrite("mb-sync");
             blobs->sync();
+        }
     }
     pxFile.close();
-    removeJournal(path, toDisk);
+    // Complete: every write is on disk (with toDisk) before the journal is
+    // retired.
+    retireJournal(path);
+    unsynced = !toDisk;
 
     // 4. The flush is complete.
     header = next;
     ++changes;
     diskHeader = head;
-    for (const auto& [number, b] : writes)
-        const_cast<Block*>(b)->dirty = false;
+    // What was written is read from the file again when next used.
+    for (const auto& [number, b] : writes) {
+        Block* w = const_cast<Block*>(b);
+        w->dirty = false;
+        w->data = QByteArray();
+    }
+    cache.clear();
     blanked.clear();
     pendingReleases.clear();
     headerDirty = indexDirty = false;

@@ -3,6 +3,8 @@
 #include "BlobFile.h"
 #include "Format.h"
 
+#include <zet/paradox/ParadoxError.h>
+
 #include <zet/paradox/TableFile.h>
 
 #include <QFile>
@@ -29,6 +31,13 @@ private:
     int top_ = 1;
 };
 
+// A block read from the file is no longer the one this table loaded:
+// another program changed the file since (the table is to be read again).
+class ChangedUnderneath : public ParadoxError {
+public:
+    using ParadoxError::ParadoxError;
+};
+
 // A damaged spot found while loading the block chain.
 struct LoadProblem {
     QString text;
@@ -36,14 +45,26 @@ struct LoadProblem {
 
 class TableFileImpl {
 public:
+    // One data block of the chain. Its records are held in memory only
+    // while it has changes that are not flushed (or for verify and
+    // rebuild); an unchanged block is read from the file when it is used,
+    // through a small cache. The first key stays, for look-ups.
     struct Block {
-        QByteArray data; // count * recordSize bytes
+        QByteArray data;     // records * recordSize bytes when held, else empty
+        QByteArray firstKey; // key bytes of the first record (keyed tables)
         std::uint16_t number = 0;
         std::uint16_t diskNext = 0xFFFF;
         std::uint16_t diskPrev = 0xFFFF;
+        int records = 0;
         bool dirty = true;
-        int count(int recordSize) const { return int(data.size() / recordSize); }
+        int count(int) const { return records; }
+        bool held() const { return !data.isEmpty() || records == 0; }
     };
+
+    TableFileImpl() = default;
+    ~TableFileImpl();
+    TableFileImpl(const TableFileImpl&) = delete;
+    TableFileImpl& operator=(const TableFileImpl&) = delete;
 
     // Loads the table; with `tolerant`, block faults are collected in
     // problems instead of thrown (verify and rebuild).
@@ -60,6 +81,13 @@ public:
     // Lower bound of key (first keyLen bytes) in key order.
     int lowerBound(const char* key, int keyLen) const;
     const char* recordAt(int position) const;
+    // The records of chain[i]: held in memory, or read from the file (the
+    // pointer stays valid until a few other blocks have been read).
+    const char* blockRecords(size_t i) const;
+    // Takes chain[i]'s records into memory to change them.
+    QByteArray& holdBlock(size_t i);
+    // After a change to chain[i]'s records: marks it and renews its count and key.
+    void blockChanged(size_t i);
     void insertAt(int position, const QByteArray& rec);
     void eraseAt(int position);
     std::uint16_t newBlockNumber();
@@ -82,6 +110,14 @@ public:
     int perBlock = 0;
     int count = 0;
     std::vector<Block> chain;
+    struct CachedBlock {
+        std::uint16_t number = 0;
+        QByteArray records;
+        std::uint64_t used = 0;
+    };
+    static constexpr size_t CacheBlocks = 8;
+    mutable std::vector<CachedBlock> cache;
+    mutable std::uint64_t cacheClock = 0;
     BlockCounts counts;
     std::vector<std::uint16_t> freeNumbers;
     std::vector<std::uint16_t> blanked; // left the chain since the last flush
@@ -93,15 +129,15 @@ public:
     std::unique_ptr<QFile> file;
     std::unique_ptr<BlobFile> blobs;
     QByteArray diskHeader; // header bytes as last read or written
-    QByteArray fileImage;  // the file as read; unchanged blocks are views into it
     qint64 committedBlobSize = 0; // blob file length at the last complete flush
     bool secondaryChecked = false;
+    std::function<bool()> takeReadLock;
+    std::function<void()> releaseReadLock;
+    bool reloadedUnseen = false; // loaded again by a read since reloadIfChanged
+    bool unsynced = false;    // a flush not to disk wrote since the last sync
+    bool keepJournal = false; // leave an idle journal file at close
 };
 
-// Loads all data of a .DB from bytes. Used by open, verify, rebuild and the
-// fuzz target. With problems == nullptr a fault throws; otherwise faults are
-// recorded and every readable block kept.
-void loadChain(TableFileImpl& t, const QByteArray& bytes, std::vector<LoadProblem>* problems);
 void setupLayout(TableFileImpl& t);
 // Follows the block chain of a data file held in bytes and hands each block
 // to take (n = its record count, -1 when its count is unusable; room = the
@@ -112,6 +148,11 @@ using ChainVisitor =
     std::function<void(int number, int next, int prev, const char* records, int n, int room)>;
 void walkChain(const format::Header& h, const QByteArray& bytes, int recordSize, const ChainVisitor& take,
                const QString& file, std::vector<LoadProblem>* problems);
+// The same over a file read one block at a time: read(offset, length) returns
+// the bytes there (valid until its next call), fileSize the file's length.
+using BlockReader = std::function<const char*(qint64 offset, qint64 length)>;
+void walkChain(const format::Header& h, qint64 fileSize, const BlockReader& read, int recordSize,
+               const ChainVisitor& take, const QString& file, std::vector<LoadProblem>* problems);
 QString companionPath(const QString& dbPath, const QString& ext);
 QString tableDisplayName(const QString& path);
 

@@ -60,8 +60,8 @@
 // (".<base name>.lck", byte-range locks that vanish with their process).
 // Opening holds a shared lock, an exclusive open, create or delete an
 // exclusive one; every change is made under a write lock after taking in
-// what other programs flushed, and is written to the file before the lock
-// goes. The aliases file format is described in DbConfig.h.
+// what other programs flushed, and is written and synced to disk before the
+// lock goes. The aliases file format is described in DbConfig.h.
 
 #include <zet/db/BatchMove.h>
 #include <zet/db/DataSource.h>

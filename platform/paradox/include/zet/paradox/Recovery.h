@@ -20,8 +20,8 @@ bool needsRecovery(const QString& dbPath);
 bool swapPending(const QString& dbPath);
 
 // Crash tests: called with a short name of the step before every write,
-// rename or removal that a flush, rebuild or restructure makes to a table
-// family. nullptr (the default) calls nothing.
+// rename, removal or sync that a flush, rebuild or restructure makes to a
+// table family. nullptr (the default) calls nothing.
 using WriteObserver = void (*)(const char* step);
 void setWriteObserver(WriteObserver observer);
 

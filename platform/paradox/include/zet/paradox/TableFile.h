@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,10 +15,11 @@ namespace zet::paradox {
 class TableFileImpl;
 
 // One open Paradox table: the .DB with its primary index (.PX) and blob file
-// (.MB). The whole data file is held in memory; changes stay there until
-// flush() writes the changed blocks, the header and the primary index, all or
-// nothing (a journal beside the table undoes an interrupted flush at the next
-// open).
+// (.MB). The shape of the block chain and each block's first key are held in
+// memory; records are read from the file as they are used, through a small
+// cache of blocks. Changes stay in memory until flush() writes the changed
+// blocks, the header and the primary index, all or nothing (a journal beside
+// the table undoes an interrupted flush at the next open).
 // Used from one thread; sharing between processes is the caller's job.
 class TableFile {
 public:
@@ -64,7 +66,8 @@ public:
     int findNearest(const Record& keyValues) const;
 
     // Writes pending blocks, the header and the primary index, all or
-    // nothing; with toDisk the files are fsync'ed before it returns. The
+    // nothing; with toDisk the journal is synced before anything is written
+    // in place, and every file written is synced before it returns. The
     // first flush that writes removes secondary indexes and validity files
     // of other programs (.Xnn, .Ynn, .XGn, .YGn, .VAL), which it would leave
     // out of date.
@@ -75,6 +78,15 @@ public:
     // When another process flushed the table since it was read, re-read it
     // (pending changes of this object are dropped); true when reloaded.
     bool reloadIfChanged();
+    // Called around every read of blocks from the file, and around loading
+    // it again when another program changed it, so that no half-written
+    // state is read: take() holds the caller's cross-process read lock (false:
+    // it could not be had), release() lets it go.
+    void setReadLock(std::function<bool()> take, std::function<void()> release);
+    // The journal file that flushes keep idle beside the table is removed
+    // when the table is closed; a caller that cannot be sure that no other
+    // program is flushing the table at that moment asks to leave it.
+    void keepJournalOnClose();
 
 private:
     explicit TableFile(std::unique_ptr<TableFileImpl> impl);
