@@ -1,6 +1,7 @@
 #include "DiskFixture.h"
 
 #include "zet/common/Error.h"
+#include "zet/data/DiskFiles.h"
 
 #include <QFileInfo>
 
@@ -24,8 +25,10 @@ protected:
     // Call before addFixtureFiles.
     QStringList configMembers() const
     {
+        // An open table keeps its idle journal beside it; that is never packed.
         QStringList out =
             QDir(dataDir()).entryList({QStringLiteral("ZETConfigTab_*")}, QDir::Files | QDir::CaseSensitive);
+        out.removeIf([](const QString& name) { return zet::data::IsTableWorkFile(name); });
         out << QStringLiteral("zetconfigtab_MIXED.db") << QStringLiteral("heatbalance.RES");
         return out;
     }

@@ -12,7 +12,7 @@ bool IsTableWorkFile(const QString& fileName)
 {
     if (fileName.startsWith(QLatin1Char('.')) || fileName.startsWith(QLatin1String("_zetnew"), Qt::CaseInsensitive))
         return true;
-    for (const char* tail : {".new", ".copying", "-journal", ".journal", ".jnl", "~"})
+    for (const char* tail : {".new", ".copying", "-journal", ".journal", ".jnl", ".swap", "~"})
         if (fileName.endsWith(QLatin1String(tail), Qt::CaseInsensitive))
             return true;
     // "<name>.<ext>.XXXXXX": a file being replaced through a temporary copy.

@@ -7,8 +7,9 @@ namespace zet::data {
 
 // True for the files the table engine keeps beside its tables while it
 // works: hidden files (its lock files ".<table>.lck"), tables and indexes
-// being written aside ("_zetnew...", "... .new", "... .copying", a journal)
-// and the temporary files of whole-file replacements ("<name>.<6 letters>").
+// being written aside ("_zetnew...", "... .new", "... .copying"), journals
+// and swap records, and the temporary files of whole-file replacements
+// ("<name>.<6 letters>").
 // Such a file is never part of a disk.
 bool IsTableWorkFile(const QString& fileName);
 
