@@ -10,6 +10,15 @@
 #include "zet/data/TFrm_ConfigDisk.h"
 #include "zet/data/TFrm_ConfigVessel.h"
 #include "zet/data/TFrm_ImportData.h"
+#include "zet/data/TFrm_PlantOp.h"
+#include "zet/data/TFrm_PlantOpEdit.h"
+#include "zet/data/TFrm_ScreenSystem.h"
+#include "zet/data/TFrm_TrendConfig.h"
+#include "zet/data/TFrm_UnitEdit.h"
+#include "zet/data/TFrm_Units.h"
+#include "zet/data/TFrm_Vars.h"
+#include "zet/data/TFrm_VarsEdit.h"
+#include "zet/dbcontrols/DataGrid.h"
 #include "zet/data/TFrm_SelectVessel.h"
 #include "zet/data/Units.h"
 #include "zet/db/DbConfig.h"
@@ -34,6 +43,7 @@
 #include "zet/trials/TFrm_ReportSelect.h"
 #include "zet/trials/TFrm_StopTrial.h"
 #include "zet/trials/TFrm_TrendGraphSetup.h"
+#include "zet/trials/TFrm_XYPlotConfig.h"
 #include "zet/trials/TrendChart.h"
 #include "zet/trials/TrialRun.h"
 #include "zet/trials/XYPlot.h"
@@ -52,6 +62,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -199,6 +210,24 @@ void clickRow(QTableView* grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+// The first row of a grid with `text` in one of its cells; -1 when none.
+int rowWith(QTableView* grid, const QString& text)
+{
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->index(r, c).data().toString().trimmed() == text)
+                return r;
+    return -1;
+}
+
+int columnTitled(QTableView* grid, const QString& title)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    return -1;
+}
+
 void typeInto(QWidget* edit, const QString& text)
 {
     edit->setFocus(Qt::MouseFocusReason);
@@ -288,7 +317,7 @@ private:
     void typeManualValues();
     void viewResults();
     void viewHeatBalance();
-    void viewTrend(int& plotted);
+    void viewTrend(int& plotted, const QString& offered = {});
     void administration();
     void printReports();
     void printTrendThroughThePrintDialog();
@@ -608,12 +637,20 @@ void JourneyRun::viewHeatBalance()
     EXPECT_GT(withValues, 0);
 }
 
-void JourneyRun::viewTrend(int& plotted)
+void JourneyRun::viewTrend(int& plotted, const QString& offered)
 {
     whenModal(
-        [](QWidget* modal) {
-            if (auto* setup = as<TFrm_TrendGraphSetup>(modal, "trend setup"))
+        [&](QWidget* modal) {
+            if (auto* setup = as<TFrm_TrendGraphSetup>(modal, "trend setup")) {
+                if (!offered.isEmpty()) {
+                    QStringList fields;
+                    for (QListWidget* list : {setup->Lst_AvailableVars, setup->Lst_SelectedVars})
+                        for (int i = 0; i < list->count(); ++i)
+                            fields << list->item(i)->text();
+                    EXPECT_TRUE(fields.contains(offered)) << fields.join('|');
+                }
                 click(setup->Cmd_Plot);
+            }
         },
         "trend setup");
     ASSERT_TRUE(clickMenu("Mnu_View", "&Trend ..."));
@@ -624,6 +661,204 @@ void JourneyRun::viewTrend(int& plotted)
         for (int curve = 0; curve < 4; ++curve)
             if (QCPGraph* g = TrendSlotGraph(*chart, slot, curve))
                 plotted = std::max(plotted, g->dataCount());
+}
+
+// What the administrator changes, and where each change is then seen.
+struct AdminChanges {
+    QString group, variable, unit; // the first result line's
+    int decimals = 0;              // its new number of decimals
+    QString displayedUnit;         // the unit's new display text
+    QString lineLabel = QStringLiteral("Journey line");
+    QString checkDescription = QStringLiteral("Journey check");
+    QString plotTitle = QStringLiteral("Journey plot");
+    QString trendDescription = QStringLiteral("Journey trend");
+};
+
+AdminChanges adminTargets()
+{
+    AdminChanges a;
+    data::TDM_System& dm = *data::DM_System;
+    const std::vector<data::LayoutPage> layout = data::ReadScreenLayout(dm.Tab_ScreenSystem, "Results");
+    if (layout.empty() || layout.front().lines.empty())
+        return a;
+    a.group = layout.front().varGroup;
+    a.variable = layout.front().lines.front().variable;
+    db::Table& vars = dm.Tab_VarConfig;
+    if (vars.locate(QStringList{QStringLiteral("VarGroup"), QStringLiteral("VarName")},
+                    QVariantList{a.group, a.variable})) {
+        a.unit = vars.fieldByName(QStringLiteral("Unit")).asString();
+        a.decimals = vars.fieldByName(QStringLiteral("Decimals")).asInteger() + 1;
+    }
+    a.displayedUnit = QStringLiteral("j") + a.unit.left(6);
+    return a;
+}
+
+void changeVariable(const AdminChanges& a)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* vars = as<data::TFrm_Vars>(modal, "Variables");
+            if (!vars)
+                return;
+            const int group = rowWith(vars->DBGrid_VarGroup, a.group);
+            ASSERT_GE(group, 0) << a.group;
+            clickRow(vars->DBGrid_VarGroup, group);
+            const int variable = rowWith(vars->DBGrid_Vars, a.variable);
+            ASSERT_GE(variable, 0) << a.variable;
+            clickRow(vars->DBGrid_Vars, variable);
+            whenModal(
+                [&](QWidget* inner) {
+                    if (auto* edit = as<data::TFrm_VarsEdit>(inner, "variable details")) {
+                        EXPECT_EQ(edit->DBTxt_VarName->text(), a.variable);
+                        typeInto(edit->DBTxt_Decimals, QString::number(a.decimals));
+                        QTest::keyClick(edit->DBTxt_Decimals, Qt::Key_Tab);
+                        click(edit->Cmd_OK);
+                    }
+                },
+                "variable details");
+            click(vars->Cmd_EditVar);
+            click(vars->Cmd_OK);
+        },
+        "Variables");
+    clickMenu("Mnu_Administration", "&Variables ...");
+}
+
+void changeUnit(const AdminChanges& a)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* units = as<data::TFrm_Units>(modal, "Units");
+            if (!units)
+                return;
+            const int row = rowWith(units->DBGrid_Units, a.unit);
+            ASSERT_GE(row, 0) << a.unit;
+            clickRow(units->DBGrid_Units, row);
+            whenModal(
+                [&](QWidget* inner) {
+                    if (auto* edit = as<data::TFrm_UnitEdit>(inner, "unit")) {
+                        EXPECT_EQ(edit->DBTxt_UnitName->text().trimmed(), a.unit);
+                        typeInto(edit->DBTxt_Displayed, a.displayedUnit);
+                        QTest::keyClick(edit->DBTxt_Displayed, Qt::Key_Tab);
+                        click(edit->Cmd_OK);
+                    }
+                },
+                "unit");
+            click(units->Cmd_Edit);
+            click(units->Cmd_OK);
+        },
+        "Units");
+    clickMenu("Mnu_Administration", "&Unit ...");
+}
+
+void changeLayoutLine(const AdminChanges& a)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* setup = as<data::TFrm_ScreenSystem>(modal, "Results layout");
+            if (!setup)
+                return;
+            QTableView* grid = setup->DBGrid_ScreenSystem;
+            const int label = columnTitled(grid, QStringLiteral("Description"));
+            ASSERT_GE(label, 0);
+            const QRect cell = grid->visualRect(grid->model()->index(0, label));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::keyClick(grid, Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            typeInto(editor, a.lineLabel);
+            QTest::keyClick(editor, Qt::Key_Return);
+            click(setup->Cmd_OK);
+        },
+        "Results layout");
+    clickMenu("Mnu_Administration", "&Results ...");
+}
+
+void changePlantOpCheck(const AdminChanges& a)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* checks = as<data::TFrm_PlantOp>(modal, "Plant Operation");
+            if (!checks)
+                return;
+            clickRow(checks->DBGrid_PlantOp, 0);
+            whenModal(
+                [&](QWidget* inner) {
+                    if (auto* edit = as<data::TFrm_PlantOpEdit>(inner, "plant-operation check")) {
+                        typeInto(edit->DBTxt_Description, a.checkDescription);
+                        QTest::keyClick(edit->DBTxt_Description, Qt::Key_Tab);
+                        click(edit->Cmd_OK);
+                    }
+                },
+                "plant-operation check");
+            click(checks->Cmd_Edit);
+            click(checks->Cmd_OK);
+        },
+        "Plant Operation");
+    clickMenu("Mnu_Administration", "&Plant Operation ...");
+}
+
+// Types `text` into a grid cell as the user does: click, F2, the text, Enter.
+void typeIntoCell(QTableView* grid, int row, int column, const QString& text)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor, grid);
+    typeInto(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void changeXYPlot(const AdminChanges& a)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* config = as<TFrm_XYPlotConfig>(modal, "XY plot configuration");
+            if (!config)
+                return;
+            ASSERT_GT(config->TabCtr->count(), 0);
+            QTest::mouseClick(config->TabCtr, Qt::LeftButton, {}, config->TabCtr->tabRect(0).center());
+            typeInto(config->DBEdit_Title, a.plotTitle);
+            QTest::keyClick(config->DBEdit_Title, Qt::Key_Tab);
+            click(config->Cmd_OK);
+        },
+        "XY plot configuration");
+    clickMenu("Mnu_Administration", "&Graphic XY Plot..... ");
+}
+
+void changeTrendField(const AdminChanges& a)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* config = as<data::TFrm_TrendConfig>(modal, "Trend Configuration");
+            if (!config)
+                return;
+            typeIntoCell(config->DBGrid_TrendConfig, 0, 0, a.trendDescription);
+            click(config->Cmd_OK);
+        },
+        "Trend Configuration");
+    clickMenu("Mnu_Administration", "&Long Trend ...");
+}
+
+// Each change where it is used: the result pages and the summary.
+void expectAdminChangesSeen(const AdminChanges& a)
+{
+    NumericPages& pages = *NumericPages::of(Frm_Main);
+    ASSERT_EQ(pages.screen(), "Results");
+    QStringList firstPage;
+    for (QLabel* l : pages.surface(0)->findChildren<QLabel*>())
+        firstPage << l->text().trimmed();
+    const QString value = expectedFirstResult();
+    EXPECT_EQ(value.section(QLatin1Char('.'), 1).size(), a.decimals) << value;
+    EXPECT_TRUE(firstPage.contains(value)) << value << " not in " << firstPage.join('|');
+    EXPECT_TRUE(firstPage.contains(a.lineLabel)) << firstPage.join('|');
+    EXPECT_TRUE(firstPage.contains(a.displayedUnit)) << firstPage.join('|');
+    QTableView* summary = Frm_Main->views()->right()->summaryGrid();
+    EXPECT_GE(rowWith(summary, a.checkDescription), 0);
+    auto* title = Frm_Main->views()->left()->xyPlotPanel()->findChild<QLabel*>(QStringLiteral("Lbl_XYPlot"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), a.plotTitle);
 }
 
 void JourneyRun::administration()
@@ -647,6 +882,17 @@ void JourneyRun::administration()
     for (int i = 0; i < Frm_Main->statusBar1()->panelCount(); ++i)
         status << Frm_Main->statusBar1()->panelText(i);
     EXPECT_TRUE(status.contains(QStringLiteral("ADMINISTRATION MODE"))) << status.join('|');
+
+    const AdminChanges changes = adminTargets();
+    ASSERT_FALSE(changes.variable.isEmpty());
+    changeVariable(changes);
+    changeUnit(changes);
+    changeLayoutLine(changes);
+    changePlantOpCheck(changes);
+    changeXYPlot(changes);
+    changeTrendField(changes);
+    clickMenu("Mnu_View", "&Results");
+    expectAdminChangesSeen(changes);
 }
 
 void JourneyRun::printReports()
@@ -779,10 +1025,11 @@ void JourneyRun::onBoard()
 
         // Reports of the trial: the results first (any dialog's close
         // clears them, as on the original program).
-        clickMenu("Mnu_View", "&Results");
+        if (!ResultsComputed)
+            clickMenu("Mnu_View", "&Results");
         ASSERT_TRUE(ResultsComputed);
         step(QStringLiteral("all reports to PDF"), [&] { printReports(); });
-        viewTrend(plotted);
+        viewTrend(plotted, AdminChanges().trendDescription);
         printTrendThroughThePrintDialog();
 
         backupArchive_ = writeDisk(false, media_.file(QStringLiteral("backup")));
@@ -872,7 +1119,7 @@ void JourneyRun::ashore()
                     auto* load = as<TFrm_LoadData>(modal, "Load DataSet");
                     if (!load)
                         return;
-                    auto* grid = reinterpret_cast<QTableView*>(load->DBGrid_LoadData);
+                    QTableView* grid = load->DBGrid_LoadData;
                     const int rows = grid->model()->rowCount();
                     EXPECT_EQ(rows, trialsAtTransfer1_.size());
                     int row = -1;
