@@ -24,6 +24,8 @@
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/heatbalance/DiagramView.h"
+#include "zet/heatbalance/TFrm_HeatBalance.h"
 #include "zet/heatbalance/TValues.h"
 #include "zet/paradox/Maintenance.h"
 #include "zet/trials/InputValidation.h"
@@ -56,6 +58,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -841,6 +844,52 @@ void changeTrendField(const AdminChanges& a)
     clickMenu("Mnu_Administration", "&Long Trend ...");
 }
 
+// The number of elements the heat-balance view shows (the view is opened
+// from the View menu when it is not up).
+std::size_t diagramElements()
+{
+    auto* view = qobject_cast<heatbalance::DiagramView*>(Frm_Main->views()->diagramFrame());
+    return view ? view->ElementWidgets().size() : 0;
+}
+
+// A new tank, placed where the diagram's menu was opened.
+void addDiagramElement()
+{
+    whenModal(
+        [](QWidget* modal) {
+            auto* editor = as<heatbalance::TFrm_HeatBalance>(modal, "Heat Balance editor");
+            if (!editor)
+                return;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+            const QPoint spot(900, 120);
+            QWidget* target = editor->Frame21->childAt(spot);
+            if (!target)
+                target = editor->Frame21;
+            const QPoint local = target->mapFrom(editor->Frame21, spot);
+            QTest::mouseClick(target, Qt::RightButton, {}, local);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+            QApplication::sendEvent(target, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_EQ(menu, editor->PopupMenu_Orvel);
+            whenModal(
+                [](QWidget* d) {
+                    auto* width = d->findChild<QLineEdit*>(QStringLiteral("Txt_Width"));
+                    auto* height = d->findChild<QLineEdit*>(QStringLiteral("Txt_Height"));
+                    ASSERT_TRUE(width && height);
+                    typeInto(width, QStringLiteral("40"));
+                    typeInto(height, QStringLiteral("40"));
+                    width->setFocus();
+                    click(d->findChild<QPushButton*>(QStringLiteral("Cmd_OK")));
+                },
+                "new tank");
+            menu->setActiveAction(editor->Mnu_NewTank);
+            QTest::keyClick(menu, Qt::Key_Return);
+            click(editor->Cmd_OK);
+        },
+        "Heat Balance editor");
+    clickMenu("Mnu_Administration", "&Heat Balance ...");
+}
+
 // Each change where it is used: the result pages and the summary.
 void expectAdminChangesSeen(const AdminChanges& a)
 {
@@ -891,8 +940,16 @@ void JourneyRun::administration()
     changePlantOpCheck(changes);
     changeXYPlot(changes);
     changeTrendField(changes);
-    clickMenu("Mnu_View", "&Results");
+    ASSERT_TRUE(clickMenu("Mnu_View", "&Results"));
     expectAdminChangesSeen(changes);
+    ASSERT_TRUE(clickMenu("Mnu_View", "&Heat Balance Diagram"));
+    const std::size_t before = diagramElements();
+    EXPECT_GT(before, 10u);
+    addDiagramElement();
+    if (!Frm_Main->views()->diagramFrame())
+        clickMenu("Mnu_View", "&Heat Balance Diagram");
+    EXPECT_EQ(diagramElements(), before + 1);
+    ASSERT_TRUE(clickMenu("Mnu_View", "&Results"));
 }
 
 void JourneyRun::printReports()
