@@ -24,6 +24,7 @@
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/heatbalance/DiagramScrollBox.h"
 #include "zet/heatbalance/DiagramView.h"
 #include "zet/heatbalance/TFrm_HeatBalance.h"
 #include "zet/heatbalance/TValues.h"
@@ -63,6 +64,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,7 +90,14 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
+
+// Texts in failure messages.
+inline std::ostream& operator<<(std::ostream& out, const QString& text)
+{
+    return out << text.toStdString();
+}
 
 namespace zet::test {
 namespace {
@@ -116,10 +125,42 @@ bool waitUntil(const std::function<bool()>& done, int ms = 20000)
 // Runs `body` on the next modal dialog that comes up above `outer` (the
 // modal widget at the time of the call). A dialog that `body` leaves open is
 // a failure and is closed, so the journey never hangs.
+struct PendingDialog {
+    QPointer<QTimer> poll;
+    QPointer<QWidget> outer;
+    const char* what;
+};
+std::vector<PendingDialog>& pendingDialogs()
+{
+    static std::vector<PendingDialog> pending;
+    return pending;
+}
+
+// Stops the waits for dialogs that never came up (above `outer`, or all),
+// so a late dialog never runs a body whose caller has gone.
+void cancelPendingDialogs(bool all, QWidget* outer = nullptr)
+{
+    auto& pending = pendingDialogs();
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (!it->poll || !it->poll->isActive()) {
+            it = pending.erase(it);
+        } else if (all || it->outer == outer) {
+            ADD_FAILURE() << "no dialog came up: " << it->what;
+            it->poll->stop();
+            it->poll->deleteLater();
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void whenModal(std::function<void(QWidget*)> body, const char* what)
 {
     QPointer<QWidget> outer = QApplication::activeModalWidget();
+    cancelPendingDialogs(false, outer);
     auto* poll = new QTimer;
+    pendingDialogs().push_back({poll, outer, what});
     poll->setInterval(5);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -136,7 +177,13 @@ void whenModal(std::function<void(QWidget*)> body, const char* what)
         poll->stop();
         poll->deleteLater();
         QPointer<QWidget> dialog = modal;
-        body(modal);
+        fprintf(stderr, "dialog %s\n", what);
+        QApplication::setActiveWindow(modal);
+        try {
+            body(modal);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << ": exception " << e.what();
+        }
         if (dialog && dialog->isVisible()) {
             ADD_FAILURE() << "the dialog stayed open: " << what;
             if (auto* d = qobject_cast<QDialog*>(dialog.data()))
@@ -238,6 +285,32 @@ void typeInto(QWidget* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// Types `text` into a grid cell as the user does: click, F2, the text, Enter.
+void typeIntoCell(QTableView* grid, int row, int column, const QString& text)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(grid->currentIndex().column(), column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr) << "no cell editor in " << grid->objectName();
+    typeInto(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+
+// Typing into the window's controls needs it active (focus moves, edits
+// store what was typed when left).
+void activateMainWindow()
+{
+    Frm_Main->activateWindow();
+    QApplication::setActiveWindow(Frm_Main);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
+}
+
 bool actionEnabled(const char* name)
 {
     return Frm_Main->actions()->at(QString::fromLatin1(name)).enabled();
@@ -258,15 +331,6 @@ std::vector<std::map<QString, QVariant>> rowsOf(const QString& path)
             row[reader.field(i).fieldName()] = reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
     }
     return rows;
-}
-
-// The table file `name` in `folder`, found ignoring letter case.
-QString tableIn(const QString& folder, const QString& name)
-{
-    for (const QString& f : QDir(folder).entryList(QDir::Files))
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(folder).filePath(f);
-    return QDir(folder).filePath(name);
 }
 
 QStringList trialKeys(const QString& trialTable)
@@ -369,6 +433,7 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
     const int code = RunZet(argc, argv, [&] {
         time(QStringLiteral("%1: cold start to main window").arg(QString::fromLatin1(phase)),
              double(cold.nsecsElapsed()) / 1e6);
+        fprintf(stderr, "started %s\n", phase);
         messages_ = std::make_unique<ScopedMessageRecorder>();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(Frm_Main && Frm_Main->isVisible());
@@ -379,12 +444,23 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
         auto* poll = new QTimer;
         poll->setInterval(5);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget())
+            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget()) {
+                static int n = 0;
+                if (++n % 200 == 0)
+                    fprintf(stderr, "waiting: level %d modal %s\n", QThread::currentThread()->loopLevel(),
+                            QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "-");
                 return;
+            }
             poll->stop();
             poll->deleteLater();
             ran = true;
-            body();
+            fprintf(stderr, "body %s\n", phase);
+            try {
+                body();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "exception " << e.what();
+            }
+            fprintf(stderr, "body done %s\n", phase);
             for (const MessageRequest& m : (*messages_)->messages)
                 allTexts_ << m.text;
             // Leave as the user does.
@@ -392,10 +468,24 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
                 (*messages_)->answers.clear();
                 clickMenu("Mnu_File", "&Exit");
             }
+            if (Frm_Main && Frm_Main->isVisible()) {
+                ADD_FAILURE() << "the main window is still open";
+                QApplication::quit();
+            }
+            // Closing the main window ends the program.
+            QTimer::singleShot(3000, qApp, [] {
+                QStringList open;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible())
+                        open << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+                ADD_FAILURE() << "the program did not end; open windows: " << open.join(QStringLiteral(", "));
+                QApplication::quit();
+            });
             messages_.reset();
         });
         poll->start();
     });
+    cancelPendingDialogs(true);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(ran);
     data::FreeDataModule();
@@ -516,57 +606,65 @@ QPushButton* statusButton(NumericPages& pages, const QString& variable)
     return nullptr;
 }
 
-// The engineer types the values read by hand; the first one first out of
-// range, looks at its data status, then corrects it.
+void showPageOf(NumericPages& pages, QWidget* control)
+{
+    for (int p = 0; p < pages.pageCount(); ++p)
+        if (pages.surface(p)->isAncestorOf(control))
+            pages.pageControl()->setCurrentIndex(p);
+}
+
+// The engineer types the values read by hand, one of them first out of
+// range: its data status shows, then it is corrected.
 void JourneyRun::typeManualValues()
 {
+    activateMainWindow();
     NumericPages& pages = *NumericPages::of(Frm_Main);
     ASSERT_EQ(pages.screen(), "InputGroups");
-    std::vector<ManualEdit> manual = emptyManualEdits(pages);
-    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(emptyManualEdits(pages).empty());
     EXPECT_FALSE(actionEnabled("Action_ViewResults")); // values missing
 
-    for (std::size_t i = 0; i < manual.size(); ++i) {
-        // Each edit's page first; pages are rebuilt by nothing here.
-        manual = emptyManualEdits(pages);
-        ASSERT_FALSE(manual.empty());
-        ManualEdit& m = manual.front();
-        for (int p = 0; p < pages.pageCount(); ++p)
-            if (pages.surface(p)->isAncestorOf(m.edit))
-                pages.pageControl()->setCurrentIndex(p);
-        const QString typical = displayed(m.unit, (m.low + m.high) / 2);
-        if (i == 0) {
-            const QString tooHigh = displayed(m.unit, m.high + (m.high - m.low));
-            typeInto(m.edit, tooHigh);
-            QTest::keyClick(m.edit, Qt::Key_Tab);
-            QPushButton* button = statusButton(pages, m.variable);
-            ASSERT_NE(button, nullptr) << m.variable;
-            EXPECT_EQ(button->property("Tag").toInt(), 1) << m.variable;
-            EXPECT_TRUE(button->isVisible());
-            EXPECT_FALSE(actionEnabled("Action_ViewResults"));
-            QString statusText;
-            whenModal(
-                [&](QWidget* modal) {
-                    if (auto* status = as<TFrm_DataStatus>(modal, "data status")) {
-                        statusText = status->Lbl_Status->text() + QLatin1Char('|') + status->Lbl_Variable->text();
-                        click(status->Cmd_OK);
-                    }
-                },
-                "data status");
-            click(button);
-            EXPECT_TRUE(statusText.contains(m.variable)) << statusText;
-            EXPECT_FALSE(statusText.startsWith(QLatin1Char('|'))) << statusText;
-            m.edit->setFocus(Qt::MouseFocusReason);
-        }
-        typeInto(m.edit, typical);
+    const std::vector<ManualEdit> manual = emptyManualEdits(pages);
+    for (const ManualEdit& m : manual) {
+        showPageOf(pages, m.edit);
+        typeInto(m.edit, displayed(m.unit, (m.low + m.high) / 2));
         QTest::keyClick(m.edit, Qt::Key_Tab);
-        if (i == 0) {
-            QPushButton* button = statusButton(pages, m.variable);
-            ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->property("Tag").toInt(), 0);
-        }
     }
-    EXPECT_TRUE(emptyManualEdits(pages).empty());
+    QStringList stillEmpty;
+    for (const ManualEdit& m : emptyManualEdits(pages))
+        stillEmpty << m.edit->fieldName;
+    EXPECT_TRUE(stillEmpty.empty()) << stillEmpty.join(' ');
+    std::optional<ManualEdit> first = manual.front();
+    EXPECT_TRUE(actionEnabled("Action_ViewResults"));
+
+    // Out of range: the variable's data status shows it.
+    ManualEdit& m = *first;
+    showPageOf(pages, m.edit);
+    typeInto(m.edit, displayed(m.unit, m.high + (m.high - m.low)));
+    QTest::keyClick(m.edit, Qt::Key_Tab);
+    QPushButton* button = statusButton(pages, m.variable);
+    ASSERT_NE(button, nullptr) << m.variable;
+    EXPECT_EQ(button->property("Tag").toInt(), 1) << m.variable;
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(actionEnabled("Action_ViewResults"));
+    QString statusText;
+    whenModal(
+        [&](QWidget* modal) {
+            if (auto* status = as<TFrm_DataStatus>(modal, "data status")) {
+                statusText = status->Lbl_Status->text() + QLatin1Char('|') + status->Lbl_Variable->text();
+                click(status->Cmd_OK);
+            }
+        },
+        "data status");
+    click(button);
+    EXPECT_TRUE(statusText.contains(m.variable)) << statusText;
+    EXPECT_FALSE(statusText.startsWith(QLatin1Char('|'))) << statusText;
+
+    // Corrected.
+    activateMainWindow();
+    typeInto(m.edit, displayed(m.unit, (m.low + m.high) / 2));
+    QTest::keyClick(m.edit, Qt::Key_Tab);
+    EXPECT_EQ(button->property("Tag").toInt(), 0);
+    EXPECT_FALSE(button->isVisibleTo(button->parentWidget()));
     EXPECT_TRUE(actionEnabled("Action_ViewResults"));
 }
 
@@ -632,12 +730,18 @@ void JourneyRun::viewHeatBalance()
     QWidget* frame = Frm_Main->views()->diagramFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(HeatBalanceFrame, frame);
+    auto* view = qobject_cast<heatbalance::DiagramView*>(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->ScrollBox(), nullptr);
+    QStringList lines;
     int withValues = 0;
-    for (QWidget* w : frame->findChildren<QWidget*>())
-        if (auto* box = dynamic_cast<heatbalance::TValues*>(w))
-            for (const QString& line : box->Lines())
-                withValues += line.contains(QLatin1String(" = ")) && line.back().isDigit();
-    EXPECT_GT(withValues, 0);
+    for (const auto& child : view->ScrollBox()->Children())
+        if (auto* box = dynamic_cast<heatbalance::TValues*>(child.get()))
+            for (const QString& line : box->Lines()) {
+                lines << line;
+                withValues += line.contains(QLatin1String(" = ")) && !line.isEmpty() && line.back().isDigit();
+            }
+    EXPECT_GT(withValues, 3) << lines.join('|');
 }
 
 void JourneyRun::viewTrend(int& plotted, const QString& offered)
@@ -724,6 +828,7 @@ void changeVariable(const AdminChanges& a)
         },
         "Variables");
     clickMenu("Mnu_Administration", "&Variables ...");
+    EXPECT_TRUE(actionEnabled("Action_ViewResults")) << "after the variables";
 }
 
 void changeUnit(const AdminChanges& a)
@@ -751,6 +856,7 @@ void changeUnit(const AdminChanges& a)
         },
         "Units");
     clickMenu("Mnu_Administration", "&Unit ...");
+    EXPECT_TRUE(actionEnabled("Action_ViewResults")) << "after the units";
 }
 
 void changeLayoutLine(const AdminChanges& a)
@@ -763,17 +869,12 @@ void changeLayoutLine(const AdminChanges& a)
             QTableView* grid = setup->DBGrid_ScreenSystem;
             const int label = columnTitled(grid, QStringLiteral("Description"));
             ASSERT_GE(label, 0);
-            const QRect cell = grid->visualRect(grid->model()->index(0, label));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::keyClick(grid, Qt::Key_F2);
-            QWidget* editor = QApplication::focusWidget();
-            ASSERT_NE(editor, nullptr);
-            typeInto(editor, a.lineLabel);
-            QTest::keyClick(editor, Qt::Key_Return);
+            typeIntoCell(grid, 0, label, a.lineLabel);
             click(setup->Cmd_OK);
         },
         "Results layout");
     clickMenu("Mnu_Administration", "&Results ...");
+    EXPECT_TRUE(actionEnabled("Action_ViewResults")) << "after the layout";
 }
 
 void changePlantOpCheck(const AdminChanges& a)
@@ -798,19 +899,7 @@ void changePlantOpCheck(const AdminChanges& a)
         },
         "Plant Operation");
     clickMenu("Mnu_Administration", "&Plant Operation ...");
-}
-
-// Types `text` into a grid cell as the user does: click, F2, the text, Enter.
-void typeIntoCell(QTableView* grid, int row, int column, const QString& text)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::keyClick(grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_NE(editor, grid);
-    typeInto(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(actionEnabled("Action_ViewResults")) << "after the plant operation";
 }
 
 void changeXYPlot(const AdminChanges& a)
@@ -828,6 +917,7 @@ void changeXYPlot(const AdminChanges& a)
         },
         "XY plot configuration");
     clickMenu("Mnu_Administration", "&Graphic XY Plot..... ");
+    EXPECT_TRUE(actionEnabled("Action_ViewResults")) << "after the XY plot";
 }
 
 void changeTrendField(const AdminChanges& a)
@@ -842,6 +932,7 @@ void changeTrendField(const AdminChanges& a)
         },
         "Trend Configuration");
     clickMenu("Mnu_Administration", "&Long Trend ...");
+    EXPECT_TRUE(actionEnabled("Action_ViewResults")) << "after the trend configuration";
 }
 
 // The number of elements the heat-balance view shows (the view is opened
@@ -921,7 +1012,7 @@ void JourneyRun::administration()
             }
         },
         "password");
-    Frm_Main->activateWindow();
+    activateMainWindow();
     Frm_Main->setFocus();
     QTest::keyClick(Frm_Main, Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
     QMenu* admin = Frm_Main->menu(QStringLiteral("Mnu_Administration"));
@@ -946,8 +1037,9 @@ void JourneyRun::administration()
     const std::size_t before = diagramElements();
     EXPECT_GT(before, 10u);
     addDiagramElement();
-    if (!Frm_Main->views()->diagramFrame())
-        clickMenu("Mnu_View", "&Heat Balance Diagram");
+    // The view reads the stored diagram when it opens.
+    ASSERT_TRUE(clickMenu("Mnu_View", "&Results"));
+    ASSERT_TRUE(clickMenu("Mnu_View", "&Heat Balance Diagram"));
     EXPECT_EQ(diagramElements(), before + 1);
     ASSERT_TRUE(clickMenu("Mnu_View", "&Results"));
 }
@@ -1038,6 +1130,10 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
         },
         "disk");
     clickMenu("Mnu_File", transfer ? "Transfer to &Office" : "Update &Config Disk");
+    // The medium's folder does not fit the options' field; the dialog says so.
+    expected_.insert(QStringLiteral("The folder ") + medium +
+                     QStringLiteral("/ is longer than the 20 characters the options can keep. It is used until this "
+                                    "dialog is closed; the stored target folder stays as it was."));
     EXPECT_EQ(status, QStringLiteral(" Zip file(s) created successfully !!!"));
     const QString archive = medium + QStringLiteral("/ZET_Data.ZIP");
     QString out;
@@ -1140,6 +1236,13 @@ void JourneyRun::importArchive(const QString& archive, const QString& expectedSt
         "Import New Vessel Data");
     ASSERT_TRUE(clickMenu("Mnu_File", "&Import New Vessel Data"));
     EXPECT_EQ(status, expectedStatus);
+    expected_.insert(QStringLiteral("You are about to import data to vessel \r") + QString::fromLatin1(VesselName) +
+                     QStringLiteral("\rDo you want to continue ?"));
+    QString members;
+    runTool(QStringLiteral("unzip"), {QStringLiteral("-l"), archive}, {}, &members);
+    EXPECT_TRUE(data::DM_System && data::DM_System->Tab_TrialData.active())
+        << "in " << data::DataDir << ": " << QDir(data::DataDir).entryList(QDir::Files).join(' ') << "\narchive:\n"
+        << members;
 }
 
 void JourneyRun::ashore()
@@ -1165,10 +1268,10 @@ void JourneyRun::ashore()
             EXPECT_EQ(data::CurrentVessel, QString::fromLatin1(VesselName));
 
             step(QStringLiteral("office import"), [&] {
-                importArchive(transferArchive1_, QStringLiteral("New Vessel Data imported successfully."));
+                importArchive(transferArchive1_, QStringLiteral("Importing New Vessel Data completed successfully."));
             });
-            const QString trials = tableIn(data::DataDir, QStringLiteral("ZETDataTab_Trial.DB"));
-            EXPECT_EQ(trialKeys(trials), trialsAtTransfer1_);
+            ASSERT_TRUE(data::DM_System->Tab_TrialData.active());
+            EXPECT_EQ(trialKeys(data::DM_System->Tab_TrialData.tablePath()), trialsAtTransfer1_);
 
             // Its trials: the journey's logged trial loaded and calculated.
             whenModal(
@@ -1196,8 +1299,7 @@ void JourneyRun::ashore()
             int plotted = 0;
             viewTrend(plotted);
             EXPECT_GE(plotted, 2);
-            EXPECT_EQ(int(rowsOf(tableIn(data::DataDir, QStringLiteral("ZETDataTab_Trend.DB"))).size()),
-                      trendRowsOnBoard_);
+            EXPECT_EQ(int(rowsOf(data::DM_System->Tab_TrendData.tablePath()).size()), trendRowsOnBoard_);
 
             QStringList office;
             for (int i = 0; i < Frm_Main->statusBarOffice()->panelCount(); ++i)
@@ -1206,8 +1308,8 @@ void JourneyRun::ashore()
             EXPECT_TRUE(Frm_Main->statusBarOffice()->isVisible());
 
             // The next archive adds only the later trial; again, nothing.
-            importArchive(transferArchive2_, QStringLiteral("New Vessel Data imported successfully."));
-            EXPECT_EQ(trialKeys(tableIn(data::DataDir, QStringLiteral("ZETDataTab_Trial.DB"))), trialsAtTransfer2_);
+            importArchive(transferArchive2_, QStringLiteral("Importing New Vessel Data completed successfully."));
+            EXPECT_EQ(trialKeys(data::DM_System->Tab_TrialData.tablePath()), trialsAtTransfer2_);
             EXPECT_EQ(trialsAtTransfer2_.size(), trialsAtTransfer1_.size() + 1);
         },
         [&] { addVesselAtStart(); });
@@ -1225,15 +1327,16 @@ void JourneyRun::run()
 {
     setDecimalSeparator(QLatin1Char('.'));
     layout_.root = QDir(root_.path()).absolutePath();
-    demovessel::WriteDemoVessel(layout_.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-    demovessel::WriteDemoTrials(layout_.dataDir());
-    demovessel::WriteDemoTrendRows(layout_.dataDir(), QDateTime::currentDateTime().addDays(-1));
+    // The demo installation as scripts/demo writes it: vessel, stored
+    // trials, trend rows.
+    QString out;
+    ASSERT_EQ(runTool(QStringLiteral(ZET_DEMO_SETUP), {layout_.root, QStringLiteral(ZET_DEMO_SHIPLIB)}, {}, &out), 0)
+        << out;
     qputenv("ZET_REGISTRY", layout_.registryFile().toUtf8());
     qputenv("ZET_DBCONFIG", layout_.aliasFile().toUtf8());
     qputenv("TEMP", root_.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     db::DbConfig::reloadGlobal();
-    QString out;
     ASSERT_EQ(runTool(QStringLiteral(ZET_SET_ADMIN_PASSWORD), {layout_.registryFile()}, "fendox\n", &out), 0) << out;
 
     logger_.setProgram(QStringLiteral(ZET_DEMO_LOGGER));
