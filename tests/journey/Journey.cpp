@@ -177,7 +177,6 @@ void whenModal(std::function<void(QWidget*)> body, const char* what)
         poll->stop();
         poll->deleteLater();
         QPointer<QWidget> dialog = modal;
-        fprintf(stderr, "dialog %s\n", what);
         QApplication::setActiveWindow(modal);
         try {
             body(modal);
@@ -433,7 +432,6 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
     const int code = RunZet(argc, argv, [&] {
         time(QStringLiteral("%1: cold start to main window").arg(QString::fromLatin1(phase)),
              double(cold.nsecsElapsed()) / 1e6);
-        fprintf(stderr, "started %s\n", phase);
         messages_ = std::make_unique<ScopedMessageRecorder>();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(Frm_Main && Frm_Main->isVisible());
@@ -444,23 +442,16 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
         auto* poll = new QTimer;
         poll->setInterval(5);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget()) {
-                static int n = 0;
-                if (++n % 200 == 0)
-                    fprintf(stderr, "waiting: level %d modal %s\n", QThread::currentThread()->loopLevel(),
-                            QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "-");
+            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget())
                 return;
-            }
             poll->stop();
             poll->deleteLater();
             ran = true;
-            fprintf(stderr, "body %s\n", phase);
             try {
                 body();
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "exception " << e.what();
             }
-            fprintf(stderr, "body done %s\n", phase);
             for (const MessageRequest& m : (*messages_)->messages)
                 allTexts_ << m.text;
             // Leave as the user does.
@@ -1122,6 +1113,9 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
                 QTest::mouseClick(disk->TabCtrl, Qt::LeftButton, {}, disk->TabCtrl->tabRect(1).center());
                 EXPECT_EQ(disk->TabCtrl->currentIndex(), 1);
             }
+            // Ashore the vessel's results need its ship library.
+            if (transfer && disk->Chk_LibShip->isEnabled() && !disk->Chk_LibShip->isChecked())
+                click(disk->Chk_LibShip);
             (*messages_)->folderAnswers = {medium};
             click(disk->Cmd_BrowseTarget);
             click(disk->Cmd_CreateDisk);
@@ -1294,12 +1288,16 @@ void JourneyRun::ashore()
                 "Load DataSet");
             ASSERT_TRUE(clickMenu("Mnu_File", "&Load DataSet ..."));
             EXPECT_TRUE(DataSetLoaded);
-            EXPECT_EQ(Frm_Main->statusBar1()->panelText(1), QStringLiteral("Journey trial"));
+            EXPECT_EQ(NumericPages::of(Frm_Main)->screen(), "InputGroups");
             viewResults();
             int plotted = 0;
             viewTrend(plotted);
             EXPECT_GE(plotted, 2);
             EXPECT_EQ(int(rowsOf(data::DM_System->Tab_TrendData.tablePath()).size()), trendRowsOnBoard_);
+            // With a data set loaded, the trend view offers the input form.
+            ASSERT_TRUE(clickMenu("Mnu_View", "&Input Form"));
+            EXPECT_EQ(NumericPages::of(Frm_Main)->screen(), "InputGroups");
+            EXPECT_TRUE(Frm_Main->views()->left()->numericPanel()->isVisible());
 
             QStringList office;
             for (int i = 0; i < Frm_Main->statusBarOffice()->panelCount(); ++i)
