@@ -13,16 +13,16 @@
 #include "zet/data/TFrm_PlantOp.h"
 #include "zet/data/TFrm_PlantOpEdit.h"
 #include "zet/data/TFrm_ScreenSystem.h"
+#include "zet/data/TFrm_SelectVessel.h"
 #include "zet/data/TFrm_TrendConfig.h"
 #include "zet/data/TFrm_UnitEdit.h"
 #include "zet/data/TFrm_Units.h"
 #include "zet/data/TFrm_Vars.h"
 #include "zet/data/TFrm_VarsEdit.h"
-#include "zet/dbcontrols/DataGrid.h"
-#include "zet/data/TFrm_SelectVessel.h"
 #include "zet/data/Units.h"
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
+#include "zet/dbcontrols/DataGrid.h"
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/heatbalance/DiagramScrollBox.h"
 #include "zet/heatbalance/DiagramView.h"
@@ -246,7 +246,8 @@ void clickToolButton(const char* actionName)
 void click(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " " << button->text().toStdString();
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString() << " "
+                                     << button->text().toStdString();
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     else
@@ -300,7 +301,6 @@ void typeIntoCell(QTableView* grid, int row, int column, const QString& text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-
 // Typing into the window's controls needs it active (focus moves, edits
 // store what was typed when left).
 void activateMainWindow()
@@ -327,7 +327,8 @@ std::vector<std::map<QString, QVariant>> rowsOf(const QString& path)
     for (reader.first(); !reader.eof(); reader.next()) {
         auto& row = rows.emplace_back();
         for (int i = 0; i < reader.fieldCount(); ++i)
-            row[reader.field(i).fieldName()] = reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
+            row[reader.field(i).fieldName()] =
+                reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
     }
     return rows;
 }
@@ -468,7 +469,8 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
                 QStringList open;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->isVisible())
-                        open << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+                        open << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                                    w->objectName();
                 ADD_FAILURE() << "the program did not end; open windows: " << open.join(QStringLiteral(", "));
                 QApplication::quit();
             });
@@ -586,7 +588,8 @@ std::vector<ManualEdit> emptyManualEdits(NumericPages& pages)
 
 QString displayed(const QString& unit, double internal)
 {
-    return FormatFloat(QStringLiteral("0.000"), data::ToDisplayUnit(*data::currentUnitTable(), unit, internal));
+    return FormatFloat(QStringLiteral("0.000"),
+                       data::ToDisplayUnit(*data::currentUnitTable(), unit, internal));
 }
 
 QPushButton* statusButton(NumericPages& pages, const QString& variable)
@@ -671,12 +674,14 @@ QString expectedFirstResult()
     if (!vars.locate(QStringList{QStringLiteral("VarGroup"), QStringLiteral("VarName")},
                      QVariantList{layout.front().varGroup, line.variable}))
         return QStringLiteral("<no variable>");
-    double v = data::ReturnAValueFromArray(vars.fieldByName(QStringLiteral("CalcRefArray")).asString().at(0).toLatin1(),
-                                           vars.fieldByName(QStringLiteral("CalcRefIndex1")).asInteger());
+    double v = data::ReturnAValueFromArray(
+        vars.fieldByName(QStringLiteral("CalcRefArray")).asString().at(0).toLatin1(),
+        vars.fieldByName(QStringLiteral("CalcRefIndex1")).asInteger());
     const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
     data::FromCalcUnits(*data::currentUnitTable(), unit, v, false);
     v = data::ToDisplayUnit(*data::currentUnitTable(), unit, v);
-    return FormatFloat(QStringLiteral("0.") + QString(vars.fieldByName(QStringLiteral("Decimals")).asInteger(), '0'), v);
+    return FormatFloat(
+        QStringLiteral("0.") + QString(vars.fieldByName(QStringLiteral("Decimals")).asInteger(), '0'), v);
 }
 
 void JourneyRun::viewResults()
@@ -1065,7 +1070,7 @@ void JourneyRun::printReports()
     EXPECT_TRUE(results.contains(expectedFirstResult())) << results.left(3000);
     for (const char* title : {"Numeric", "Plant Operation", "Heat Balance"})
         EXPECT_TRUE(results.contains(QLatin1String(title), Qt::CaseInsensitive)) << title << "\n"
-                                                                                  << results.left(4000);
+                                                                                 << results.left(4000);
     expected_.insert(QStringLiteral("PDF file created in directory :\n") + pdfFolder);
 }
 
@@ -1125,9 +1130,10 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
         "disk");
     clickMenu("Mnu_File", transfer ? "Transfer to &Office" : "Update &Config Disk");
     // The medium's folder does not fit the options' field; the dialog says so.
-    expected_.insert(QStringLiteral("The folder ") + medium +
-                     QStringLiteral("/ is longer than the 20 characters the options can keep. It is used until this "
-                                    "dialog is closed; the stored target folder stays as it was."));
+    expected_.insert(
+        QStringLiteral("The folder ") + medium +
+        QStringLiteral("/ is longer than the 20 characters the options can keep. It is used until this "
+                       "dialog is closed; the stored target folder stays as it was."));
     EXPECT_EQ(status, QStringLiteral(" Zip file(s) created successfully !!!"));
     const QString archive = medium + QStringLiteral("/ZET_Data.ZIP");
     QString out;
@@ -1180,9 +1186,8 @@ void JourneyRun::onBoard()
         printTrendThroughThePrintDialog();
 
         backupArchive_ = writeDisk(false, media_.file(QStringLiteral("backup")));
-        step(QStringLiteral("transfer disk"), [&] {
-            transferArchive1_ = writeDisk(true, media_.file(QStringLiteral("transfer-1")));
-        });
+        step(QStringLiteral("transfer disk"),
+             [&] { transferArchive1_ = writeDisk(true, media_.file(QStringLiteral("transfer-1"))); });
         trialsAtTransfer1_ = trialKeys(data::DM_System->Tab_TrialData.tablePath());
         // A later trial goes ashore with the next transfer disk.
         QTest::qWait(1100);
@@ -1207,8 +1212,8 @@ void JourneyRun::addVesselAtStart()
             }
         },
         "Config Vessels");
-    expected_.insert(
-        QStringLiteral("No vessels have been defined in the ship list.\rPlease add vessels using the ADD Button."));
+    expected_.insert(QStringLiteral(
+        "No vessels have been defined in the ship list.\rPlease add vessels using the ADD Button."));
 }
 
 void JourneyRun::importArchive(const QString& archive, const QString& expectedStatus)
@@ -1230,12 +1235,13 @@ void JourneyRun::importArchive(const QString& archive, const QString& expectedSt
         "Import New Vessel Data");
     ASSERT_TRUE(clickMenu("Mnu_File", "&Import New Vessel Data"));
     EXPECT_EQ(status, expectedStatus);
-    expected_.insert(QStringLiteral("You are about to import data to vessel \r") + QString::fromLatin1(VesselName) +
-                     QStringLiteral("\rDo you want to continue ?"));
+    expected_.insert(QStringLiteral("You are about to import data to vessel \r") +
+                     QString::fromLatin1(VesselName) + QStringLiteral("\rDo you want to continue ?"));
     QString members;
     runTool(QStringLiteral("unzip"), {QStringLiteral("-l"), archive}, {}, &members);
     EXPECT_TRUE(data::DM_System && data::DM_System->Tab_TrialData.active())
-        << "in " << data::DataDir << ": " << QDir(data::DataDir).entryList(QDir::Files).join(' ') << "\narchive:\n"
+        << "in " << data::DataDir << ": " << QDir(data::DataDir).entryList(QDir::Files).join(' ')
+        << "\narchive:\n"
         << members;
 }
 
@@ -1262,7 +1268,8 @@ void JourneyRun::ashore()
             EXPECT_EQ(data::CurrentVessel, QString::fromLatin1(VesselName));
 
             step(QStringLiteral("office import"), [&] {
-                importArchive(transferArchive1_, QStringLiteral("Importing New Vessel Data completed successfully."));
+                importArchive(transferArchive1_,
+                              QStringLiteral("Importing New Vessel Data completed successfully."));
             });
             ASSERT_TRUE(data::DM_System->Tab_TrialData.active());
             EXPECT_EQ(trialKeys(data::DM_System->Tab_TrialData.tablePath()), trialsAtTransfer1_);
@@ -1279,7 +1286,8 @@ void JourneyRun::ashore()
                     int row = -1;
                     for (int r = 0; r < rows; ++r)
                         for (int c = 0; c < grid->model()->columnCount(); ++c)
-                            if (grid->model()->index(r, c).data().toString() == QLatin1String("Journey trial"))
+                            if (grid->model()->index(r, c).data().toString() ==
+                                QLatin1String("Journey trial"))
                                 row = r;
                     EXPECT_GE(row, 0);
                     clickRow(grid, std::max(row, 0));
@@ -1306,7 +1314,8 @@ void JourneyRun::ashore()
             EXPECT_TRUE(Frm_Main->statusBarOffice()->isVisible());
 
             // The next archive adds only the later trial; again, nothing.
-            importArchive(transferArchive2_, QStringLiteral("Importing New Vessel Data completed successfully."));
+            importArchive(transferArchive2_,
+                          QStringLiteral("Importing New Vessel Data completed successfully."));
             EXPECT_EQ(trialKeys(data::DM_System->Tab_TrialData.tablePath()), trialsAtTransfer2_);
             EXPECT_EQ(trialsAtTransfer2_.size(), trialsAtTransfer1_.size() + 1);
         },
@@ -1328,14 +1337,17 @@ void JourneyRun::run()
     // The demo installation as scripts/demo writes it: vessel, stored
     // trials, trend rows.
     QString out;
-    ASSERT_EQ(runTool(QStringLiteral(ZET_DEMO_SETUP), {layout_.root, QStringLiteral(ZET_DEMO_SHIPLIB)}, {}, &out), 0)
+    ASSERT_EQ(
+        runTool(QStringLiteral(ZET_DEMO_SETUP), {layout_.root, QStringLiteral(ZET_DEMO_SHIPLIB)}, {}, &out),
+        0)
         << out;
     qputenv("ZET_REGISTRY", layout_.registryFile().toUtf8());
     qputenv("ZET_DBCONFIG", layout_.aliasFile().toUtf8());
     qputenv("TEMP", root_.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     db::DbConfig::reloadGlobal();
-    ASSERT_EQ(runTool(QStringLiteral(ZET_SET_ADMIN_PASSWORD), {layout_.registryFile()}, "fendox\n", &out), 0) << out;
+    ASSERT_EQ(runTool(QStringLiteral(ZET_SET_ADMIN_PASSWORD), {layout_.registryFile()}, "fendox\n", &out), 0)
+        << out;
 
     logger_.setProgram(QStringLiteral(ZET_DEMO_LOGGER));
     logger_.setArguments({QStringLiteral("--interval-ms"), QStringLiteral("100")});
@@ -1356,7 +1368,8 @@ void JourneyRun::run()
     expectOnlyExpectedMessages();
     // Every table the journey wrote verifies clean.
     int verified = 0;
-    QDirIterator tables(layout_.root, {QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator tables(layout_.root, {QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files,
+                        QDirIterator::Subdirectories);
     while (tables.hasNext()) {
         const QString path = tables.next();
         const paradox::VerifyResult result = paradox::verifyTable(path);
