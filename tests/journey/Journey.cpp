@@ -315,6 +315,21 @@ bool actionEnabled(const char* name)
     return Frm_Main->actions()->at(QString::fromLatin1(name)).enabled();
 }
 
+// Opens a dialog from a menu item, checks its class and leaves it with
+// Escape, as a user who only looks.
+void openAndLeave(const char* menu, const char* caption, const char* className)
+{
+    QString seen;
+    whenModal(
+        [&](QWidget* modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        },
+        caption);
+    EXPECT_TRUE(clickMenu(menu, caption));
+    EXPECT_TRUE(seen.endsWith(QString::fromLatin1(className))) << caption << ": " << seen;
+}
+
 // ---------------------------------------------------------------------------
 // Reading back from disk with readers of our own.
 
@@ -1037,6 +1052,10 @@ void JourneyRun::administration()
     ASSERT_TRUE(clickMenu("Mnu_View", "&Results"));
     ASSERT_TRUE(clickMenu("Mnu_View", "&Heat Balance Diagram"));
     EXPECT_EQ(diagramElements(), before + 1);
+
+    // The other administration commands open their windows.
+    openAndLeave("Mnu_Administration", "&Input Groups ...", "TFrm_ScreenSystem");
+    openAndLeave("Mnu_Administration", "&System Constants ...", "TFrm_SystemConst");
     ASSERT_TRUE(clickMenu("Mnu_View", "&Results"));
 }
 
@@ -1318,6 +1337,8 @@ void JourneyRun::ashore()
                           QStringLiteral("Importing New Vessel Data completed successfully."));
             EXPECT_EQ(trialKeys(data::DM_System->Tab_TrialData.tablePath()), trialsAtTransfer2_);
             EXPECT_EQ(trialsAtTransfer2_.size(), trialsAtTransfer1_.size() + 1);
+            openAndLeave("Mnu_View", "Import &Log", "TFrm_ImportLog");
+            openAndLeave("Mnu_Help", "&About ZET ...", "TFrm_AboutBox");
         },
         [&] { addVesselAtStart(); });
 }
