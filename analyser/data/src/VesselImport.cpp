@@ -47,6 +47,10 @@ VesselImportOutcome ImportVesselArchive(TDM_System& dm, const QString& archivePa
     dm.Tab_TrendConfig.close();
     dm.Tab_TrendPlotConfig.close();
     dm.Tab_VarConfig.close();
+    // The trial fields' text converters read the variable table: a trial
+    // shown on the input pages refreshes its fields while rows are merged.
+    // They come back after the merge.
+    dm.DetachTrialFieldConverters();
 
     // Stale imported files would be kept by the skip rule and merged again.
     DeleteImportedTableFiles(DataDir);

@@ -11,9 +11,13 @@
 #include "zet/ui/GuardedApplication.h"
 #include "zet/ui/MessageBoxSink.h"
 
+#include <QTimer>
+
+#include <utility>
+
 namespace zet::trials {
 
-int RunZet(int argc, char** argv)
+int RunZet(int argc, char** argv, std::function<void()> started)
 {
     heatbalance::RegisterDiagramClasses();
 
@@ -39,8 +43,13 @@ int RunZet(int argc, char** argv)
     });
     QCoreApplication::processEvents();
 
-    if (data::ProgramMode == data::ModeOffice) {
+    const auto showWindow = [&] {
         window->show();
+        if (started)
+            QTimer::singleShot(0, window, std::exchange(started, {}));
+    };
+    if (data::ProgramMode == data::ModeOffice) {
+        showWindow();
         QCoreApplication::processEvents();
         ui::guarded([] {
             if (const auto& select = mainWindowHooks().selectVessel)
@@ -48,7 +57,7 @@ int RunZet(int argc, char** argv)
         });
     }
 
-    window->show();
+    showWindow();
     const int code = QApplication::exec();
     InstanceMutex.reset();
     return code;
