@@ -9,7 +9,10 @@
 #include "zet/trials/TFrm_Main.h"
 #include "zet/trials/TFrm_TrendGraphSetup.h"
 #include "zet/trials/TrendChart.h"
+#include "zet/trials/InputValidation.h"
+#include "zet/trials/MainWindowHooks.h"
 #include "zet/trials/TrendHooks.h"
+#include "zet/trials/ZetWiring.h"
 #include "zet/ui/Action.h"
 
 #include "PdfText.h"
@@ -26,7 +29,13 @@ using namespace zet::trials;
 
 class TrendWiring : public TrendFixture {
 protected:
-    ~TrendWiring() override { mainActionHooks() = {}; }
+    ~TrendWiring() override
+    {
+        mainActionHooks() = {};
+        mainWindowHooks() = savedWindowHooks;
+        DataSetLoaded = false;
+    }
+    const MainWindowHooks savedWindowHooks = mainWindowHooks();
 };
 
 TEST_F(TrendWiring, TheTrendActionPlotsOnTheMainWindowAndPrintTrendPrintsIt)
@@ -36,7 +45,11 @@ TEST_F(TrendWiring, TheTrendActionPlotsOnTheMainWindowAndPrintTrendPrintsIt)
     ScopedMessageRecorder messages;
     TFrm_Main window(demo.folder.path());
     window.show();
-    InstallTrendHooks([] { return true; });
+    // The shipped wiring: with a data set loaded, the trend view offers the
+    // input form again.
+    InstallZetWiring();
+    DataSetLoaded = true;
+    window.actions()->at("Action_ViewInputForm").setEnabled(false);
 
     QTimer::singleShot(0, [] {
         if (auto* setup = qobject_cast<TFrm_TrendGraphSetup*>(QApplication::activeModalWidget()))
