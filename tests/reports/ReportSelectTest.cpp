@@ -196,6 +196,26 @@ TEST_F(ReportSelectTest, CreatePdfWritesTheInputFormAndTheResultsInOrder)
     EXPECT_FALSE(dialog.ProgressBar1->isVisible());
 }
 
+TEST_F(ReportSelectTest, CreatePdfWithOnlyInputDataWritesNoResultsFile)
+{
+    // Results stand, so every other report could be chosen too.
+    dm->LoadInputsIntoCalcLib();
+    ResultsComputed = true;
+    TFrm_ReportSelect dialog;
+    dialog.show();
+    ASSERT_TRUE(dialog.Chk_Numeric->isEnabled());
+    createPdf(dialog, {dialog.Chk_InputData});
+
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"abcdefghi j - Input Data.pdf"});
+    EXPECT_FALSE(QFile::exists(folder() + "abcdefghi j - Results.pdf"));
+    const QString text = zet::test::PdfText(folder() + "abcdefghi j - Input Data.pdf");
+    EXPECT_TRUE(text.contains("Data Input Form")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Input line")) << text.toStdString();
+    EXPECT_EQ(messages->texts().join('\n'),
+              "PDF file created in directory :\n" + QDir::toNativeSeparators(folder()));
+    EXPECT_FALSE(ExportToPDF);
+}
+
 TEST_F(ReportSelectTest, AfterARunInputDataThenNumericResultsReloadNothing)
 {
     ASSERT_NO_FATAL_FAILURE(runResults());

@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 using namespace zet;
 using namespace zet::test;
 
@@ -105,6 +108,25 @@ protected:
     }
 
     QLabel* label(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name)); }
+
+    // Clicks a row of the summary grid in its first column.
+    void clickSummaryRow(int row)
+    {
+        dbcontrols::DataGrid* grid = trials::PlantOpSummary::of(window.get())->grid();
+        ASSERT_NE(grid, nullptr);
+        const QRect r = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    // The library place of a variable's first column.
+    std::pair<char, int> arrayPlace(const QString& group, const QString& name)
+    {
+        db::Table& vars = dm().Tab_VarConfig;
+        if (!vars.locate(QStringList{"VarGroup", "VarName"}, QVariantList{group, name}))
+            return {'\0', 0};
+        return {vars.fieldByName("CalcRefArray").asString().at(0).toLatin1(),
+                vars.fieldByName("CalcRefIndex1").asInteger()};
+    }
 
     DemoInstallation demo;
     ScopedMessageRecorder messages;
@@ -316,6 +338,90 @@ TEST_F(ResultsViewTest, ClickingThroughTheSummaryShowsTheDetailsOfChecksThatAreN
     EXPECT_EQ(colour(2), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(colour(3), QColor(Qt::white));
     EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+}
+
+TEST_F(ResultsViewTest, NonFiniteLibraryValuesShowAsTextOnThePagesAndInTheDetails)
+{
+    // The first line of the first result page, and the actual variable of
+    // the third check.
+    const std::vector<data::LayoutPage> layout = data::ReadScreenLayout(dm().Tab_ScreenSystem, "Results");
+    ASSERT_FALSE(layout.empty());
+    const auto page = arrayPlace(layout.front().varGroup, layout.front().lines.front().variable);
+    ASSERT_NE(page.first, '\0');
+    db::Table& ops = dm().Tab_PlantOp;
+    ops.setRecNo(3);
+    const auto actual =
+        arrayPlace(ops.fieldByName("ActualVarGroup").asString(), ops.fieldByName("ActualVarName").asString());
+    ASSERT_NE(actual.first, '\0');
+    ASSERT_EQ(ops.fieldByName("ActualVarColumn").asInteger(), 1);
+    ops.first();
+
+    struct Case {
+        double value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{std::numeric_limits<double>::quiet_NaN(), "NAN"},
+                          Case{std::numeric_limits<double>::infinity(), "INF"},
+                          Case{-std::numeric_limits<double>::infinity(), "-INF"}}) {
+        // The trend hook runs after the calculation and before the pages
+        // are built: the library then holds the value the pages read.
+        trials::mainActionHooks().saveTrendData = [&] {
+            data::PutAValueIntoArray(page.first, page.second, c.value);
+            data::PutAValueIntoArray(actual.first, actual.second, c.value);
+        };
+        results().setEnabled(true);
+        ASSERT_TRUE(results().execute()) << c.shown;
+        ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+        QStringList firstPage;
+        for (QLabel* l : pages().surface(0)->findChildren<QLabel*>())
+            firstPage << l->text();
+        EXPECT_TRUE(firstPage.contains(c.shown)) << c.shown << ": " << firstPage.join("|").toStdString();
+
+        ops.setRecNo(3);
+        ops.edit();
+        ops.fieldByName("Result").setAsString("Low");
+        ops.post();
+        ops.first();
+        clickSummaryRow(0);
+        clickSummaryRow(2);
+        ASSERT_EQ(ops.recNo(), 3);
+        EXPECT_TRUE(label("Lbl_ActualValue")->isVisible()) << c.shown;
+        EXPECT_EQ(label("Lbl_ActualValue")->text(), c.shown);
+        EXPECT_FALSE(label("Lbl_ActualUnitName")->text().isEmpty()) << c.shown;
+        EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    }
+    trials::mainActionHooks().saveTrendData = {};
+}
+
+TEST_F(ResultsViewTest, ACheckWhoseActualColumnIsOutOfRangeShowsAnEmptyActualLine)
+{
+    ASSERT_TRUE(results().execute());
+    ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    dbcontrols::DataGrid* grid = trials::PlantOpSummary::of(window.get())->grid();
+    db::Table& ops = dm().Tab_PlantOp;
+    for (int column : {0, 5}) {
+        ops.setRecNo(3);
+        ops.edit();
+        ops.fieldByName("Result").setAsString("Low");
+        ops.fieldByName("ActualBasedOn").setAsInteger(1);
+        ops.fieldByName("ActualVarColumn").setAsInteger(column);
+        ops.post();
+        ops.first();
+        clickSummaryRow(0);
+        clickSummaryRow(2);
+        ASSERT_EQ(ops.recNo(), 3) << column;
+        // The rest of the details still show; the Actual line is its caption.
+        EXPECT_EQ(label("Lbl_PODetailsTop2")->text(), ops.fieldByName("Description").asString()) << column;
+        EXPECT_TRUE(label("Lbl_Actual")->isVisible()) << column;
+        EXPECT_EQ(label("Lbl_ActualValue")->text(), "") << column;
+        EXPECT_EQ(label("Lbl_ActualUnitName")->text(), "") << column;
+        EXPECT_EQ(label("Lbl_ActualText")->text(), "") << column;
+        EXPECT_EQ(label("Lbl_NormalText")->text(), ops.fieldByName("NormalText").asString()) << column;
+        // Painting the grid again reads nothing of the check.
+        grid->viewport()->repaint();
+        QApplication::processEvents();
+        EXPECT_TRUE(messages->empty()) << column << ": " << messages->texts().join("|").toStdString();
+    }
 }
 
 } // namespace
