@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include "TableRows.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/CalcLib.h"
@@ -335,17 +336,7 @@ void openAndLeave(const char* menu, const char* caption, const char* className)
 
 std::vector<std::map<QString, QVariant>> rowsOf(const QString& path)
 {
-    db::Table reader;
-    reader.setTableName(path);
-    reader.open();
-    std::vector<std::map<QString, QVariant>> rows;
-    for (reader.first(); !reader.eof(); reader.next()) {
-        auto& row = rows.emplace_back();
-        for (int i = 0; i < reader.fieldCount(); ++i)
-            row[reader.field(i).fieldName()] =
-                reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
-    }
-    return rows;
+    return zet::test::AllRows(path);
 }
 
 QStringList trialKeys(const QString& trialTable)

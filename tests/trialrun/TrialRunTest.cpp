@@ -1,4 +1,5 @@
 #include "zet/common/InstanceLock.h"
+#include "TableRows.h"
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataMemo.h"
@@ -61,17 +62,7 @@ std::map<QString, QVariant> rowOf(const QString& path, const std::function<bool(
 // Every row of a table, in key order, read from disk by a reader of its own.
 std::vector<std::map<QString, QVariant>> allRows(const QString& path)
 {
-    db::Table reader;
-    reader.setTableName(path);
-    reader.open();
-    std::vector<std::map<QString, QVariant>> rows;
-    for (reader.first(); !reader.eof(); reader.next()) {
-        auto& row = rows.emplace_back();
-        for (int i = 0; i < reader.fieldCount(); ++i)
-            row[reader.field(i).fieldName()] =
-                reader.field(i).isNull() ? QVariant() : reader.field(i).asVariant();
-    }
-    return rows;
+    return zet::test::AllRows(path);
 }
 
 int rowCount(const QString& path)
