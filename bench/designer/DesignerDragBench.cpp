@@ -2,15 +2,15 @@
 // designer on a shown DiagramView: the time of each pointer move (overlay
 // repaint included) and of the release (move applied, undo entry recorded).
 // Anchor: one full repaint of the view with its 300 elements.
-#include "zet/heatbalance/DiagramClassRegistry.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/DiagramView.h"
-#include "zet/heatbalance/ElementWidget.h"
-#include "zet/heatbalance/TFrame2.h"
-#include "zet/heatbalance/TPipe.h"
-#include "zet/heatbalance/TRTDesigner.h"
-#include "zet/heatbalance/TTank.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/DiagramView.h"
+#include "zet/diagram/ElementWidget.h"
+#include "zet/diagram/TFrame2.h"
+#include "zet/diagram/TPipe.h"
+#include "zet/designer/TRTDesigner.h"
+#include "zet/diagram/TTank.h"
+#include "zet/diagram/TValve.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "zet/common/Folders.h"
-#include "zet/data/ConfigDiskRun.h"
+#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"

@@ -6,8 +6,8 @@
 #include "zet/db/Table.h"
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/paradox/TableFile.h"
-#include "zet/trials/Trend.h"
-#include "zet/trials/TrendPlot.h"
+#include "zet/trend/Trend.h"
+#include "zet/trend/TrendPlot.h"
 
 #include <QApplication>
 #include <QDir>

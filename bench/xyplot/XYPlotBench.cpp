@@ -7,8 +7,8 @@
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/demovessel/DemoVessel.h"
-#include "zet/trials/LeftPanel.h"
-#include "zet/trials/XYPlot.h"
+#include "zet/mainwindow/LeftPanel.h"
+#include "zet/xyplot/XYPlot.h"
 
 #include <qcustomplot.h>
 

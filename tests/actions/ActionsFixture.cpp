@@ -2,9 +2,9 @@
 
 #include "zet/data/AdministratorPassword.h"
 #include "zet/data/Globals.h"
-#include "zet/trials/MainActionHooks.h"
-#include "zet/trials/MainGlobals.h"
-#include "zet/trials/MainWindowHooks.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainWindowHooks.h"
 
 #include <QTimer>
 

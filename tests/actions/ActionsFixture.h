@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/common/Messages.h"
-#include "zet/trials/TFrm_Main.h"
+#include "zet/mainwindow/TFrm_Main.h"
 
 #include "TempFolder.h"
 

@@ -1,11 +1,11 @@
 #include "ActionsFixture.h"
 
 #include "zet/data/Globals.h"
-#include "zet/trials/AdministrationMode.h"
-#include "zet/trials/MainActions.h"
-#include "zet/trials/PanelStatusBar.h"
-#include "zet/trials/TFrm_AboutBox.h"
-#include "zet/trials/TFrm_PasswordDlg.h"
+#include "zet/mainwindow/AdministrationMode.h"
+#include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/PanelStatusBar.h"
+#include "zet/mainwindow/TFrm_AboutBox.h"
+#include "zet/mainwindow/TFrm_PasswordDlg.h"
 #include "zet/ui/Action.h"
 
 #include <QAction>

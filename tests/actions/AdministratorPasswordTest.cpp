@@ -4,7 +4,7 @@
 #include "zet/data/AdministratorPassword.h"
 #include "zet/data/RegistrySettings.h"
 #include "zet/data/RegistryWriter.h"
-#include "zet/trials/TFrm_PasswordDlg.h"
+#include "zet/mainwindow/TFrm_PasswordDlg.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "ActionsFixture.h"
 
-#include "zet/trials/ActionStates.h"
-#include "zet/trials/MainActionHooks.h"
-#include "zet/trials/MainActions.h"
-#include "zet/trials/MainGlobals.h"
-#include "zet/trials/MainMenus.h"
-#include "zet/trials/MainViews.h"
-#include "zet/trials/PanelStatusBar.h"
+#include "zet/mainwindow/ActionStates.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainMenus.h"
+#include "zet/mainwindow/MainViews.h"
+#include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/ui/Action.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ActionsFixture.h"
 
-#include "zet/trials/ActionStates.h"
-#include "zet/trials/MainActions.h"
+#include "zet/mainwindow/ActionStates.h"
+#include "zet/mainwindow/MainActions.h"
 #include "zet/ui/Action.h"
 
 #include <gtest/gtest.h>

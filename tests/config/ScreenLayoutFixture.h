@@ -2,7 +2,7 @@
 
 #include "ConfigFixture.h"
 
-#include <zet/data/TFrm_ScreenSystem.h>
+#include <zet/config/TFrm_ScreenSystem.h>
 
 #include <QTabBar>
 

@@ -1,7 +1,7 @@
 #include "ScreenLayoutFixture.h"
 
 #include <zet/common/Error.h>
-#include <zet/data/TFrm_ScreenSystemNew.h>
+#include <zet/config/TFrm_ScreenSystemNew.h>
 #include <zet/dbcontrols/DataGrid.h>
 
 #include <QComboBox>

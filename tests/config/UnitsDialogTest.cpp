@@ -1,7 +1,7 @@
 #include "ConfigFixture.h"
 
-#include <zet/data/TFrm_UnitEdit.h>
-#include <zet/data/TFrm_Units.h>
+#include <zet/config/TFrm_UnitEdit.h>
+#include <zet/config/TFrm_Units.h>
 #include <zet/dbcontrols/DataComboBox.h>
 #include <zet/dbcontrols/DataEdit.h>
 #include <zet/dbcontrols/DataGrid.h>

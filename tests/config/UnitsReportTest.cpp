@@ -1,7 +1,7 @@
 #include "ConfigFixture.h"
 
-#include <zet/data/TFrm_Units.h>
-#include <zet/data/TQRep_Units.h>
+#include <zet/config/TFrm_Units.h>
+#include <zet/config/TQRep_Units.h>
 #include <zet/dbcontrols/DataGrid.h>
 
 #include <QPrinter>

@@ -1,7 +1,7 @@
 #include "VariablesFixture.h"
 
-#include <zet/data/TFrm_Vars.h>
-#include <zet/data/TFrm_VarsEdit.h>
+#include <zet/config/TFrm_Vars.h>
+#include <zet/config/TFrm_VarsEdit.h>
 #include <zet/dbcontrols/DataEdit.h>
 #include <zet/dbcontrols/DataLookupComboBox.h>
 #include <zet/dbcontrols/DataNavigator.h>

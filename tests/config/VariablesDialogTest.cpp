@@ -1,9 +1,9 @@
 #include "VariablesFixture.h"
 
 #include <zet/common/Error.h>
-#include <zet/data/TFrm_VarGroup.h>
-#include <zet/data/TFrm_Vars.h>
-#include <zet/data/TFrm_VarsEdit.h>
+#include <zet/config/TFrm_VarGroup.h>
+#include <zet/config/TFrm_Vars.h>
+#include <zet/config/TFrm_VarsEdit.h>
 #include <zet/dbcontrols/DataEdit.h>
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "VariablesFixture.h"
 
-#include <zet/data/TQR_Variables.h>
+#include <zet/config/TQR_Variables.h>
 #include <zet/data/VarSelection.h>
 
 using namespace zet;

@@ -2,7 +2,7 @@
 #include <zet/common/Messages.h>
 #include <zet/data/Globals.h>
 #include <zet/data/TDM_System.h>
-#include <zet/data/TFrm_Options.h>
+#include <zet/config/TFrm_Options.h>
 #include <zet/db/DbConfig.h>
 #include <zet/dbcontrols/DataCheckBox.h>
 #include <zet/dbcontrols/DataEdit.h>

@@ -1,11 +1,11 @@
 #include "zet/common/Error.h"
-#include "zet/heatbalance/DiagramFile.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/TBend.h"
-#include "zet/heatbalance/TFrame2.h"
-#include "zet/heatbalance/TRTDesigner.h"
-#include "zet/heatbalance/TTank.h"
-#include "zet/heatbalance/TValues.h"
+#include "zet/diagram/DiagramFile.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/TBend.h"
+#include "zet/diagram/TFrame2.h"
+#include "zet/designer/TRTDesigner.h"
+#include "zet/diagram/TTank.h"
+#include "zet/diagram/TValues.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

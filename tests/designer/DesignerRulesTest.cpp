@@ -1,4 +1,4 @@
-#include "zet/heatbalance/TRTDesigner.h"
+#include "zet/designer/TRTDesigner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/DiagramView.h"
-#include "zet/heatbalance/ElementWidget.h"
-#include "zet/heatbalance/TFrame2.h"
-#include "zet/heatbalance/TRTDesigner.h"
-#include "zet/heatbalance/TTank.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/DiagramView.h"
+#include "zet/diagram/ElementWidget.h"
+#include "zet/diagram/TFrame2.h"
+#include "zet/designer/TRTDesigner.h"
+#include "zet/diagram/TTank.h"
 
 #include <QApplication>
 #include <QClipboard>

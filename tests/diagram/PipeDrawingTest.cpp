@@ -1,10 +1,10 @@
-#include "zet/heatbalance/RecordingCanvas.h"
-#include "zet/heatbalance/TBend.h"
-#include "zet/heatbalance/TFourWayBranch.h"
-#include "zet/heatbalance/TPipe.h"
-#include "zet/heatbalance/TPump.h"
-#include "zet/heatbalance/TThreeWayBranch.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/RecordingCanvas.h"
+#include "zet/diagram/TBend.h"
+#include "zet/diagram/TFourWayBranch.h"
+#include "zet/diagram/TPipe.h"
+#include "zet/diagram/TPump.h"
+#include "zet/diagram/TThreeWayBranch.h"
+#include "zet/diagram/TValve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "zet/heatbalance/QPainterCanvas.h"
-#include "zet/heatbalance/Shading.h"
-#include "zet/heatbalance/TPipe.h"
-#include "zet/heatbalance/TValues.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/QPainterCanvas.h"
+#include "zet/diagram/Shading.h"
+#include "zet/diagram/TPipe.h"
+#include "zet/diagram/TValues.h"
+#include "zet/diagram/TValve.h"
 #include "zet/ui/QtColors.h"
 
 #include <gtest/gtest.h>

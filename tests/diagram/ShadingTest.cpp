@@ -1,5 +1,5 @@
-#include "zet/heatbalance/Shading.h"
-#include "zet/heatbalance/RecordingCanvas.h"
+#include "zet/diagram/Shading.h"
+#include "zet/diagram/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "zet/heatbalance/DiagramClassRegistry.h"
-#include "zet/heatbalance/RecordingCanvas.h"
-#include "zet/heatbalance/TTank.h"
-#include "zet/heatbalance/TTurbine.h"
+#include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/diagram/RecordingCanvas.h"
+#include "zet/diagram/TTank.h"
+#include "zet/diagram/TTurbine.h"
 
 #include <gtest/gtest.h>
 

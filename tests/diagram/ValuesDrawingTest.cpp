@@ -1,5 +1,5 @@
-#include "zet/heatbalance/RecordingCanvas.h"
-#include "zet/heatbalance/TValues.h"
+#include "zet/diagram/RecordingCanvas.h"
+#include "zet/diagram/TValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DiskFixture.h"
 
 #include "zet/common/Messages.h"
-#include "zet/data/TFrm_ConfigDisk.h"
+#include "zet/disks/TFrm_ConfigDisk.h"
 #include "zet/dbcontrols/DataLabel.h"
 
 #include <QCheckBox>

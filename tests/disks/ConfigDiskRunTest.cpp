@@ -1,7 +1,7 @@
 #include "DiskFixture.h"
 
 #include "zet/common/Error.h"
-#include "zet/data/DiskFiles.h"
+#include "zet/disks/DiskFiles.h"
 
 #include <QFileInfo>
 

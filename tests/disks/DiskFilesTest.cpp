@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 
-#include "zet/data/DiskFiles.h"
+#include "zet/disks/DiskFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

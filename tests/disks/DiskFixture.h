@@ -5,7 +5,7 @@
 
 #include "zet/archive/ZipReader.h"
 #include "zet/common/Folders.h"
-#include "zet/data/ConfigDiskRun.h"
+#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"

@@ -1,7 +1,7 @@
 #include "HeatBalanceFixture.h"
 
-#include "zet/heatbalance/DiagramFile.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
+#include "zet/diagram/DiagramFile.h"
+#include "zet/diagram/DiagramScrollBox.h"
 #include "zet/heatbalance/TFrm_New3Way.h"
 #include "zet/heatbalance/TFrm_New4Way.h"
 #include "zet/heatbalance/TFrm_NewBend.h"

@@ -1,10 +1,10 @@
 #include "HeatBalanceFixture.h"
 
-#include "zet/heatbalance/DiagramScrollBox.h"
+#include "zet/diagram/DiagramScrollBox.h"
 #include "zet/heatbalance/DiagramValues.h"
-#include "zet/heatbalance/TFrame2.h"
-#include "zet/heatbalance/TValues.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/TFrame2.h"
+#include "zet/diagram/TValues.h"
+#include "zet/diagram/TValve.h"
 
 using namespace zet;
 using namespace zet::heatbalance;

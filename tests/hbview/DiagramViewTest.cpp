@@ -1,9 +1,9 @@
-#include "zet/heatbalance/DiagramView.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/ElementWidget.h"
-#include "zet/heatbalance/TFrame2.h"
-#include "zet/heatbalance/TTank.h"
-#include "zet/heatbalance/TValues.h"
+#include "zet/diagram/DiagramView.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/ElementWidget.h"
+#include "zet/diagram/TFrame2.h"
+#include "zet/diagram/TTank.h"
+#include "zet/diagram/TValues.h"
 
 #include <QScrollBar>
 #include <QTest>

@@ -4,10 +4,10 @@
 #include "zet/help/HelpFile.h"
 #include "zet/help/HelpSystem.h"
 #include "zet/help/HelpWindow.h"
-#include "zet/trials/MainGlobals.h"
-#include "zet/trials/MainWindowHooks.h"
-#include "zet/trials/TFrm_AboutBox.h"
-#include "zet/trials/TFrm_Main.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainWindowHooks.h"
+#include "zet/mainwindow/TFrm_AboutBox.h"
+#include "zet/mainwindow/TFrm_Main.h"
 
 #include "TempFolder.h"
 

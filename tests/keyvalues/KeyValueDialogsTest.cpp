@@ -2,15 +2,15 @@
 
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataGrid.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
+#include "zet/diagram/DiagramScrollBox.h"
 #include "zet/heatbalance/TFrm_HBKVPresent.h"
 #include "zet/heatbalance/TFrm_HBKeyValues.h"
 #include "zet/heatbalance/TFrm_HeatBalanceProperties.h"
-#include "zet/trials/HeatBalanceHooks.h"
-#include "zet/trials/MainActionHooks.h"
-#include "zet/trials/MainActions.h"
-#include "zet/trials/MainGlobals.h"
-#include "zet/trials/TFrm_Main.h"
+#include "zet/program/HeatBalanceHooks.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/ui/Action.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "HeatBalanceFixture.h"
 
-#include "zet/heatbalance/DiagramFile.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
+#include "zet/diagram/DiagramFile.h"
+#include "zet/diagram/DiagramScrollBox.h"
 #include "zet/heatbalance/TFrm_NewText.h"
-#include "zet/heatbalance/TValues.h"
+#include "zet/diagram/TValues.h"
 #include "zet/heatbalance/UpDownControl.h"
 
 #include <QAbstractItemView>

@@ -1,13 +1,13 @@
 #include "OfficeFixture.h"
 
-#include "zet/data/OfficeVessels.h"
-#include "zet/data/TFrm_ConfigVessel.h"
-#include "zet/data/TFrm_ImportData.h"
-#include "zet/data/TFrm_ImportLog.h"
+#include "zet/office/OfficeVessels.h"
+#include "zet/office/TFrm_ConfigVessel.h"
+#include "zet/office/TFrm_ImportData.h"
+#include "zet/office/TFrm_ImportLog.h"
 #include "zet/dbcontrols/DataGrid.h"
-#include "zet/trials/MainWindowModeView.h"
-#include "zet/trials/PanelStatusBar.h"
-#include "zet/trials/TFrm_Main.h"
+#include "zet/program/MainWindowModeView.h"
+#include "zet/mainwindow/PanelStatusBar.h"
+#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QFileInfo>
 #include <QLabel>

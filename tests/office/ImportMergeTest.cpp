@@ -1,7 +1,7 @@
 #include "TempFolder.h"
 
 #include "zet/common/Folders.h"
-#include "zet/data/ImportMerge.h"
+#include "zet/office/ImportMerge.h"
 #include "zet/db/BatchMove.h"
 #include "zet/db/Table.h"
 #include "zet/paradox/Family.h"

@@ -8,7 +8,7 @@
 #include "zet/common/Messages.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/Globals.h"
-#include "zet/data/OfficeVessels.h"
+#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"

@@ -1,6 +1,6 @@
 #include "OfficeFixture.h"
 
-#include "zet/data/TFrm_SelectVessel.h"
+#include "zet/office/TFrm_SelectVessel.h"
 
 void OfficeFixture::openVessel(const QString& name)
 {

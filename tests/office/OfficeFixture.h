@@ -5,12 +5,12 @@
 
 #include "zet/common/Folders.h"
 #include "zet/common/Messages.h"
-#include "zet/data/ConfigDiskRun.h"
+#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
-#include "zet/data/OfficeVessels.h"
+#include "zet/office/OfficeVessels.h"
 #include "zet/data/ProgramModeView.h"
 #include "zet/data/TDM_System.h"
-#include "zet/data/TFrm_ConfigVessel.h"
+#include "zet/office/TFrm_ConfigVessel.h"
 #include "zet/db/Table.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "OfficeFixture.h"
 
-#include "zet/data/TFrm_ConfigVessel.h"
-#include "zet/trials/MainWindowModeView.h"
-#include "zet/trials/OfficeStatus.h"
-#include "zet/trials/PanelStatusBar.h"
-#include "zet/trials/TFrm_Main.h"
+#include "zet/office/TFrm_ConfigVessel.h"
+#include "zet/program/MainWindowModeView.h"
+#include "zet/office/OfficeStatus.h"
+#include "zet/mainwindow/PanelStatusBar.h"
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/ui/Action.h"
 #include "zet/ui/MessageBoxSink.h"
 

@@ -1,6 +1,6 @@
 #include "TempFolder.h"
 
-#include "zet/data/VesselFolder.h"
+#include "zet/office/VesselFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "OfficeFixture.h"
 
-#include "zet/data/TFrm_ConfigVessel.h"
-#include "zet/data/TFrm_SelectVessel.h"
-#include "zet/data/VesselFolder.h"
+#include "zet/office/TFrm_ConfigVessel.h"
+#include "zet/office/TFrm_SelectVessel.h"
+#include "zet/office/VesselFolder.h"
 #include "zet/db/DataSource.h"
 #include "zet/dbcontrols/DataGrid.h"
 

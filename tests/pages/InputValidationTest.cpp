@@ -1,9 +1,9 @@
 #include "PagesFixture.h"
 
 #include "zet/data/TDM_System.h"
-#include "zet/trials/InputValidation.h"
-#include "zet/trials/MainActions.h"
-#include "zet/trials/NumericPages.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/mainwindow/MainActions.h"
+#include "zet/trial/NumericPages.h"
 #include "zet/ui/Action.h"
 
 #include <QPushButton>

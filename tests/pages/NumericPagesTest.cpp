@@ -2,10 +2,10 @@
 
 #include "zet/data/CalcLib.h"
 #include "zet/data/TDM_System.h"
-#include "zet/trials/InputValidation.h"
-#include "zet/trials/LeftPanel.h"
-#include "zet/trials/MainViews.h"
-#include "zet/trials/NumericPages.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/mainwindow/LeftPanel.h"
+#include "zet/mainwindow/MainViews.h"
+#include "zet/trial/NumericPages.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "zet/data/CalcLib.h"
 #include "zet/data/Units.h"
 #include "zet/demovessel/DemoVessel.h"
-#include "zet/trials/CurrentPrinter.h"
-#include "zet/trials/TQR_Numeric.h"
-#include "zet/trials/TQR_XYPlot.h"
+#include "zet/mainwindow/CurrentPrinter.h"
+#include "zet/reports/TQR_Numeric.h"
+#include "zet/reports/TQR_XYPlot.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -3,9 +3,9 @@
 #include "HeatBalanceFixture.h"
 
 #include "zet/db/Row.h"
-#include "zet/trials/MainGlobals.h"
-#include "zet/trials/NumericPages.h"
-#include "zet/trials/ReportSink.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/trial/NumericPages.h"
+#include "zet/reports/ReportSink.h"
 
 namespace zet::test {
 

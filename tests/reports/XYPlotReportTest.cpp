@@ -1,14 +1,14 @@
 #include "PdfText.h"
 #include "ReportsFixture.h"
 
-#include "zet/trials/MainActionHooks.h"
-#include "zet/trials/MainActions.h"
-#include "zet/trials/MainViews.h"
-#include "zet/trials/ReportHooks.h"
-#include "zet/trials/TFrm_Main.h"
-#include "zet/trials/TFrm_ReportSelect.h"
-#include "zet/trials/XYPlot.h"
-#include "zet/trials/XYPlotHooks.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainViews.h"
+#include "zet/program/ReportHooks.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/xyplot/XYPlot.h"
+#include "zet/program/XYPlotHooks.h"
 #include "zet/ui/Action.h"
 
 #include <qcustomplot.h>

@@ -1,6 +1,6 @@
 #include "zet/restructure/TMainForm.h"
 #include "zet/serialtool/TForm1.h"
-#include "zet/trials/TFrm_Main.h"
+#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,4 +1,4 @@
-#include "zet/trials/InstanceLock.h"
+#include "zet/mainwindow/InstanceLock.h"
 
 #include "TempFolder.h"
 

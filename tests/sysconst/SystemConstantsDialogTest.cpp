@@ -4,7 +4,7 @@
 #include <zet/common/Messages.h>
 
 #include <functional>
-#include <zet/data/TFrm_SystemConst.h>
+#include <zet/config/TFrm_SystemConst.h>
 #include <zet/dbcontrols/DataGrid.h>
 
 #include <QPrinter>

@@ -1,7 +1,7 @@
 #include "SystemConstantsFixture.h"
 
 #include <zet/common/DateTimeFormat.h>
-#include <zet/data/TQR_SystemConstants.h>
+#include <zet/config/TQR_SystemConstants.h>
 #include <zet/dbcontrols/GraphicBlob.h>
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "TrendFixture.h"
 
 #include "zet/common/Messages.h"
-#include "zet/data/TFrm_TrendConfig.h"
+#include "zet/trend/TFrm_TrendConfig.h"
 #include "zet/dbcontrols/DataGrid.h"
-#include "zet/trials/TFrm_TrendGraphSetup.h"
-#include "zet/trials/TrendChart.h"
+#include "zet/trend/TFrm_TrendGraphSetup.h"
+#include "zet/trend/TrendChart.h"
 
 #include <QApplication>
 #include <QCheckBox>

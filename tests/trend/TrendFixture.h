@@ -3,7 +3,7 @@
 #include "zet/common/DateTimeFormat.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
-#include "zet/trials/Trend.h"
+#include "zet/trend/Trend.h"
 
 #include "DemoInstallation.h"
 

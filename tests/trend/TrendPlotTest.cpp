@@ -3,8 +3,8 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/data/Units.h"
-#include "zet/trials/TrendChart.h"
-#include "zet/trials/TrendPlot.h"
+#include "zet/trend/TrendChart.h"
+#include "zet/trend/TrendPlot.h"
 
 #include <qcustomplot.h>
 

@@ -1,6 +1,6 @@
 #include "TrendFixture.h"
 
-#include "zet/trials/TQR_Trend.h"
+#include "zet/trend/TQR_Trend.h"
 
 #include "PdfText.h"
 

@@ -1,6 +1,6 @@
 #include "TrendFixture.h"
 
-#include "zet/trials/TrendSlots.h"
+#include "zet/trend/TrendSlots.h"
 
 using namespace zet;
 using namespace zet::trials;

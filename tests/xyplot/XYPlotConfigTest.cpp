@@ -5,7 +5,7 @@
 #include "zet/dbcontrols/DataComboBox.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataLookupComboBox.h"
-#include "zet/trials/TFrm_XYPlotConfig.h"
+#include "zet/xyplot/TFrm_XYPlotConfig.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "zet/common/Messages.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/TDM_System.h"
-#include "zet/trials/XYPlotModel.h"
+#include "zet/xyplot/XYPlotModel.h"
 
 #include <QVariant>
 

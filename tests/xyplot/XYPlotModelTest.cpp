@@ -1,6 +1,6 @@
 #include "XYPlotFixture.h"
 
-#include "zet/trials/XYPlot.h"
+#include "zet/xyplot/XYPlot.h"
 
 #include <qcustomplot.h>
 

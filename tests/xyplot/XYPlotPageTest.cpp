@@ -1,11 +1,11 @@
 #include "XYPlotFixture.h"
 
-#include "zet/trials/LeftPanel.h"
-#include "zet/trials/MainActionHooks.h"
-#include "zet/trials/MainViews.h"
-#include "zet/trials/TFrm_Main.h"
-#include "zet/trials/XYPlot.h"
-#include "zet/trials/XYPlotHooks.h"
+#include "zet/mainwindow/LeftPanel.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainViews.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/xyplot/XYPlot.h"
+#include "zet/program/XYPlotHooks.h"
 
 #include <qcustomplot.h>
 

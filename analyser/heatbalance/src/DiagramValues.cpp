@@ -1,9 +1,9 @@
 #include "zet/heatbalance/DiagramValues.h"
 
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/QPainterCanvas.h"
-#include "zet/heatbalance/TValues.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/QPainterCanvas.h"
+#include "zet/diagram/TValues.h"
+#include "zet/diagram/TValve.h"
 #include "zet/ui/QtColors.h"
 
 #include <QPainter>

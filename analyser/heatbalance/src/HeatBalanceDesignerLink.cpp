@@ -1,13 +1,11 @@
 #include "zet/heatbalance/HeatBalanceDesigner.h"
 
-// The editor window's designer: the run-time designer attached to Frame21,
-// when the program is built with it.
-#if __has_include("zet/heatbalance/TRTDesigner.h")
+// The editor window's designer: the run-time designer attached to Frame21.
 
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/DiagramView.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/DiagramView.h"
 #include "zet/heatbalance/TFrm_HeatBalance.h"
-#include "zet/heatbalance/TRTDesigner.h"
+#include "zet/designer/TRTDesigner.h"
 
 #include <QPointer>
 
@@ -65,15 +63,3 @@ std::unique_ptr<HeatBalanceDesigner> CreateHeatBalanceDesigner(TFrm_HeatBalance&
 
 } // namespace zet::heatbalance
 
-#else
-
-namespace zet::heatbalance {
-
-std::unique_ptr<HeatBalanceDesigner> CreateHeatBalanceDesigner(TFrm_HeatBalance&)
-{
-    return nullptr;
-}
-
-} // namespace zet::heatbalance
-
-#endif

@@ -1,7 +1,7 @@
 #include "zet/heatbalance/TFrm_HeatBalanceProperties.h"
 
 #include "zet/common/NumberFormat.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
+#include "zet/diagram/DiagramScrollBox.h"
 #include "zet/ui/QtColors.h"
 
 #include <QCheckBox>

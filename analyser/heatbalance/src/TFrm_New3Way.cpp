@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_New3Way.h"
 
-#include "zet/heatbalance/TThreeWayBranch.h"
+#include "zet/diagram/TThreeWayBranch.h"
 #include <QCheckBox>
 #include <QComboBox>
 

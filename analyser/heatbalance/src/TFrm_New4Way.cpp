@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_New4Way.h"
 
-#include "zet/heatbalance/TFourWayBranch.h"
+#include "zet/diagram/TFourWayBranch.h"
 #include <QCheckBox>
 #include <QComboBox>
 

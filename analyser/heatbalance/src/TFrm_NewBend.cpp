@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_NewBend.h"
 
-#include "zet/heatbalance/TBend.h"
+#include "zet/diagram/TBend.h"
 #include <QCheckBox>
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_NewPipe.h"
 
-#include "zet/heatbalance/TPipe.h"
+#include "zet/diagram/TPipe.h"
 #include <QCheckBox>
 #include <QComboBox>
 

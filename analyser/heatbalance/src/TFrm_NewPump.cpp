@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_NewPump.h"
 
-#include "zet/heatbalance/TPump.h"
+#include "zet/diagram/TPump.h"
 #include <QCheckBox>
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_NewTank.h"
 
-#include "zet/heatbalance/TTank.h"
+#include "zet/diagram/TTank.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>

@@ -6,8 +6,8 @@
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
 #include "zet/heatbalance/PlantValueText.h"
-#include "zet/heatbalance/QPainterCanvas.h"
-#include "zet/heatbalance/TValues.h"
+#include "zet/diagram/QPainterCanvas.h"
+#include "zet/diagram/TValues.h"
 #include "zet/heatbalance/UpDownControl.h"
 #include "zet/ui/QtColors.h"
 

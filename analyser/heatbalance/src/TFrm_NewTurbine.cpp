@@ -1,6 +1,6 @@
 #include "zet/heatbalance/TFrm_NewTurbine.h"
 
-#include "zet/heatbalance/TTurbine.h"
+#include "zet/diagram/TTurbine.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
 

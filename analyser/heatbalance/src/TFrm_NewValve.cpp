@@ -2,7 +2,7 @@
 
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/TValve.h"
 #include <QCheckBox>
 #include <QComboBox>
 

@@ -7,15 +7,15 @@
 // and the office status. Any message
 // box on the way ends the run with exit code 1.
 #include "zet/data/TDM_System.h"
-#include "zet/data/TFrm_SelectVessel.h"
+#include "zet/office/TFrm_SelectVessel.h"
 #include "zet/db/Table.h"
-#include "zet/trials/MainGlobals.h"
-#include "zet/trials/MainWindowHooks.h"
-#include "zet/trials/ProgramEntry.h"
-#include "zet/trials/TFrm_LoadData.h"
-#include "zet/trials/TFrm_Main.h"
-#include "zet/trials/TFrm_TrendGraphSetup.h"
-#include "zet/trials/ZetWiring.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainWindowHooks.h"
+#include "zet/program/ProgramEntry.h"
+#include "zet/trial/TFrm_LoadData.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trend/TFrm_TrendGraphSetup.h"
+#include "zet/program/ZetWiring.h"
 #include "zet/ui/Action.h"
 
 #include <QAbstractButton>

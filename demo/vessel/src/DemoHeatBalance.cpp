@@ -1,15 +1,15 @@
 #include "DemoHeatBalance.h"
 
-#include "zet/heatbalance/DiagramFile.h"
-#include "zet/heatbalance/DiagramScrollBox.h"
-#include "zet/heatbalance/TBend.h"
-#include "zet/heatbalance/TFrame2.h"
-#include "zet/heatbalance/TPipe.h"
-#include "zet/heatbalance/TPump.h"
-#include "zet/heatbalance/TTank.h"
-#include "zet/heatbalance/TTurbine.h"
-#include "zet/heatbalance/TValues.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/DiagramFile.h"
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/TBend.h"
+#include "zet/diagram/TFrame2.h"
+#include "zet/diagram/TPipe.h"
+#include "zet/diagram/TPump.h"
+#include "zet/diagram/TTank.h"
+#include "zet/diagram/TTurbine.h"
+#include "zet/diagram/TValues.h"
+#include "zet/diagram/TValve.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
-#include "zet/heatbalance/DiagramClassRegistry.h"
-#include "zet/heatbalance/DiagramFile.h"
+#include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/diagram/DiagramFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zet/heatbalance/DiagramControl.h"
-#include "zet/heatbalance/DiagramTypes.h"
+#include "zet/diagram/DiagramControl.h"
+#include "zet/diagram/DiagramTypes.h"
 
 #include <QDialog>
 #include <QStringList>

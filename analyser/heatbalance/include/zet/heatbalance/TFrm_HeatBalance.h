@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zet/heatbalance/TFrame2.h"
+#include "zet/diagram/TFrame2.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TThreeWayBranch.h"
+#include "zet/diagram/TThreeWayBranch.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TFourWayBranch.h"
+#include "zet/diagram/TFourWayBranch.h"
 
 class QCheckBox;
 class QComboBox;

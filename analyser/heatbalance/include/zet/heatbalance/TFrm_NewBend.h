@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TBend.h"
+#include "zet/diagram/TBend.h"
 
 class QCheckBox;
 class QComboBox;

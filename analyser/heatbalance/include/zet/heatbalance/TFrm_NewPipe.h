@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TPipe.h"
+#include "zet/diagram/TPipe.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TPump.h"
+#include "zet/diagram/TPump.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TTank.h"
+#include "zet/diagram/TTank.h"
 
 class QCheckBox;
 class QComboBox;

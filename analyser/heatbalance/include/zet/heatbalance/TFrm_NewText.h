@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/common/Colors.h"
-#include "zet/heatbalance/DiagramFont.h"
+#include "zet/diagram/DiagramFont.h"
 
 #include <QDialog>
 #include <QStringList>

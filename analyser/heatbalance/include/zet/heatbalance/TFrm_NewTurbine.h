@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TTurbine.h"
+#include "zet/diagram/TTurbine.h"
 
 class QComboBox;
 class QPlainTextEdit;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zet/heatbalance/ElementPropertiesDialog.h"
-#include "zet/heatbalance/TValve.h"
+#include "zet/diagram/TValve.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,0 +1,286 @@
+#include "zet/config/TFrm_VarGroup.h"
+
+#include "zet/common/Error.h"
+#include "zet/common/Messages.h"
+#include "zet/data/TDM_System.h"
+#include "zet/data/VarSelection.h"
+#include "zet/dbcontrols/DataComboBox.h"
+#include "zet/dbcontrols/DataEdit.h"
+#include "zet/dbcontrols/DataLink.h"
+#include "zet/dbcontrols/DataLookupComboBox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zet::data {
+
+using namespace zet::dbcontrols;
+
+namespace {
+
+db::Table* groupTable()
+{
+    if (!DM_System || !DM_System->Tab_VarGroup.active())
+        return nullptr;
+    return &DM_System->Tab_VarGroup;
+}
+
+} // namespace
+
+TFrm_VarGroup::TFrm_VarGroup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_VarGroup"));
+    setWindowTitle(QStringLiteral("Variable Group"));
+    db::DataSource* source = DM_System ? &DM_System->DS_VarGroup : nullptr;
+    const auto edit = [&](const char* name, const QString& field) {
+        auto* e = new DataEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(source);
+        e->setDataField(field);
+        return e;
+    };
+
+    DBTxt_VarGoup = edit("DBTxt_VarGoup", QStringLiteral("VarGroup"));
+    DBTxt_NumCol = new QSpinBox(this);
+    DBTxt_NumCol->setObjectName(QStringLiteral("DBTxt_NumCol"));
+    DBTxt_NumCol->setRange(1, 4);
+    DBTxt_NumCol->setSingleStep(1);
+    DBTxt_NumCol->setWrapping(true);
+    DBTxt_NumCol->setAccelerated(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Variable Group"), this), 0, 0);
+    grid->addWidget(DBTxt_VarGoup, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Number of Columns"), this), 1, 0);
+    grid->addWidget(DBTxt_NumCol, 1, 1, Qt::AlignLeft);
+    for (int k = 0; k < 4; ++k) {
+        Lbl_Col[k] = new QLabel(QStringLiteral("Column %1").arg(k + 1), this);
+        Lbl_Col[k]->setObjectName(QStringLiteral("Lbl_Col%1").arg(k + 1));
+        DBTxt_Col[k] = edit("", QStringLiteral("Column%1").arg(k + 1));
+        DBTxt_Col[k]->setObjectName(QStringLiteral("DBTxt_Col%1").arg(k + 1));
+        grid->addWidget(Lbl_Col[k], 2 + k, 0);
+        grid->addWidget(DBTxt_Col[k], 2 + k, 1);
+    }
+
+    Lbl_Criterion = new QLabel(QStringLiteral("Criterion to determine if device is active or not."), this);
+    Lbl_Criterion->setObjectName(QStringLiteral("Lbl_Criterion"));
+    QFont underlined = Lbl_Criterion->font();
+    underlined.setUnderline(true);
+    Lbl_Criterion->setFont(underlined);
+
+    DBLookupCmb_CriterionVarName = new DataLookupComboBox(this);
+    DBLookupCmb_CriterionVarName->setObjectName(QStringLiteral("DBLookupCmb_CriterionVarName"));
+    DBLookupCmb_CriterionVarName->setDataSource(source);
+    DBLookupCmb_CriterionVarName->setDataField(QStringLiteral("CriterionVariable"));
+    if (DM_System)
+        DBLookupCmb_CriterionVarName->setListSource(&DM_System->DS_VarConfig);
+    DBLookupCmb_CriterionVarName->setKeyField(QStringLiteral("VarName"));
+    DBCmb_CritrionOperator = new DataComboBox(this);
+    DBCmb_CritrionOperator->setObjectName(QStringLiteral("DBCmb_CritrionOperator"));
+    DBCmb_CritrionOperator->setDataSource(source);
+    DBCmb_CritrionOperator->setDataField(QStringLiteral("CriterionOperator"));
+    DBCmb_CritrionOperator->setItems(
+        {QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("="), QStringLiteral("<>")});
+    DBTxt_CriterionLimit = edit("DBTxt_CriterionLimit", QStringLiteral("CriterionLimit"));
+    DBTxt_CriterionUnit = edit("DBTxt_CriterionUnit", QStringLiteral("CriterionUnit"));
+    DBTxt_CriterionUnit->setReadOnlyData(true);
+    Cmd_Clear = new QPushButton(QStringLiteral("Clear"), this);
+    Cmd_Clear->setObjectName(QStringLiteral("Cmd_Clear"));
+    Cmd_Clear->setAutoDefault(false);
+
+    auto* criterion = new QHBoxLayout;
+    criterion->addWidget(new QLabel(QStringLiteral("Active if"), this));
+    criterion->addWidget(DBLookupCmb_CriterionVarName, 2);
+    criterion->addWidget(DBCmb_CritrionOperator);
+    criterion->addWidget(DBTxt_CriterionLimit, 1);
+    criterion->addWidget(DBTxt_CriterionUnit, 1);
+    criterion->addWidget(Cmd_Clear);
+
+    Cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
+    Cmd_OK->setObjectName(QStringLiteral("Cmd_OK"));
+    Cmd_OK->setDefault(true);
+    Cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    Cmd_Cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    Cmd_Cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Cmd_OK);
+    buttons->addWidget(Cmd_Cancel);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addWidget(Lbl_Criterion);
+    main->addLayout(criterion);
+    main->addStretch(1);
+    main->addLayout(buttons);
+
+    connect(DBTxt_NumCol, &QSpinBox::valueChanged, this, &TFrm_VarGroup::numColumnsEdited);
+    connect(DBTxt_NumCol, &QSpinBox::editingFinished, this, &TFrm_VarGroup::DBTxt_NumColChange);
+    connect(DBLookupCmb_CriterionVarName, &DataLookupComboBox::closeUp, this,
+            &TFrm_VarGroup::DBLookupCmb_CriterionVarNameCloseUp);
+    connect(Cmd_Clear, &QPushButton::clicked, this, &TFrm_VarGroup::Cmd_ClearClick);
+    connect(Cmd_OK, &QPushButton::clicked, this, &TFrm_VarGroup::Cmd_OKClick);
+    connect(Cmd_Cancel, &QPushButton::clicked, this, &TFrm_VarGroup::Cmd_CancelClick);
+    if (db::Table* groups = groupTable())
+        connect(groups, &db::Table::scrolled, this, &TFrm_VarGroup::loadNumColumns);
+
+    loadNumColumns();
+    ShowGroupColumns();
+}
+
+TFrm_VarGroup::~TFrm_VarGroup() = default;
+
+void TFrm_VarGroup::loadNumColumns()
+{
+    db::Table* groups = groupTable();
+    if (!groups || groups->isEmpty())
+        return;
+    const int count = groups->fieldByName(QStringLiteral("NumColumns")).asInteger();
+    loading_ = true;
+    DBTxt_NumCol->setValue(std::clamp(count, 1, 4));
+    loading_ = false;
+}
+
+void TFrm_VarGroup::numColumnsEdited(int value)
+{
+    if (loading_)
+        return;
+    db::Table* groups = groupTable();
+    if (!groups || (groups->isEmpty() && groups->state() == db::DataSetState::Browse))
+        return;
+    try {
+        groups->edit();
+        groups->fieldByName(QStringLiteral("NumColumns")).setAsInteger(value);
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+        return;
+    }
+    DBTxt_NumColChange();
+}
+
+void TFrm_VarGroup::DBTxt_NumColChange()
+{
+    ShowGroupColumns();
+}
+
+void TFrm_VarGroup::ShowGroupColumns()
+{
+    db::Table* groups = groupTable();
+    if (!groups)
+        return;
+    try {
+        DataLink::updateRecord(*groups);
+        groups->refresh();
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+    }
+    if (groups->isEmpty())
+        return;
+    const int count = groups->fieldByName(QStringLiteral("NumColumns")).asInteger();
+    if (count < 1 || count > 4)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        Lbl_Col[k]->setVisible(k < count);
+        DBTxt_Col[k]->setVisible(k < count);
+    }
+}
+
+void TFrm_VarGroup::DBLookupCmb_CriterionVarNameCloseUp()
+{
+    db::Table* groups = groupTable();
+    if (!groups || !DM_System)
+        return;
+    db::Table& variables = DM_System->Tab_VarConfig;
+    db::Table& units = DM_System->Tab_Units;
+    try {
+        const QString group = groups->fieldByName(QStringLiteral("VarGroup")).asString();
+        const QString variable = groups->fieldByName(QStringLiteral("CriterionVariable")).asString();
+        if (!variables.findKey({group, variable}))
+            return;
+        const QString unit = variables.fieldByName(QStringLiteral("Unit")).asString();
+        QString displayed;
+        if (units.active() && units.findKey({unit}))
+            displayed = units.fieldByName(QStringLiteral("Displayed")).asString();
+        groups->edit();
+        groups->fieldByName(QStringLiteral("CriterionUnit")).setAsString(displayed);
+        DataLink::updateRecord(*groups);
+        groups->post();
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+    }
+}
+
+void TFrm_VarGroup::Cmd_ClearClick()
+{
+    db::Table* groups = groupTable();
+    if (!groups)
+        return;
+    try {
+        DataLink::updateRecord(*groups);
+        groups->edit();
+        groups->fieldByName(QStringLiteral("CriterionVariable")).clear();
+        groups->fieldByName(QStringLiteral("CriterionOperator")).clear();
+        groups->fieldByName(QStringLiteral("CriterionLimit")).setAsFloat(0);
+        groups->fieldByName(QStringLiteral("CriterionUnit")).clear();
+        groups->post();
+    } catch (const zet::Error& e) {
+        msg::error(e.message());
+    }
+}
+
+void TFrm_VarGroup::Cmd_OKClick()
+{
+    if (db::Table* groups = groupTable()) {
+        try {
+            DataLink::updateRecord(*groups);
+        } catch (const zet::Error& e) {
+            msg::error(e.message());
+            return;
+        }
+        try {
+            groups->edit();
+            groups->post();
+        } catch (const zet::Error& e) {
+            // A name another group has: the row keeps its stored values.
+            msg::error(e.message());
+            groups->cancel();
+        }
+    }
+    accept();
+}
+
+void TFrm_VarGroup::Cmd_CancelClick()
+{
+    reject();
+}
+
+void TFrm_VarGroup::reject()
+{
+    if (db::Table* groups = groupTable())
+        groups->cancel();
+    QDialog::reject();
+}
+
+void TFrm_VarGroup::done(int result)
+{
+    if (!closed_) {
+        closed_ = true;
+        if (db::Table* groups = groupTable(); groups && DM_System->Tab_VarConfig.active()) {
+            const QString name =
+                groups->isEmpty() ? QString() : groups->fieldByName(QStringLiteral("VarGroup")).asString();
+            try {
+                SelectGroupVariables(DM_System->Tab_VarConfig, name);
+            } catch (const zet::Error& e) {
+                msg::error(e.message());
+            }
+        }
+    }
+    QDialog::done(result);
+}
+
+} // namespace zet::data

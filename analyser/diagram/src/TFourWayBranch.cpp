@@ -1,0 +1,73 @@
+#include "zet/diagram/TFourWayBranch.h"
+
+#include "zet/diagram/PipeMetrics.h"
+
+#include "PropertyBuilders.h"
+
+namespace zet::heatbalance {
+
+TFourWayBranch::TFourWayBranch()
+{
+    SetWidth(50);
+    SetHeight(50);
+    SetHasFlanges(true);
+}
+
+const PropertyTable& TFourWayBranch::Properties() const
+{
+    static const PropertyTable table = [] {
+        using C = TFourWayBranch;
+        PropertyTable t;
+        AppendPipeProperties(t);
+        t.push_back(props::Enumeration<TCylinder, TMediaType>(
+            "MediaType", "TMediaType", &TCylinder::MediaType, &TCylinder::SetMediaType));
+        t.push_back(props::Enumeration<C, TFourWayBranchDirection>(
+            "BranchDirection", "TFourWayBranchDirection", &C::BranchDirection, &C::SetBranchDirection));
+        t.push_back(props::Enumeration<C, TPipeSize>("BranchPipeSize", "TPipeSize", &C::BranchPipeSize,
+                                                     &C::SetBranchPipeSize));
+        return t;
+    }();
+    return table;
+}
+
+void TFourWayBranch::Paint(DiagramCanvas& canvas) const
+{
+    const PipeMetrics main = GetPipeMetrics(PipeSize());
+    const PipeMetrics leg = GetPipeMetrics(branchPipeSize_);
+    const int A = main.a;
+    const int B = main.b;
+    const int a = leg.a;
+    const int b = leg.b;
+    const int w = Width();
+    const int h = Height();
+    const int M = w / 2;
+    const int N = h / 2;
+    const TPipeSize size = PipeSize();
+    if (branchDirection_ == TFourWayBranchDirection::bdUpDown) {
+        RunH(canvas, N, 0, w, A);
+        Vb(canvas, M - a, 0, a, N - A + 1, 0, 1);
+        Vb(canvas, M + a, 0, -a, N - A + 1, 0, 1);
+        Vb(canvas, M - a, N + A, a, N, -1, 1);
+        Vb(canvas, M + a, N + A, -a, N, -1, 0);
+        if (HasFlanges()) {
+            DrawFlangeH(canvas, M - a - B, N, size);
+            DrawFlangeH(canvas, M + a + B, N, size);
+            DrawFlangeV(canvas, M, N - A - b, branchPipeSize_);
+            DrawFlangeV(canvas, M, N + A + b, branchPipeSize_);
+        }
+    } else {
+        RunV(canvas, M, 0, h, A);
+        Hb(canvas, 0, N - a, M - A, a, 0, 1);
+        Hb(canvas, 0, N + a, M - A, -a, 0, -1);
+        Hb(canvas, M + A, N - a, M, a, -1, 1);
+        Hb(canvas, M + A, N + a, M, -a, 1, -1);
+        if (HasFlanges()) {
+            DrawFlangeH(canvas, M - A - b, N, branchPipeSize_);
+            DrawFlangeH(canvas, M + A + b, N, branchPipeSize_);
+            DrawFlangeV(canvas, M, N - a - B, size);
+            DrawFlangeV(canvas, M, N + a + B, size);
+        }
+    }
+}
+
+} // namespace zet::heatbalance

@@ -1,0 +1,90 @@
+#include "zet/diagram/TThreeWayBranch.h"
+
+#include "zet/diagram/PipeMetrics.h"
+
+#include "PropertyBuilders.h"
+
+namespace zet::heatbalance {
+
+TThreeWayBranch::TThreeWayBranch()
+{
+    SetWidth(50);
+    SetHeight(45);
+    SetHasFlanges(true);
+}
+
+const PropertyTable& TThreeWayBranch::Properties() const
+{
+    static const PropertyTable table = [] {
+        using C = TThreeWayBranch;
+        PropertyTable t;
+        AppendPipeProperties(t);
+        t.push_back(props::Enumeration<TCylinder, TMediaType>(
+            "MediaType", "TMediaType", &TCylinder::MediaType, &TCylinder::SetMediaType));
+        t.push_back(props::Enumeration<C, TThreeWayBranchDirection>(
+            "BranchDirection", "TThreeWayBranchDirection", &C::BranchDirection, &C::SetBranchDirection));
+        t.push_back(props::Enumeration<C, TPipeSize>("BranchPipeSize", "TPipeSize", &C::BranchPipeSize,
+                                                     &C::SetBranchPipeSize));
+        return t;
+    }();
+    return table;
+}
+
+void TThreeWayBranch::Paint(DiagramCanvas& canvas) const
+{
+    const PipeMetrics main = GetPipeMetrics(PipeSize());
+    const PipeMetrics leg = GetPipeMetrics(branchPipeSize_);
+    const int A = main.a;
+    const int B = main.b;
+    const int a = leg.a;
+    const int b = leg.b;
+    const int w = Width();
+    const int h = Height();
+    const int M = w / 2;
+    const int N = h / 2;
+    const TPipeSize size = PipeSize();
+    switch (branchDirection_) {
+    case TThreeWayBranchDirection::bdUp:
+        RunH(canvas, h - B, 0, w, A);
+        Vb(canvas, M - a, 0, a, h - B - A + 1, 0, 1);
+        Vb(canvas, M + a, 0, -a, h - B - A + 1, 0, 1);
+        if (HasFlanges()) {
+            DrawFlangeH(canvas, M - a - B, h - B, size);
+            DrawFlangeH(canvas, M + a + B, h - B, size);
+            DrawFlangeV(canvas, M, h - B - A - b, branchPipeSize_);
+        }
+        break;
+    case TThreeWayBranchDirection::bdRight:
+        RunV(canvas, B, 0, h, A);
+        Hb(canvas, B + A, N - a, w, a, -1, 0);
+        Hb(canvas, B + A, N + a, w, -a, 1, 0);
+        if (HasFlanges()) {
+            DrawFlangeH(canvas, B + A + b, N, branchPipeSize_);
+            DrawFlangeV(canvas, B, N - a - B, size);
+            DrawFlangeV(canvas, B, N + a + B, size);
+        }
+        break;
+    case TThreeWayBranchDirection::bdLeft:
+        RunV(canvas, w - B, 0, h, A);
+        Hb(canvas, 0, N - a, w - B - A, a, 0, 1);
+        Hb(canvas, 0, N + a, w - B - A, -a, 0, -1);
+        if (HasFlanges()) {
+            DrawFlangeH(canvas, w - B - A - b, N, branchPipeSize_);
+            DrawFlangeV(canvas, w - B, N - a - B, size);
+            DrawFlangeV(canvas, w - B, N + a + B, size);
+        }
+        break;
+    case TThreeWayBranchDirection::bdDown:
+        RunH(canvas, B, 0, w, A);
+        Vb(canvas, M - a, B + A, a, h, -1, 0);
+        Vb(canvas, M + a, B + A, -a, h, -1, 0);
+        if (HasFlanges()) {
+            DrawFlangeH(canvas, M - a - B, B, size);
+            DrawFlangeH(canvas, M + a + B, B, size);
+            DrawFlangeV(canvas, M, B + A + b, branchPipeSize_);
+        }
+        break;
+    }
+}
+
+} // namespace zet::heatbalance

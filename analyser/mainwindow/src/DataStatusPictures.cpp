@@ -1,0 +1,22 @@
+#include "zet/mainwindow/DataStatusPictures.h"
+
+#include <QPainter>
+
+namespace zet::trials {
+
+QPixmap DataStatusPicture(int status)
+{
+    static const QColor colours[3] = {QColor(0, 160, 0), QColor(220, 0, 0), QColor(230, 180, 0)};
+    if (status < 0 || status > 2)
+        return {};
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(colours[status]);
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    return picture;
+}
+
+} // namespace zet::trials

@@ -1,0 +1,11 @@
+#include "zet/mainwindow/MainActionHooks.h"
+
+namespace zet::trials {
+
+MainActionHooks& mainActionHooks()
+{
+    static MainActionHooks hooks;
+    return hooks;
+}
+
+} // namespace zet::trials

@@ -1,0 +1,35 @@
+#include "zet/program/PageHooks.h"
+
+#include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/DataLink.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/trial/TFrm_LoadData.h"
+#include "zet/mainwindow/TFrm_Main.h"
+
+#include <memory>
+
+namespace zet::trials {
+
+void InstallPageHooks()
+{
+    MainActionHooks& hooks = mainActionHooks();
+    hooks.trialTableOpen = [] { return data::DM_System && data::DM_System->Tab_TrialData.active(); };
+    hooks.postTrialRow = [] {
+        if (!data::DM_System)
+            return;
+        db::Table& trial = data::DM_System->Tab_TrialData;
+        if (!trial.active() || trial.isEmpty())
+            return;
+        dbcontrols::DataLink::updateRecord(trial);
+        trial.edit();
+        trial.post();
+    };
+    hooks.loadData = [] {
+        const auto dialog = std::make_unique<TFrm_LoadData>(Frm_Main);
+        dialog->exec();
+    };
+    hooks.viewInputForm = [] { ShowCurrentDataSet(); };
+}
+
+} // namespace zet::trials

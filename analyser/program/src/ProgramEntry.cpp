@@ -1,0 +1,66 @@
+#include "zet/program/ProgramEntry.h"
+
+#include "zet/data/Globals.h"
+#include "zet/data/RegistrySettings.h"
+#include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/mainwindow/HintHidePause.h"
+#include "zet/mainwindow/InstanceLock.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainWindowHooks.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/ui/GuardedApplication.h"
+#include "zet/ui/MessageBoxSink.h"
+
+#include <QTimer>
+
+#include <utility>
+
+namespace zet::trials {
+
+int RunZet(int argc, char** argv, std::function<void()> started)
+{
+    heatbalance::RegisterDiagramClasses();
+
+    ui::GuardedApplication app(argc, argv);
+    app.installEventFilter(new HintHidePause(5000, &app));
+    const QString title = QString::fromLatin1(ApplicationTitle);
+    QApplication::setApplicationName(title);
+
+    InstanceMutex = InstanceLock::acquire(title);
+    if (!InstanceMutex)
+        return 0;
+
+    ui::installMessageBoxes();
+    ui::MessageBoxSink::setHelpHandler([](int context) { ShowHelpContext(context); });
+    auto* window = new TFrm_Main;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    ui::guarded([] {
+        if (const auto& create = mainWindowHooks().createDataModule)
+            create();
+        else
+            data::ProgramMode = data::ReadProgramMode();
+    });
+    QCoreApplication::processEvents();
+
+    const auto showWindow = [&] {
+        window->show();
+        if (started)
+            QTimer::singleShot(0, window, std::exchange(started, {}));
+    };
+    if (data::ProgramMode == data::ModeOffice) {
+        showWindow();
+        QCoreApplication::processEvents();
+        ui::guarded([] {
+            if (const auto& select = mainWindowHooks().selectVessel)
+                select();
+        });
+    }
+
+    showWindow();
+    const int code = QApplication::exec();
+    InstanceMutex.reset();
+    return code;
+}
+
+} // namespace zet::trials

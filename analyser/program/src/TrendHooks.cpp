@@ -1,0 +1,71 @@
+#include "zet/program/TrendHooks.h"
+
+#include "zet/data/TDM_System.h"
+#include "zet/trend/TFrm_TrendConfig.h"
+#include "zet/mainwindow/ActionStates.h"
+#include "zet/mainwindow/CurrentPrinter.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainViews.h"
+#include "zet/mainwindow/ModalDialog.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trend/TFrm_TrendGraphSetup.h"
+#include "zet/trend/TQR_Trend.h"
+#include "zet/trend/Trend.h"
+
+#include <QPointer>
+
+namespace zet::trials {
+
+namespace {
+
+std::function<bool()>& dataSetLoadedSource()
+{
+    static std::function<bool()> source;
+    return source;
+}
+
+} // namespace
+
+void DrawTrendOnMainWindow()
+{
+    TrendWindow window;
+    if (Frm_Main) {
+        MainViews* views = Frm_Main->views();
+        window.chart = views->trendChart();
+        window.beginDrawing = [views] {
+            views->showTrend(); // frees the diagram view, hides the left and right panels
+            views->trendPanel()->hide();
+            const auto& loaded = dataSetLoadedSource();
+            ApplyTrendFlags(*Frm_Main->actions(), ResultsComputed, loaded && loaded());
+        };
+        window.endDrawing = [views] { views->trendPanel()->show(); };
+    }
+    DrawTrend(window);
+}
+
+void InstallTrendHooks(std::function<bool()> dataSetLoaded)
+{
+    dataSetLoadedSource() = std::move(dataSetLoaded);
+    MainActionHooks& hooks = mainActionHooks();
+    hooks.viewTrend = [] {
+        QPointer<TFrm_TrendGraphSetup> dialog;
+        ShowModalDialog(dialog, &DrawTrendOnMainWindow, Frm_Main);
+    };
+    hooks.trendConfig = [] {
+        QPointer<data::TFrm_TrendConfig> dialog;
+        ShowModalDialog(dialog, Frm_Main);
+    };
+    hooks.printTrend = [] {
+        if (!data::DM_System)
+            return;
+        TQR_Trend report(LastTrendPlot(), data::DM_System->Tab_Options);
+        report.print(CurrentPrinter(), Frm_Main);
+    };
+    hooks.saveTrendData = [] {
+        if (data::DM_System)
+            data::DM_System->SaveTrendData();
+    };
+}
+
+} // namespace zet::trials

@@ -1,0 +1,25 @@
+#include "zet/reports/ReportSink.h"
+
+#include "zet/report/ReportOutput.h"
+#include "zet/mainwindow/CurrentPrinter.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/TFrm_Main.h"
+
+namespace zet::trials {
+
+std::function<void(const report::PreparedReport&)>& PdfExportCollector()
+{
+    static std::function<void(const report::PreparedReport&)> collector;
+    return collector;
+}
+
+void DeliverReport(const report::PreparedReport& report)
+{
+    if (auto& collector = PdfExportCollector()) {
+        collector(report);
+        return;
+    }
+    report::printReportWithProgress(report, CurrentPrinter(), Frm_Main);
+}
+
+} // namespace zet::trials

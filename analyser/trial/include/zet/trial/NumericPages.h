@@ -1,0 +1,166 @@
+#pragma once
+
+#include "zet/dbcontrols/DataEdit.h"
+#include "zet/mainwindow/WrappingTabBar.h"
+
+#include <QFrame>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <QHash>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+
+namespace zet::trials {
+
+class TFrm_Main;
+
+// True while the data set on the input pages was typed in by hand (a manual
+// data set); set by the trial run. On-line edits then keep their tab stop.
+extern bool ManualTrial;
+
+inline constexpr int InputPitch = 32;
+inline constexpr int ResultPitch = 23;
+inline constexpr int MaxPages = 255;
+inline constexpr int MaxPageRows = 255;
+
+// The text shown when a page set cannot be built completely.
+inline constexpr const char* PageBuildErrorText =
+    "En error occurred while trying to display this page. Please check that you have entered the correct "
+    "lines in the 'Setup' page.";
+
+// A value edit of an input page: a data-aware edit of one trial field that
+// reports leaving it (exited) after the typed text went into the field.
+class PageValueEdit : public dbcontrols::DataEdit {
+    Q_OBJECT
+public:
+    explicit PageValueEdit(QWidget* parent = nullptr);
+    QString group;     // Hint
+    int column = 0;    // Tag
+    QString fieldName; // the trial field it shows once bound
+    // Binds the edit to its field (done when its page is first shown).
+    void bind();
+
+signals:
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// The surface of one tab sheet: controls at absolute positions, and the
+// separator lines (painted, 2 pixels).
+class PageSurface : public QFrame {
+    Q_OBJECT
+public:
+    explicit PageSurface(QWidget* parent = nullptr);
+    // Horizontal lines under rows; vertical lines by their Left (the
+    // latest height wins, as each row's line reaches down to it).
+    std::vector<QRect> bottomLines;
+    std::vector<QRect> verticalLines;
+    void setVerticalLine(int left, int top, int height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The numeric pages of the main window (`PageControl_Numeric` of the left
+// panel): the input pages ("InputGroups") and the result pages ("Results"),
+// built from the screen layout table, and the input check over them. One
+// per main window (see NumericPages::of); reads the data module's tables
+// through DM_System at every call and keeps no table pointers.
+class NumericPages : public QObject {
+    Q_OBJECT
+public:
+    explicit NumericPages(TFrm_Main& window);
+    ~NumericPages() override;
+
+    // The controller of the main window, made on first use; null without
+    // a main window.
+    static NumericPages* of(TFrm_Main* window);
+
+    // Builds the whole page set of a screen and shows the numeric panel.
+    // Errors inside the build stop it where it is and show PageBuildErrorText;
+    // an XYPlotPanelHeight outside 0..255 throws before anything changes.
+    void BuildNumericPage(const QString& screen);
+    void AddPageHeader(const QString& group, int columns, int pageIndex, const QString& screen);
+    void EditExit();
+    void PageControl_NumericChange();
+    // An Active box was switched (by the user or by SetColumnState): every
+    // edit of its group and column follows the box, a column switched off
+    // gets 0 in its fields, the flag is stored, the column's other boxes
+    // follow without running this handler, and the input check runs.
+    void CheckBoxOnClick(QCheckBox* box);
+    void SetColumnState(const QString& group, int column, const QString& screen, bool state);
+
+    // The input check (see InputValidation.h).
+    void ValidateInputPage(bool applyCriteria);
+    void DataStatusOnClick(QPushButton* button);
+
+    // --- the current build ---
+    const QString& screen() const { return screen_; }
+    QTabWidget* pageControl() const;
+    int pageCount() const { return int(sheets_.size()); }
+    PageSurface* surface(int page) const { return surfaces_.at(std::size_t(page)); }
+    QString pageName(int page) const; // the sheet's Hint
+    int pageImage(int page) const;    // the tab's status picture; -1 none
+    const std::vector<PageValueEdit*>& edits() const { return edits_; }
+    const std::vector<QCheckBox*>& activeBoxes() const { return boxes_; }
+    const std::vector<QPushButton*>& infoButtons() const { return infos_; }
+    WrappingTabBar* wrappingTabBar() const { return wrapBar_; }
+
+private:
+    struct Sheet;
+    void destroyBuild();
+    void buildPages(const QString& screen);
+    void applyTabMode(bool multiLine);
+    void setPageImage(int page, int image);
+    void updateButtons(const QString& variable, int status);
+    bool activeFlag(const QString& group, int column) const;
+    void bindPage(int page);
+
+    TFrm_Main& window_;
+    QString screen_;
+    std::vector<QScrollArea*> sheets_;
+    std::vector<PageSurface*> surfaces_;
+    std::vector<int> images_;
+    std::vector<std::vector<PageValueEdit*>> unbound_; // per page, until it is shown
+    std::vector<PageValueEdit*> edits_;
+    std::vector<QCheckBox*> boxes_;
+    std::vector<QPushButton*> infos_;
+    // The controls of one group column, and the buttons of one variable.
+    struct ColumnControls {
+        std::vector<QCheckBox*> boxes;
+        std::vector<PageValueEdit*> edits;
+    };
+    std::map<std::pair<QString, int>, ColumnControls> columns_;
+    QHash<QString, std::vector<QPushButton*>> infosByVariable_;
+    QPointer<WrappingTabBar> wrapBar_;
+    bool building_ = false;
+    bool validating_ = false;
+    bool switching_ = false;
+};
+
+// The main window's page set (Frm_Main); each does nothing without a main
+// window or a data module.
+void BuildNumericPage(const QString& screen);
+void SetColumnState(const QString& group, int column, const QString& screen, bool state);
+
+// Checks every active value of the current trial on the input pages of the
+// main window: data-status buttons, tab pictures, the Results action and
+// the trial power. With applyCriteria the groups' criteria switch columns
+// (or, with DataSetLoaded, the stored flags stand). Does nothing without a
+// main window, with a closed or empty trial table.
+void ValidateInputPage(bool applyCriteria);
+
+} // namespace zet::trials

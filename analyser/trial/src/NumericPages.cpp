@@ -1,0 +1,676 @@
+#include "zet/trial/NumericPages.h"
+
+#include "zet/common/Error.h"
+#include "zet/common/Messages.h"
+#include "zet/common/NumberFormat.h"
+#include "zet/data/CalcLib.h"
+#include "zet/data/ScreenLayout.h"
+#include "zet/data/TDM_System.h"
+#include "zet/data/Units.h"
+#include "zet/dbcontrols/DataLink.h"
+#include "zet/help/HelpSystem.h"
+#include "zet/mainwindow/ActionImages.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/mainwindow/LeftPanel.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainViews.h"
+#include "zet/mainwindow/RightPanel.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/mainwindow/WrappingTabBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <map>
+#include <optional>
+
+namespace zet::trials {
+
+bool ManualTrial = false;
+
+namespace {
+
+const QString InputGroups = QStringLiteral("InputGroups");
+const QString Results = QStringLiteral("Results");
+
+QString decimalsPattern(int decimals)
+{
+    return QStringLiteral("0.") + QString(std::max(decimals, 0), QLatin1Char('0'));
+}
+
+// Fonts of the built controls, made once per build.
+struct PageFonts {
+    QFont regular10;
+    QFont bold10;
+    QFont regular8;
+    QFont header;
+    QFont active;
+
+    explicit PageFonts(const QFont& base)
+        : regular10(base), bold10(base), regular8(base), header(base), active(base)
+    {
+        regular10.setPointSize(10);
+        bold10.setPointSize(10);
+        bold10.setBold(true);
+        regular8.setPointSize(8);
+        header.setPointSize(10);
+        header.setBold(true);
+        header.setItalic(true);
+        header.setUnderline(true);
+        active.setPointSize(8);
+        active.setItalic(true);
+    }
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    if (label->font() != font) // the description column has the surface's font
+        label->setFont(font);
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+// The same for labels whose few texts repeat on every line (units): a text is
+// measured once per build, as adjustSize would measure it.
+QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top,
+                  QHash<QString, QSize>& sizes)
+{
+    const auto known = sizes.constFind(text);
+    if (known == sizes.constEnd()) {
+        QLabel* label = makeLabel(parent, text, font, left, top);
+        sizes.insert(text, label->size());
+        return label;
+    }
+    auto* label = new QLabel(text, parent);
+    if (label->font() != font)
+        label->setFont(font);
+    label->setGeometry(left, top, known->width(), known->height());
+    return label;
+}
+
+// Unit rows looked up once per build: the result values of a layout convert
+// with a handful of units, each conversion looking its unit up several times.
+// The units table does not change while the pages are built.
+class BuildUnits : public data::UnitTable {
+public:
+    explicit BuildUnits(data::UnitTable* installed) : installed_(installed) {}
+    std::optional<data::UnitRow> find(const QString& unitName) override
+    {
+        auto row = rows_.find(unitName);
+        if (row == rows_.end())
+            row = rows_.emplace(unitName, installed_ ? installed_->find(unitName) : std::nullopt).first;
+        return row->second;
+    }
+
+private:
+    data::UnitTable* installed_;
+    std::map<QString, std::optional<data::UnitRow>> rows_;
+};
+
+} // namespace
+
+// --- PageValueEdit ---
+
+PageValueEdit::PageValueEdit(QWidget* parent) : dbcontrols::DataEdit(parent) {}
+
+void PageValueEdit::bind()
+{
+    if (data::DM_System && dataField().isEmpty()) {
+        setDataSource(&data::DM_System->DS_TrialData);
+        setDataField(fieldName);
+    }
+}
+
+void PageValueEdit::focusOutEvent(QFocusEvent* event)
+{
+    DataEdit::focusOutEvent(event);
+    // Leaving the window (another program, a message box) is no exit.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit exited();
+}
+
+// --- PageSurface ---
+
+PageSurface::PageSurface(QWidget* parent) : QFrame(parent) {}
+
+void PageSurface::setVerticalLine(int left, int top, int height)
+{
+    for (QRect& r : verticalLines)
+        if (r.left() == left) {
+            r = QRect(left, top, 2, height);
+            return;
+        }
+    verticalLines.emplace_back(left, top, 2, height);
+}
+
+void PageSurface::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    for (const QRect& r : bottomLines) {
+        const int y = r.bottom() - 1;
+        p.setPen(dark);
+        p.drawLine(r.left(), y, r.right(), y);
+        p.setPen(light);
+        p.drawLine(r.left(), y + 1, r.right(), y + 1);
+    }
+    for (const QRect& r : verticalLines) {
+        p.setPen(dark);
+        p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+        p.setPen(light);
+        p.drawLine(r.left() + 1, r.top(), r.left() + 1, r.bottom());
+    }
+}
+
+// --- NumericPages ---
+
+NumericPages::NumericPages(TFrm_Main& window) : QObject(&window), window_(window)
+{
+    setObjectName(QStringLiteral("NumericPages"));
+    connect(pageControl(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (wrapBar_)
+            wrapBar_->setCurrentIndex(index);
+        if (!building_) {
+            bindPage(index);
+            PageControl_NumericChange();
+        }
+    });
+}
+
+NumericPages::~NumericPages() = default;
+
+NumericPages* NumericPages::of(TFrm_Main* window)
+{
+    if (!window)
+        return nullptr;
+    if (auto* pages =
+            window->findChild<NumericPages*>(QStringLiteral("NumericPages"), Qt::FindDirectChildrenOnly))
+        return pages;
+    return new NumericPages(*window);
+}
+
+QTabWidget* NumericPages::pageControl() const
+{
+    return window_.views()->left()->numericPages();
+}
+
+QString NumericPages::pageName(int page) const
+{
+    return sheets_.at(std::size_t(page))->property("Hint").toString();
+}
+
+int NumericPages::pageImage(int page) const
+{
+    return images_.at(std::size_t(page));
+}
+
+void NumericPages::setPageImage(int page, int image)
+{
+    images_.at(std::size_t(page)) = image;
+    const QIcon icon = image >= 0 ? ActionImage(image) : QIcon();
+    pageControl()->setTabIcon(page, icon);
+    if (wrapBar_)
+        wrapBar_->setTabIcon(page, icon);
+}
+
+bool NumericPages::activeFlag(const QString& group, int column) const
+{
+    // A group of calculated variables only has no flag in the trial row: its
+    // columns are always active.
+    const db::Field* flag = data::DM_System->Tab_TrialData.findField(group + QString::number(column));
+    return flag == nullptr || flag->asBoolean();
+}
+
+void NumericPages::destroyBuild()
+{
+    building_ = true;
+    // A value typed and not yet left is kept; then no exit or click handler
+    // runs on controls that are going away.
+    if (data::DM_System && data::DM_System->Tab_TrialData.active()) {
+        try {
+            dbcontrols::DataLink::updateRecord(data::DM_System->Tab_TrialData);
+        } catch (const std::exception&) {
+            // a refused text was reported by its field; the build goes on
+        }
+    }
+    for (PageValueEdit* e : edits_)
+        e->disconnect(this);
+    for (QCheckBox* b : boxes_)
+        b->disconnect(this);
+    for (QPushButton* b : infos_)
+        b->disconnect(this);
+    QTabWidget* control = pageControl();
+    if (QWidget* focus = QApplication::focusWidget(); focus && control->isAncestorOf(focus))
+        focus->clearFocus();
+    edits_.clear();
+    unbound_.clear();
+    boxes_.clear();
+    infos_.clear();
+    columns_.clear();
+    infosByVariable_.clear();
+    surfaces_.clear();
+    images_.clear();
+    while (control->count() > 0) {
+        QWidget* page = control->widget(0);
+        control->removeTab(0);
+        delete page;
+    }
+    sheets_.clear();
+    if (wrapBar_)
+        wrapBar_->clear();
+    screen_.clear();
+}
+
+void NumericPages::applyTabMode(bool multiLine)
+{
+    QTabWidget* control = pageControl();
+    if (multiLine && !wrapBar_) {
+        wrapBar_ = new WrappingTabBar(control->parentWidget());
+        wrapBar_->setObjectName(QStringLiteral("PageControl_NumericTabs"));
+        if (auto* layout = qobject_cast<QVBoxLayout*>(control->parentWidget()->layout()))
+            layout->insertWidget(layout->indexOf(control), wrapBar_);
+        connect(wrapBar_, &WrappingTabBar::tabClicked, control, &QTabWidget::setCurrentIndex);
+    }
+    if (wrapBar_)
+        wrapBar_->setVisible(multiLine);
+    control->tabBar()->setVisible(!multiLine);
+    control->setUsesScrollButtons(true);
+}
+
+void NumericPages::BuildNumericPage(const QString& screen)
+{
+    data::TDM_System* dm = data::DM_System;
+    if (!dm)
+        return;
+    // 1. The XY plot panel's share of the height, checked before anything
+    //    changes.
+    int xyPercent = 0;
+    if (dm->Tab_Options.active() && !dm->Tab_Options.isEmpty()) {
+        dm->Tab_Options.first();
+        const int stored = dm->Tab_Options.fieldByName(QStringLiteral("XYPlotPanelHeight")).asInteger();
+        if (stored < 0 || stored > 255)
+            throw Error(QStringLiteral("Range check error"));
+        xyPercent = stored;
+    }
+    const bool inputs = screen == InputGroups;
+    const bool multiLine = dm->Tab_Options.active() && !dm->Tab_Options.isEmpty() &&
+                           dm->Tab_Options.fieldByName(QStringLiteral("MultiLinePageControl")).asBoolean();
+
+    // 2.-3. The views around the pages.
+    MainViews* views = window_.views();
+    LeftPanel* left = views->left();
+    RightPanel* right = views->right();
+    if (inputs)
+        views->showInputPages();
+    else
+        views->showResultPages();
+    left->numericPanel()->hide();
+    if (inputs) {
+        left->panelHeading()->setText(QStringLiteral("Input Data"));
+        right->setFixedWidth(150);
+        right->legendPanel()->update();
+        help::HelpSystem::setHelpContext(left->numericPanel(), 102);
+    } else {
+        left->panelHeading()->setText(QStringLiteral("Numeric Results"));
+        left->xyPlotPanel()->setFixedHeight(int(Round(double(left->height()) * xyPercent / 100.0)));
+        right->setFixedWidth(300);
+        right->summaryGrid()->setFocus();
+        help::HelpSystem::setHelpContext(left->numericPanel(), 104);
+    }
+
+    // 4.-5.
+    applyTabMode(multiLine);
+    destroyBuild();
+    screen_ = screen;
+
+    // 6.
+    try {
+        buildPages(screen);
+    } catch (const std::exception&) {
+        msg::show(QString::fromLatin1(PageBuildErrorText));
+    }
+    building_ = false;
+    if (pageControl()->count() > 0) {
+        pageControl()->setCurrentIndex(0);
+        bindPage(0);
+        if (wrapBar_)
+            wrapBar_->setCurrentIndex(0);
+    }
+    // 7.
+    left->numericPanel()->show();
+}
+
+void NumericPages::buildPages(const QString& screen)
+{
+    data::TDM_System& dm = *data::DM_System;
+    const bool inputs = screen == InputGroups;
+    const int pitch = inputs ? InputPitch : ResultPitch;
+    QTabWidget* control = pageControl();
+
+    const std::vector<data::LayoutPage> pages = data::ReadScreenLayout(dm.Tab_ScreenSystem, screen);
+
+    // Tab sheets.
+    for (const data::LayoutPage& page : pages) {
+        if (int(sheets_.size()) >= MaxPages)
+            throw Error(QStringLiteral("Too many tabs"));
+        auto* sheet = new QScrollArea;
+        sheet->setProperty("Hint", page.tab);
+        sheet->setFrameShape(QFrame::NoFrame);
+        sheet->setWidgetResizable(false);
+        auto* surface = new PageSurface;
+        surface->setFont(PageFonts(control->font()).regular10);
+        sheet->setWidget(surface);
+        const QString caption = QString::number(sheets_.size() + 1) + QStringLiteral(". ") + page.tab;
+        control->addTab(sheet, caption);
+        if (wrapBar_)
+            wrapBar_->addTab(caption);
+        sheets_.push_back(sheet);
+        surfaces_.push_back(surface);
+        images_.push_back(-1);
+        unbound_.emplace_back();
+    }
+
+    // Results read the library.
+    if (!inputs && !data::CalcLibHandle.find("ReturnAValueFromArray"))
+        throw Error(QStringLiteral("ReturnAValueFromArray not found"));
+
+    const PageFonts fonts(control->font());
+    QPalette lightPalette = control->palette();
+    lightPalette.setColor(QPalette::Base, lightPalette.color(QPalette::Midlight));
+    QString varType;
+    db::Table& vars = dm.Tab_VarConfig;
+    db::Table& groups = dm.Tab_VarGroup;
+    BuildUnits units(data::currentUnitTable());
+    QHash<QString, QString> displayedUnits; // unit name -> its Displayed text, or null
+    QHash<QString, QSize> unitLabelSizes;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const data::LayoutPage& page = pages[i];
+        PageSurface* surface = surfaces_[i];
+        const QString& group = page.varGroup;
+        const bool groupFound = groups.findKey({group});
+        const int columns = groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
+        std::vector<bool> active; // of the page's columns, in the trial row
+        if (!inputs)
+            for (int n = 1; n <= columns; ++n)
+                active.push_back(activeFlag(group, n));
+        int r = 0;
+        int right = 0;
+        int bottom = 0;
+        // The controls go on the surface only once it is complete enough to
+        // show: a failure leaves what was built so far.
+        const auto finishSurface = [&] { surface->resize(std::max(right, 640) + 20, bottom + 20); };
+        try {
+            for (const data::LayoutLine& line : page.lines) {
+                const bool varFound = vars.findKey({group, line.variable});
+                if (varFound)
+                    varType = vars.fieldByName(QStringLiteral("VarType")).asString();
+                ++r;
+                if (r > MaxPageRows)
+                    throw Error(QStringLiteral("Too many rows"));
+                if (r == 1)
+                    AddPageHeader(group, columns, int(i), screen);
+
+                const int top = r * pitch + 30;
+                QLabel* rowLabel = makeLabel(surface, line.label, fonts.regular10, 10, top);
+                int x = 260;
+                if (inputs) {
+                    makeLabel(surface, QString::number(i + 1) + QLatin1Char('.') + QString::number(r),
+                              fonts.regular8, x, top);
+                    x += 30;
+                }
+                QString unitText;
+                if (varFound) {
+                    const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
+                    auto displayed = displayedUnits.constFind(unit);
+                    if (displayed == displayedUnits.constEnd())
+                        displayed = displayedUnits.insert(
+                            unit, dm.Tab_Units.findKey({unit})
+                                      ? dm.Tab_Units.fieldByName(QStringLiteral("Displayed")).asString()
+                                      : QString());
+                    unitText = *displayed;
+                }
+                makeLabel(surface, unitText, fonts.regular8, x, top, unitLabelSizes);
+                x += 80;
+
+                if (inputs) {
+                    for (int n = 1; n <= columns; ++n) {
+                        const QString fieldName = line.variable + QString::number(n);
+                        if (dm.Tab_TrialData.active() && !dm.Tab_TrialData.findField(fieldName))
+                            throw Error(QStringLiteral("Field '%1' not found").arg(fieldName));
+                        auto* edit = new PageValueEdit(surface);
+                        edit->group = group;
+                        edit->column = n;
+                        edit->setProperty("Hint", group);
+                        edit->setProperty("Tag", n);
+                        edit->setFont(fonts.bold10);
+                        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                        edit->setGeometry(x, top - 4, 55, edit->sizeHint().height());
+                        // Bound when its page is first shown: a bound edit reads
+                        // its text at every change of the trial row.
+                        edit->fieldName = fieldName;
+                        unbound_[i].push_back(edit);
+                        if (varType == QLatin1String("On-Line") && !ManualTrial) {
+                            edit->setFocusPolicy(Qt::ClickFocus);
+                            edit->setPalette(lightPalette);
+                        } else {
+                            edit->setFocusPolicy(Qt::StrongFocus);
+                        }
+                        connect(edit, &PageValueEdit::exited, this, &NumericPages::EditExit);
+                        edits_.push_back(edit);
+                        columns_[{group, n}].edits.push_back(edit);
+                        x += 70;
+                    }
+                    auto* info = new QPushButton(QStringLiteral(" Info..."), surface);
+                    info->setFont(fonts.regular8);
+                    info->setGeometry(x, top - 4, 60, 22);
+                    info->setFocusPolicy(Qt::NoFocus);
+                    info->setProperty("Hint", line.variable);
+                    info->setProperty("Tag", 0);
+                    info->hide();
+                    connect(info, &QPushButton::clicked, this, [this, info] { DataStatusOnClick(info); });
+                    infos_.push_back(info);
+                    infosByVariable_[line.variable].push_back(info);
+                    x += 60;
+                } else {
+                    for (int n = 1; n <= columns; ++n) {
+                        QString text = QStringLiteral("Error");
+                        if (varFound) {
+                            const QString array = vars.fieldByName(QStringLiteral("CalcRefArray")).asString();
+                            const int index =
+                                vars.fieldByName(QStringLiteral("CalcRefIndex%1").arg(n)).asInteger();
+                            const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
+                            const int decimals = vars.fieldByName(QStringLiteral("Decimals")).asInteger();
+                            const char letter = array.isEmpty() ? '\0' : array.at(0).toLatin1();
+                            double v = data::ReturnAValueFromArray(letter, index);
+                            data::FromCalcUnits(units, unit, v, false);
+                            v = data::ToDisplayUnit(units, unit, v);
+                            text = FormatFloat(decimalsPattern(decimals), v);
+                        }
+                        auto* value = new QLabel(text, surface);
+                        value->setFont(fonts.bold10);
+                        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                        value->setGeometry(x, top, 55, rowLabel->height());
+                        value->setProperty("Hint", group);
+                        value->setProperty("Tag", n);
+                        value->setEnabled(active[std::size_t(n - 1)]);
+                        x += 70;
+                    }
+                }
+
+                // Separator lines.
+                const int lineTop = top + rowLabel->height() + (inputs ? 3 : 0);
+                surface->bottomLines.emplace_back(10, lineTop, x - 15, 5);
+                const int vTop = pitch + 20;
+                const int vHeight = (r - 1) * pitch + 27;
+                surface->setVerticalLine(260, vTop, vHeight);
+                surface->setVerticalLine(inputs ? 290 : 325, vTop, vHeight);
+                if (inputs)
+                    surface->setVerticalLine(355, vTop, vHeight);
+                else
+                    for (int n = 1; n <= columns; ++n)
+                        surface->setVerticalLine(335 + 70 * n, vTop, vHeight);
+                right = std::max(right, x);
+                bottom = std::max(bottom, lineTop + 5);
+            }
+        } catch (...) {
+            finishSurface();
+            throw;
+        }
+        finishSurface();
+    }
+    // The layout table is left unfiltered (ReadScreenLayout).
+}
+
+void NumericPages::AddPageHeader(const QString& group, int columns, int pageIndex, const QString& screen)
+{
+    data::TDM_System& dm = *data::DM_System;
+    const bool inputs = screen == InputGroups;
+    PageSurface* surface = surfaces_.at(std::size_t(pageIndex));
+    const PageFonts fonts(pageControl()->font());
+    QPalette navy = surface->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+
+    const auto heading = [&](const QString& text, int left, int width, Qt::Alignment align) {
+        auto* label = new QLabel(text, surface);
+        label->setFont(fonts.header);
+        label->setPalette(navy);
+        if (width > 0) {
+            label->setAlignment(align | Qt::AlignVCenter);
+            label->setGeometry(left, 15, width, 15);
+        } else {
+            label->adjustSize();
+            label->move(left, 15);
+        }
+        return label;
+    };
+    heading(QStringLiteral("Description"), 10, 0, Qt::AlignLeft);
+    int x = 260;
+    if (inputs) {
+        heading(QStringLiteral("ID"), x, 30, Qt::AlignHCenter);
+        x = 290;
+    }
+    heading(QStringLiteral("Unit"), x, 65, Qt::AlignHCenter);
+    if (columns <= 0 || !dm.Tab_VarGroup.findKey({group}))
+        return;
+    x += 80;
+    for (int n = 1; n <= columns; ++n) {
+        const QString caption = dm.Tab_VarGroup.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
+        heading(caption, x, 55, inputs ? Qt::AlignHCenter : Qt::AlignRight);
+        auto* box = new QCheckBox(QStringLiteral("Active"), surface);
+        box->setLayoutDirection(Qt::RightToLeft);
+        box->setFont(fonts.active);
+        box->setGeometry(x, 33, 55, 15);
+        box->setFocusPolicy(Qt::ClickFocus);
+        box->setProperty("Hint", group);
+        box->setProperty("Tag", n);
+        box->setChecked(activeFlag(group, n));
+        box->setEnabled(inputs);
+        // Attached after the state is set: building raises no click.
+        connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxOnClick(box); });
+        boxes_.push_back(box);
+        columns_[{group, n}].boxes.push_back(box);
+        x += 70;
+    }
+}
+
+void NumericPages::bindPage(int page)
+{
+    if (page < 0 || page >= int(unbound_.size()))
+        return;
+    std::vector<PageValueEdit*> edits;
+    edits.swap(unbound_[std::size_t(page)]);
+    for (PageValueEdit* edit : edits)
+        edit->bind();
+}
+
+void NumericPages::EditExit()
+{
+    if (!building_)
+        ValidateInputPage(false);
+}
+
+void NumericPages::PageControl_NumericChange()
+{
+    if (!building_)
+        ValidateInputPage(false);
+}
+
+void NumericPages::CheckBoxOnClick(QCheckBox* box)
+{
+    data::TDM_System* dm = data::DM_System;
+    if (building_ || !dm)
+        return;
+    db::Table& trial = dm->Tab_TrialData;
+    if (!trial.active() || trial.isEmpty())
+        return;
+    const QString group = box->property("Hint").toString();
+    const int column = box->property("Tag").toInt();
+    const bool state = box->isChecked();
+
+    dbcontrols::DataLink::updateRecord(trial);
+    const auto found = columns_.find({group, column});
+    if (found != columns_.end()) {
+        for (QCheckBox* other : found->second.boxes)
+            if (other != box && other->isChecked() != state) {
+                const QSignalBlocker quiet(other);
+                other->setChecked(state);
+            }
+    }
+    trial.edit();
+    if (found != columns_.end()) {
+        for (PageValueEdit* edit : found->second.edits) {
+            edit->setEnabled(state);
+            if (!state)
+                if (db::Field* field = trial.findField(edit->fieldName))
+                    field->setAsFloat(0);
+        }
+    }
+    trial.fieldByName(group + QString::number(column)).setAsBoolean(state);
+    trial.post();
+    ValidateInputPage(false);
+}
+
+void NumericPages::SetColumnState(const QString& group, int column, const QString& screen, bool state)
+{
+    if (screen != InputGroups)
+        return;
+    const auto found = columns_.find({group, column});
+    if (found == columns_.end())
+        return;
+    for (QCheckBox* box : found->second.boxes)
+        if (box->isChecked() != state) {
+            box->setChecked(state); // counts as a click
+            break;                  // the click handler set the column's other boxes
+        }
+    for (PageValueEdit* edit : found->second.edits)
+        edit->setEnabled(state);
+}
+
+void BuildNumericPage(const QString& screen)
+{
+    if (NumericPages* pages = NumericPages::of(Frm_Main))
+        pages->BuildNumericPage(screen);
+}
+
+void SetColumnState(const QString& group, int column, const QString& screen, bool state)
+{
+    if (NumericPages* pages = NumericPages::of(Frm_Main))
+        pages->SetColumnState(group, column, screen, state);
+}
+
+} // namespace zet::trials
