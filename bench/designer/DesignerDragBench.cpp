@@ -2,13 +2,13 @@
 // designer on a shown DiagramView: the time of each pointer move (overlay
 // repaint included) and of the release (move applied, undo entry recorded).
 // Anchor: one full repaint of the view with its 300 elements.
+#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/DiagramClassRegistry.h"
 #include "zet/diagram/DiagramScrollBox.h"
 #include "zet/diagram/DiagramView.h"
 #include "zet/diagram/ElementWidget.h"
 #include "zet/diagram/TFrame2.h"
 #include "zet/diagram/TPipe.h"
-#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/TTank.h"
 #include "zet/diagram/TValve.h"
 

@@ -1,9 +1,9 @@
 #include "zet/common/Folders.h"
-#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/disks/ConfigDiskRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,9 +132,9 @@ int main(int argc, char** argv)
         QProcess p;
         p.setWorkingDirectory(out);
         t.start();
-        p.start(QStringLiteral("zip"),
-                QStringList{QStringLiteral("-q"), QStringLiteral("-6"), QStringLiteral("-j"), QStringLiteral("theirs.zip")} +
-                    files);
+        p.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-6"),
+                                                   QStringLiteral("-j"), QStringLiteral("theirs.zip")} +
+                                           files);
         if (!p.waitForFinished(-1) || p.exitCode() != 0) {
             std::fprintf(stderr, "zip failed\n");
             return 1;
@@ -143,8 +143,10 @@ int main(int argc, char** argv)
     }
     const Stats a = stats(ours), b = stats(zip);
     std::printf("%lld files, %.1f MB\n", static_cast<long long>(files.size()), mb);
-    std::printf("backup disk (ConfigDiskRun) : median %6.1f MB/s  range %6.1f .. %6.1f\n", a.median, a.low, a.high);
-    std::printf("zip -6 (same files)         : median %6.1f MB/s  range %6.1f .. %6.1f\n", b.median, b.low, b.high);
+    std::printf("backup disk (ConfigDiskRun) : median %6.1f MB/s  range %6.1f .. %6.1f\n", a.median, a.low,
+                a.high);
+    std::printf("zip -6 (same files)         : median %6.1f MB/s  range %6.1f .. %6.1f\n", b.median, b.low,
+                b.high);
     zet::data::FreeDataModule();
     return 0;
 }

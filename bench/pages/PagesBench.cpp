@@ -2,9 +2,9 @@
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/trial/InputValidation.h"
 #include "zet/trial/NumericPages.h"
-#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/heatbalance/TQR_HeatBalance.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/reports/TFrm_ReportSelect.h"
-#include "zet/heatbalance/TQR_HeatBalance.h"
 #include "zet/reports/TQR_Numeric.h"
 #include "zet/reports/TQR_XYPlot.h"
 

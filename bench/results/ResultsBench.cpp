@@ -8,11 +8,11 @@
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
-#include "zet/trial/NumericPages.h"
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/program/PageHooks.h"
 #include "zet/results/ResultsView.h"
+#include "zet/trial/NumericPages.h"
 #include "zet/trial/TFrm_LoadData.h"
-#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/ui/Action.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include <zet/common/Error.h>
 #include <zet/common/Messages.h>
+#include <zet/config/TFrm_Options.h>
 #include <zet/data/Globals.h>
 #include <zet/data/TDM_System.h>
-#include <zet/config/TFrm_Options.h>
 #include <zet/db/DbConfig.h>
 #include <zet/dbcontrols/DataCheckBox.h>
 #include <zet/dbcontrols/DataEdit.h>

@@ -1,9 +1,9 @@
 #include "zet/common/Error.h"
+#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/DiagramFile.h"
 #include "zet/diagram/DiagramScrollBox.h"
 #include "zet/diagram/TBend.h"
 #include "zet/diagram/TFrame2.h"
-#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/TTank.h"
 #include "zet/diagram/TValues.h"
 

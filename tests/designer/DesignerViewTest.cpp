@@ -1,10 +1,10 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/DiagramScrollBox.h"
 #include "zet/diagram/DiagramView.h"
 #include "zet/diagram/ElementWidget.h"
 #include "zet/diagram/TFrame2.h"
-#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/TTank.h"
 
 #include <QApplication>

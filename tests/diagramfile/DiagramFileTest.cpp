@@ -133,20 +133,20 @@ TEST_F(DiagramFile, NewElementsGoldenBytes)
                       ident("psMedium") + prop("HasFlanges") + b({9}) + prop("DiscargeDirection") +
                       ident("ddLeft") + prop("BodyMediaType") + ident("mtGeneric") + prop("HasLegs") +
                       b({9}) + prop("MediaType") + ident("mtCondensate") + b({0, 0})},
-        {"TPipe", b({0}) + leftTop + prop("Height") + int8(12) + prop("PipeSize") + ident("psMedium")
-                      + prop("HasFlanges") + b({8}) + prop("MediaType") + ident("mtSteam") + prop("Direction")
-                      + ident("diHorizontal") + prop("ArrowStart") + ident("atNone") + prop("ArrowEnd")
-                      + ident("atNone") + b({0, 0})},
-        {"TThreeWayBranch", b({0}) + leftTop + prop("Width") + int8(50) + prop("Height") + int8(45)
-                                + prop("PipeSize") + ident("psMedium") + prop("HasFlanges") + b({9})
-                                + prop("MediaType") + ident("mtSteam") + prop("BranchDirection") + ident("bdDown")
-                                + prop("BranchPipeSize") + ident("psSmall") + b({0, 0})},
-        {"TFourWayBranch", b({0}) + leftTop + prop("Width") + int8(50) + prop("Height") + int8(50)
-                               + prop("PipeSize") + ident("psMedium") + prop("HasFlanges") + b({9})
-                               + prop("MediaType") + ident("mtSteam") + prop("BranchDirection") + ident("bdUpDown")
-                               + prop("BranchPipeSize") + ident("psSmall") + b({0, 0})},
-        {"TTurbine", b({0}) + leftTop + prop("MediaType") + ident("mtGeneric") + prop("Direction")
-                         + ident("tdRight") + b({0, 0})},
+        {"TPipe", b({0}) + leftTop + prop("Height") + int8(12) + prop("PipeSize") + ident("psMedium") +
+                      prop("HasFlanges") + b({8}) + prop("MediaType") + ident("mtSteam") + prop("Direction") +
+                      ident("diHorizontal") + prop("ArrowStart") + ident("atNone") + prop("ArrowEnd") +
+                      ident("atNone") + b({0, 0})},
+        {"TThreeWayBranch", b({0}) + leftTop + prop("Width") + int8(50) + prop("Height") + int8(45) +
+                                prop("PipeSize") + ident("psMedium") + prop("HasFlanges") + b({9}) +
+                                prop("MediaType") + ident("mtSteam") + prop("BranchDirection") +
+                                ident("bdDown") + prop("BranchPipeSize") + ident("psSmall") + b({0, 0})},
+        {"TFourWayBranch", b({0}) + leftTop + prop("Width") + int8(50) + prop("Height") + int8(50) +
+                               prop("PipeSize") + ident("psMedium") + prop("HasFlanges") + b({9}) +
+                               prop("MediaType") + ident("mtSteam") + prop("BranchDirection") +
+                               ident("bdUpDown") + prop("BranchPipeSize") + ident("psSmall") + b({0, 0})},
+        {"TTurbine", b({0}) + leftTop + prop("MediaType") + ident("mtGeneric") + prop("Direction") +
+                         ident("tdRight") + b({0, 0})},
         {"TValve", b({0}) + leftTop + prop("Width") + int8(45) + prop("Height") + int8(45) +
                        prop("PipeSize") + ident("psMedium") + prop("HasFlanges") + b({8}) +
                        prop("MediaType") + ident("mtSteam") + prop("HandleTopColor") +

@@ -1,8 +1,8 @@
 #include "DiskFixture.h"
 
 #include "zet/common/Messages.h"
-#include "zet/disks/TFrm_ConfigDisk.h"
 #include "zet/dbcontrols/DataLabel.h"
+#include "zet/disks/TFrm_ConfigDisk.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -58,8 +58,9 @@ TEST_F(ConfigDiskDialogTest, TabsSetTheGroupsHintAndTransferControls)
         const char* hint;
         bool transfer;
     };
-    for (const Row& r : {Row{0, false, "Create or update Config Disk", false}, Row{1, true, "Create Backup Disk", false},
-                         Row{2, true, "Create disk for Transfer to Office", true}}) {
+    for (const Row& r :
+         {Row{0, false, "Create or update Config Disk", false}, Row{1, true, "Create Backup Disk", false},
+          Row{2, true, "Create disk for Transfer to Office", true}}) {
         SCOPED_TRACE(r.tab);
         clickTab(d, r.tab);
         ASSERT_EQ(d.TabCtrl->currentIndex(), r.tab);
@@ -75,9 +76,9 @@ TEST_F(ConfigDiskDialogTest, TabsSetTheGroupsHintAndTransferControls)
         EXPECT_EQ(d.Lbl_TrendData->isEnabled(), r.data);
         EXPECT_EQ(d.Cmd_CreateDisk->toolTip(), QString::fromLatin1(r.hint));
         EXPECT_EQ(d.Cmd_CreateDisk->text(), QStringLiteral("Create Disc(s)"));
-        for (QWidget* w : std::initializer_list<QWidget*>{d.RadioGroup_DataSelection, d.Lbl_LastTransfer,
-                                                          d.DBLbl_TrialLastTransfer, d.DBLbl_TrendLastTransfer,
-                                                          d.Lbl_NumTrial, d.Lbl_NumTrend})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 d.RadioGroup_DataSelection, d.Lbl_LastTransfer, d.DBLbl_TrialLastTransfer,
+                 d.DBLbl_TrendLastTransfer, d.Lbl_NumTrial, d.Lbl_NumTrend})
             EXPECT_EQ(w->isVisible(), r.transfer) << w->objectName().toStdString();
     }
     TFrm_ConfigDisk first(false, nullptr);
@@ -193,9 +194,11 @@ TEST_F(ConfigDiskDialogTest, MissingMediumAndCancelledDiskAreReported)
     QTest::mouseClick(d.Cmd_CreateDisk, Qt::LeftButton);
     ASSERT_EQ(boxes->messages.size(), 2u);
     EXPECT_EQ(boxes->messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(boxes->messages[0].text,
-              QStringLiteral("Floppy disk is full, please insert a new floppy disk and press OK.\n\rPlease label the new "
-                             "disk 'Disk # 2'"));
+    EXPECT_EQ(
+        boxes->messages[0].text,
+        QStringLiteral(
+            "Floppy disk is full, please insert a new floppy disk and press OK.\n\rPlease label the new "
+            "disk 'Disk # 2'"));
     EXPECT_EQ(boxes->messages[1].kind, MessageKind::Plain);
     EXPECT_FALSE(boxes->messages[1].text.isEmpty());
     EXPECT_EQ(d.Lbl_Status->text(), QStringLiteral("Zip operation FAILED."));

@@ -42,8 +42,8 @@ protected:
         const QString d = dataDir();
         // The demo's own diagram gives way to the fixture's mixed-case one.
         QFile::remove(zet::FindFileIgnoringCase(d, QStringLiteral("HeatBalance.res")));
-        for (const char* name : {"zetconfigtab_MIXED.db", "heatbalance.RES", "ZETDataTab_Trial.VAL", "ReadMe.txt",
-                                 "ZETConfigTab_Units.DB.a1B2c3"}) {
+        for (const char* name : {"zetconfigtab_MIXED.db", "heatbalance.RES", "ZETDataTab_Trial.VAL",
+                                 "ReadMe.txt", "ZETConfigTab_Units.DB.a1B2c3"}) {
             QFile f(d + QString::fromLatin1(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("fixture");
@@ -66,8 +66,10 @@ TEST_F(ConfigDiskRunTest, EachTabPacksItsGroupsOnce)
     QStringList trialFull = {onDisk("ZETDataTab_Trial.PX"), onDisk("ZETDataTab_Trial.VAL"),
                              onDisk("ZETDataTab_Trial.db")};
     trialFull.removeAll(QString());
-    const QStringList trendFull = {QStringLiteral("ZETDataTab_Trend.DB"), QStringLiteral("ZETDataTab_Trend.PX")};
-    const QStringList trialInc = {QStringLiteral("ZETDataTab_TrialInc.DB"), QStringLiteral("ZETDataTab_TrialInc.PX")};
+    const QStringList trendFull = {QStringLiteral("ZETDataTab_Trend.DB"),
+                                   QStringLiteral("ZETDataTab_Trend.PX")};
+    const QStringList trialInc = {QStringLiteral("ZETDataTab_TrialInc.DB"),
+                                  QStringLiteral("ZETDataTab_TrialInc.PX")};
     const struct {
         DiskTab tab;
         bool incremental;
@@ -96,14 +98,14 @@ TEST_F(ConfigDiskRunTest, IncrementsCarryTheRowsSinceTheLastTransfer)
 {
     struct Case {
         const char* name;
-        int trials;                      // rows on days 1, 2, ...
-        std::optional<int> trialDate;    // last transfer on that day, 12:00
+        int trials;                   // rows on days 1, 2, ...
+        std::optional<int> trialDate; // last transfer on that day, 12:00
         int trends;
         std::optional<int> trendDate;
-        QString trialCount;              // the record count text
-        int trialRows;                   // rows of the trial increment; -1 none
+        QString trialCount; // the record count text
+        int trialRows;      // rows of the trial increment; -1 none
         QString trendCount;
-        int trendRows;                   // -1: the full trend table is packed
+        int trendRows; // -1: the full trend table is packed
     };
     const Case cases[] = {
         {"empty trial table", 0, 1, 0, std::nullopt, "0 records.", -1, "0 records.", -1},
@@ -269,8 +271,9 @@ TEST_F(ConfigDiskRunTest, ASpannedDiskSetReadsBack)
     reader.setUnzipToFolder(out);
     reader.setEvents({[&](int disk) {
                           QFile::remove(archive());
-                          return QFile::copy(scratch.file(QStringLiteral("disk%1.zip").arg(disk == 0 ? disks : disk)),
-                                             archive());
+                          return QFile::copy(
+                              scratch.file(QStringLiteral("disk%1.zip").arg(disk == 0 ? disks : disk)),
+                              archive());
                       },
                       {},
                       {}});
@@ -284,7 +287,8 @@ TEST_F(ConfigDiskRunTest, ATrendRowPostedJustBeforeIsPacked)
     addTrend(day(7));
     ASSERT_EQ(dm().Tab_TrendData.state(), zet::db::DataSetState::Browse);
     ASSERT_EQ(run(DiskTab::Backup)->execute(), ConfigDiskRun::Outcome::Created);
-    EXPECT_EQ(rowsOf(unpack(archive(), scratch, QStringLiteral("out")), QStringLiteral("ZETDataTab_Trend.DB")), 1);
+    EXPECT_EQ(
+        rowsOf(unpack(archive(), scratch, QStringLiteral("out")), QStringLiteral("ZETDataTab_Trend.DB")), 1);
 }
 
 TEST_F(ConfigDiskRunTest, BackupAndTransferPassBothReadersAndTheBackupRestores)

@@ -25,13 +25,14 @@ QStringList names(const QStringList& paths)
 TEST(DiskFiles, MasksMatchPlainFilesOfOneFolderIgnoringCase)
 {
     zet::test::TempFolder f;
-    for (const char* name : {"ZETConfigTab_Units.DB", "ZETConfigTab_Units.PX", "zetconfigtab_MIXED.db",
-                             "ZETDataTab_Trial.db", "ZETDataTab_Trial.PX", "ZETDataTab_Trial.VAL",
-                             "ZETDataTab_TrialInc.DB", "heatbalance.RES", "ReadMe.txt",
-                             // the table engine's own files
-                             ".zetconfigtab_units.lck", "ZETConfigTab_Units.DB.a1B2c3", "ZETConfigTab_Units.PX.new",
-                             "ZETConfigTab_Var.DB.copying", "ZETConfigTab_Var.DB-journal", "ZETConfigTab_Units.JNL",
-                             "ZETDataTab_Trial.swap"})
+    for (const char* name :
+         {"ZETConfigTab_Units.DB", "ZETConfigTab_Units.PX", "zetconfigtab_MIXED.db", "ZETDataTab_Trial.db",
+          "ZETDataTab_Trial.PX", "ZETDataTab_Trial.VAL", "ZETDataTab_TrialInc.DB", "heatbalance.RES",
+          "ReadMe.txt",
+          // the table engine's own files
+          ".zetconfigtab_units.lck", "ZETConfigTab_Units.DB.a1B2c3", "ZETConfigTab_Units.PX.new",
+          "ZETConfigTab_Var.DB.copying", "ZETConfigTab_Var.DB-journal", "ZETConfigTab_Units.JNL",
+          "ZETDataTab_Trial.swap"})
         f.write(QString::fromLatin1(name), QByteArray(10, 'x'));
     QDir().mkpath(f.file("Sub"));
     f.write(QStringLiteral("Sub/ZETConfigTab_Old.DB"), "x");

@@ -5,10 +5,10 @@
 
 #include "zet/archive/ZipReader.h"
 #include "zet/common/Folders.h"
-#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
+#include "zet/disks/ConfigDiskRun.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,7 +47,8 @@ protected:
         auto& t = dm().Tab_TrialData;
         t.append();
         t.fieldByName(QStringLiteral("TrialDateTime")).setAsDateTime(at);
-        t.fieldByName(QStringLiteral("TrialDescription")).setAsString(QStringLiteral("Trial ") + at.toString());
+        t.fieldByName(QStringLiteral("TrialDescription"))
+            .setAsString(QStringLiteral("Trial ") + at.toString());
         t.post();
     }
     void addTrend(const QDateTime& at)
@@ -62,7 +63,8 @@ protected:
         auto& o = dm().Tab_Options;
         o.first();
         o.edit();
-        for (const auto& [name, value] : {std::pair{"LastTransferTrial", trial}, std::pair{"LastTransferTrend", trend}}) {
+        for (const auto& [name, value] :
+             {std::pair{"LastTransferTrial", trial}, std::pair{"LastTransferTrend", trend}}) {
             auto& f = o.fieldByName(QString::fromLatin1(name));
             if (value)
                 f.setAsDateTime(*value);
@@ -95,7 +97,8 @@ protected:
         QProcess p;
         p.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip});
         p.waitForFinished(30000);
-        QStringList names = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList names =
+            QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         names.sort();
         return names;
     }

@@ -1,10 +1,10 @@
 #include "HeatBalanceFixture.h"
 
 #include "zet/diagram/DiagramScrollBox.h"
-#include "zet/heatbalance/DiagramValues.h"
 #include "zet/diagram/TFrame2.h"
 #include "zet/diagram/TValues.h"
 #include "zet/diagram/TValve.h"
+#include "zet/heatbalance/DiagramValues.h"
 
 using namespace zet;
 using namespace zet::heatbalance;

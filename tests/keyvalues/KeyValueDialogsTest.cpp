@@ -6,11 +6,11 @@
 #include "zet/heatbalance/TFrm_HBKVPresent.h"
 #include "zet/heatbalance/TFrm_HBKeyValues.h"
 #include "zet/heatbalance/TFrm_HeatBalanceProperties.h"
-#include "zet/program/HeatBalanceHooks.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/HeatBalanceHooks.h"
 #include "zet/ui/Action.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "zet/diagram/DiagramFile.h"
 #include "zet/diagram/DiagramScrollBox.h"
-#include "zet/heatbalance/TFrm_NewText.h"
 #include "zet/diagram/TValues.h"
+#include "zet/heatbalance/TFrm_NewText.h"
 #include "zet/heatbalance/UpDownControl.h"
 
 #include <QAbstractItemView>

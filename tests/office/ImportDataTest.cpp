@@ -1,13 +1,13 @@
 #include "OfficeFixture.h"
 
+#include "zet/dbcontrols/DataGrid.h"
+#include "zet/mainwindow/PanelStatusBar.h"
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/office/OfficeVessels.h"
 #include "zet/office/TFrm_ConfigVessel.h"
 #include "zet/office/TFrm_ImportData.h"
 #include "zet/office/TFrm_ImportLog.h"
-#include "zet/dbcontrols/DataGrid.h"
 #include "zet/program/MainWindowModeView.h"
-#include "zet/mainwindow/PanelStatusBar.h"
-#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "TempFolder.h"
 
 #include "zet/common/Folders.h"
-#include "zet/office/ImportMerge.h"
 #include "zet/db/BatchMove.h"
 #include "zet/db/Table.h"
+#include "zet/office/ImportMerge.h"
 #include "zet/paradox/Family.h"
 
 #include <QDateTime>

@@ -8,11 +8,11 @@
 #include "zet/common/Messages.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/Globals.h"
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/office/OfficeVessels.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -64,11 +64,13 @@ TEST(OfficeDemo, TheVesselArrivesFromTheBoardsOwnTransferArchive)
     // The archive on the board's medium holds every group, the library too
     // (read with Info-ZIP).
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), board.layout.transferDir() + "ZET_Data.ZIP"});
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-Z1"), board.layout.transferDir() + "ZET_Data.ZIP"});
     ASSERT_TRUE(unzip.waitForFinished(30000));
-    const QStringList names = QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (const char* member :
-         {"ZETConfigTab_Var.DB", "ZETDataTab_Trial.DB", "ZETDataTab_Trend.DB", "ZETLibShip.dll", "HeatBalance.res"})
+    const QStringList names =
+        QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    for (const char* member : {"ZETConfigTab_Var.DB", "ZETDataTab_Trial.DB", "ZETDataTab_Trend.DB",
+                               "ZETLibShip.dll", "HeatBalance.res"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(member), Qt::CaseInsensitive))
             << member << " in " << names.join(' ').toStdString();
 
@@ -82,7 +84,8 @@ TEST(OfficeDemo, TheVesselArrivesFromTheBoardsOwnTransferArchive)
     data::TDM_System& dm = *data::DM_System;
     ASSERT_EQ(dm.Tab_Vessels.recordCount(), 1);
     ASSERT_TRUE(dm.Tab_Vessels.locate(QStringLiteral("VesselName"), QStringLiteral("SS Northern Venture")));
-    EXPECT_EQ(dm.Tab_Vessels.fieldByName(QStringLiteral("SourceDirName")).asString(), board.layout.transferDir());
+    EXPECT_EQ(dm.Tab_Vessels.fieldByName(QStringLiteral("SourceDirName")).asString(),
+              board.layout.transferDir());
     EXPECT_EQ(dm.Tab_ImportLog.recordCount(), 1);
     data::OpenSelectedVessel();
     ASSERT_NE(data::DM_System, nullptr);

@@ -5,13 +5,13 @@
 
 #include "zet/common/Folders.h"
 #include "zet/common/Messages.h"
-#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/ProgramModeView.h"
 #include "zet/data/TDM_System.h"
-#include "zet/office/TFrm_ConfigVessel.h"
 #include "zet/db/Table.h"
+#include "zet/disks/ConfigDiskRun.h"
+#include "zet/office/OfficeVessels.h"
+#include "zet/office/TFrm_ConfigVessel.h"
 
 #include <QDateTime>
 #include <QDir>

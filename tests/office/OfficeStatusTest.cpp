@@ -1,10 +1,10 @@
 #include "OfficeFixture.h"
 
-#include "zet/office/TFrm_ConfigVessel.h"
-#include "zet/program/MainWindowModeView.h"
-#include "zet/office/OfficeStatus.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/office/OfficeStatus.h"
+#include "zet/office/TFrm_ConfigVessel.h"
+#include "zet/program/MainWindowModeView.h"
 #include "zet/ui/Action.h"
 #include "zet/ui/MessageBoxSink.h"
 

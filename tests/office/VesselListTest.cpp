@@ -1,10 +1,10 @@
 #include "OfficeFixture.h"
 
+#include "zet/db/DataSource.h"
+#include "zet/dbcontrols/DataGrid.h"
 #include "zet/office/TFrm_ConfigVessel.h"
 #include "zet/office/TFrm_SelectVessel.h"
 #include "zet/office/VesselFolder.h"
-#include "zet/db/DataSource.h"
-#include "zet/dbcontrols/DataGrid.h"
 
 #include <QFileInfo>
 

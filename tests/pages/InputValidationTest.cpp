@@ -1,8 +1,8 @@
 #include "PagesFixture.h"
 
 #include "zet/data/TDM_System.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/MainActions.h"
+#include "zet/trial/InputValidation.h"
 #include "zet/trial/NumericPages.h"
 #include "zet/ui/Action.h"
 

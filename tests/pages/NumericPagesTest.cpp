@@ -2,9 +2,9 @@
 
 #include "zet/data/CalcLib.h"
 #include "zet/data/TDM_System.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/LeftPanel.h"
 #include "zet/mainwindow/MainViews.h"
+#include "zet/trial/InputValidation.h"
 #include "zet/trial/NumericPages.h"
 
 #include <QCheckBox>

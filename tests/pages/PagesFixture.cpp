@@ -2,12 +2,12 @@
 
 #include "zet/common/NumberFormat.h"
 #include "zet/data/TDM_System.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainWindowHooks.h"
-#include "zet/trial/NumericPages.h"
 #include "zet/program/PageHooks.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/trial/NumericPages.h"
 
 #include <QLabel>
 

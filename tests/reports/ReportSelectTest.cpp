@@ -6,14 +6,14 @@
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/diagram/DiagramClassRegistry.h"
 #include "zet/mainwindow/ActionStates.h"
-#include "zet/program/HeatBalanceHooks.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/HeatBalanceHooks.h"
 #include "zet/program/ReportHooks.h"
 #include "zet/reports/ReportSink.h"
-#include "zet/results/ResultsView.h"
-#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/results/ResultsView.h"
 #include "zet/ui/Action.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 
 #include "zet/db/Row.h"
 #include "zet/mainwindow/MainGlobals.h"
-#include "zet/trial/NumericPages.h"
 #include "zet/reports/ReportSink.h"
+#include "zet/trial/NumericPages.h"
 
 namespace zet::test {
 

@@ -4,12 +4,12 @@
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainViews.h"
-#include "zet/program/ReportHooks.h"
 #include "zet/mainwindow/TFrm_Main.h"
-#include "zet/reports/TFrm_ReportSelect.h"
-#include "zet/xyplot/XYPlot.h"
+#include "zet/program/ReportHooks.h"
 #include "zet/program/XYPlotHooks.h"
+#include "zet/reports/TFrm_ReportSelect.h"
 #include "zet/ui/Action.h"
+#include "zet/xyplot/XYPlot.h"
 
 #include <qcustomplot.h>
 

@@ -1,7 +1,7 @@
 #include "zet/common/Messages.h"
-#include "zet/data/TDM_System.h"
 #include "zet/config/TFrm_PlantOp.h"
 #include "zet/config/TFrm_PlantOpEdit.h"
+#include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataLookupComboBox.h"

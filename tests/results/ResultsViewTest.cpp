@@ -1,3 +1,4 @@
+#include "zet/results/ResultsView.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/CalcLib.h"
@@ -7,18 +8,17 @@
 #include "zet/data/Units.h"
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/mainwindow/LeftPanel.h"
-#include "zet/ui/Action.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/MainWindowHooks.h"
-#include "zet/trial/NumericPages.h"
-#include "zet/program/PageHooks.h"
-#include "zet/results/ResultsView.h"
 #include "zet/mainwindow/RightPanel.h"
-#include "zet/trial/TFrm_LoadData.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/PageHooks.h"
+#include "zet/trial/NumericPages.h"
+#include "zet/trial/TFrm_LoadData.h"
+#include "zet/ui/Action.h"
 
 #include "DemoInstallation.h"
 
@@ -55,7 +55,8 @@ protected:
         trials::InstallPageHooks();
         trials::InstallResultsHooks();
         trials::mainActionHooks().saveTrendData = [this] { ++trendCalls; };
-        demovessel::AppendDemoTrial(dm().Tab_TrialData, QDateTime(QDate(2024, 5, 17), QTime(14, 30)), "Trial");
+        demovessel::AppendDemoTrial(dm().Tab_TrialData, QDateTime(QDate(2024, 5, 17), QTime(14, 30)),
+                                    "Trial");
         db::Table& trial = dm().Tab_TrialData;
         trial.last();
         trial.edit();
@@ -171,8 +172,7 @@ TEST_F(ResultsViewTest, ATypedValueReachesTheLibraryWhenResultsComesFromTheToolB
     reader.open();
     reader.last();
     db::Table& vars = dm().Tab_VarConfig;
-    ASSERT_TRUE(vars.locate(QStringList{"VarGroup", "VarName"},
-                            QVariantList{group, fieldName.chopped(1)}));
+    ASSERT_TRUE(vars.locate(QStringList{"VarGroup", "VarName"}, QVariantList{group, fieldName.chopped(1)}));
     const QString unit = vars.fieldByName("Unit").asString();
     const double internal = data::FromDisplayUnit(unit, StrToFloat(text));
     EXPECT_NEAR(reader.fieldByName(fieldName).asFloat(), internal, 1e-9);
@@ -201,14 +201,14 @@ TEST_F(ResultsViewTest, TheRunShowsLibraryValuesChecksAndReportAndRepeatsTheSame
     ASSERT_FALSE(layout.empty());
     const auto& line = layout.front().lines.front();
     db::Table& vars = dm().Tab_VarConfig;
-    ASSERT_TRUE(vars.locate(QStringList{"VarGroup", "VarName"}, QVariantList{layout.front().varGroup, line.variable}));
+    ASSERT_TRUE(vars.locate(QStringList{"VarGroup", "VarName"},
+                            QVariantList{layout.front().varGroup, line.variable}));
     double v = data::ReturnAValueFromArray(vars.fieldByName("CalcRefArray").asString().at(0).toLatin1(),
                                            vars.fieldByName("CalcRefIndex1").asInteger());
     const QString unit = vars.fieldByName("Unit").asString();
     data::FromCalcUnits(unit, v, false);
     v = data::ToDisplayUnit(unit, v);
-    const QString expected =
-        FormatFloat("0." + QString(vars.fieldByName("Decimals").asInteger(), '0'), v);
+    const QString expected = FormatFloat("0." + QString(vars.fieldByName("Decimals").asInteger(), '0'), v);
     QStringList firstPage;
     for (QLabel* l : pages().surface(0)->findChildren<QLabel*>())
         firstPage << l->text();
@@ -218,8 +218,9 @@ TEST_F(ResultsViewTest, TheRunShowsLibraryValuesChecksAndReportAndRepeatsTheSame
     int notGood = 0;
     db::Table& ops = dm().Tab_PlantOp;
     for (ops.first(); !ops.eof(); ops.next()) {
-        const double code = data::ReturnAValueFromArray(ops.fieldByName("CalcRefArray").asString().at(0).toLatin1(),
-                                                        ops.fieldByName("CalcRefIndex").asInteger());
+        const double code =
+            data::ReturnAValueFromArray(ops.fieldByName("CalcRefArray").asString().at(0).toLatin1(),
+                                        ops.fieldByName("CalcRefIndex").asInteger());
         const auto verdict = data::PlantOpVerdict(code);
         ASSERT_TRUE(verdict);
         EXPECT_EQ(ops.fieldByName("Result").asString(), *verdict);

@@ -1,6 +1,6 @@
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/restructure/TMainForm.h"
 #include "zet/serialtool/TForm1.h"
-#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

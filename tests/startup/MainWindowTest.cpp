@@ -7,10 +7,10 @@
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/MainWindowHooks.h"
-#include "zet/program/MainWindowModeView.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/RightPanel.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/MainWindowModeView.h"
 #include "zet/ui/Action.h"
 
 #include "TempFolder.h"

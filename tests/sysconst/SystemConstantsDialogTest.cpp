@@ -137,7 +137,6 @@ TEST_F(SystemConstantsDialog, CancelDiscardsOnlyTheCurrentRowsChange)
     EXPECT_EQ(storedDescriptions().size(), 3);
 }
 
-
 TEST_F(SystemConstantsDialog, PrintGoesToTheGivenPrinterAndReturnsToTheFirstRow)
 {
     useConstants(ThreeConstants);

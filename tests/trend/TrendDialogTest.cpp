@@ -1,8 +1,8 @@
 #include "TrendFixture.h"
 
 #include "zet/common/Messages.h"
-#include "zet/trend/TFrm_TrendConfig.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/trend/TFrm_TrendConfig.h"
 #include "zet/trend/TFrm_TrendGraphSetup.h"
 #include "zet/trend/TrendChart.h"
 

@@ -1,20 +1,20 @@
-#include "zet/common/InstanceLock.h"
+#include "zet/trial/TrialRun.h"
 #include "TableRows.h"
+#include "zet/common/InstanceLock.h"
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataMemo.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainWindowHooks.h"
-#include "zet/trial/NumericPages.h"
-#include "zet/program/PageHooks.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/PageHooks.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/trial/NumericPages.h"
 #include "zet/trial/TFrm_NewMeasurement.h"
 #include "zet/trial/TFrm_StopTrial.h"
-#include "zet/trial/TrialRun.h"
 #include "zet/ui/Action.h"
 
 #include "DemoInstallation.h"
@@ -138,8 +138,8 @@ protected:
         for (sums.first(); !sums.eof(); sums.next()) {
             const bool time = sums.fieldByName("VarName").asString() == QLatin1String("Time Trial");
             sums.edit();
-            sums.fieldByName("AccTrial").setAsFloat(time ? seconds
-                                                         : sums.fieldByName("Value").asFloat() * seconds);
+            sums.fieldByName("AccTrial")
+                .setAsFloat(time ? seconds : sums.fieldByName("Value").asFloat() * seconds);
             sums.post();
         }
     }
@@ -192,8 +192,8 @@ TEST_F(TrialRunTest, StartWritesLoggerRowsThenTheTrialRow)
         int h, m, seconds;
         const char* text;
     };
-    for (const Case& c : {Case{0, 1, 60, "0hrs 1min."}, Case{2, 0, 7200, "2hrs 0min."},
-                          Case{5, 59, 21540, "5hrs 59min."}}) {
+    for (const Case& c :
+         {Case{0, 1, 60, "0hrs 1min."}, Case{2, 0, 7200, "2hrs 0min."}, Case{5, 59, 21540, "5hrs 59min."}}) {
         const QDateTime key = start(c.h, c.m, QStringLiteral("A description longer than thirty chars"));
         EXPECT_EQ(setupRow().at("NewTrial").toBool(), true);
         EXPECT_EQ(setupRow().at("ManualStopTrial").toInt(), 0);
@@ -448,7 +448,8 @@ TEST_F(TrialRunTest, StopDialogCountsOnUnderItsOwnLoop)
         QTest::qWait(300);
         Frm_StopTrial->Timer_TrialStopsTimer();
         headings << Frm_StopTrial->Lbl_Heading->text();
-        keepDisabled = !Frm_StopTrial->Cmd_KeepData->isEnabled() && !Frm_StopTrial->Cmd_DiscardData->isEnabled();
+        keepDisabled =
+            !Frm_StopTrial->Cmd_KeepData->isEnabled() && !Frm_StopTrial->Cmd_DiscardData->isEnabled();
         QTest::mouseClick(Frm_StopTrial->Cmd_KeepData, Qt::LeftButton); // does nothing now
         QTest::mouseClick(Frm_StopTrial->Cmd_Continue, Qt::LeftButton);
     });
@@ -502,14 +503,16 @@ TEST_F(TrialRunTest, WizardNavigation)
                 QTest::mouseClick(wizard.Cmd_Back, Qt::LeftButton);
                 break;
             case 'M':
-                QTest::mouseClick(wizard.Rb_Manual, Qt::LeftButton, {}, QPoint(6, wizard.Rb_Manual->height() / 2));
+                QTest::mouseClick(wizard.Rb_Manual, Qt::LeftButton, {},
+                                  QPoint(6, wizard.Rb_Manual->height() / 2));
                 break;
             case 'm':
                 wizard.Txt_OvcMins->setFocus();
                 QTest::keyClick(wizard.Txt_OvcMins, Qt::Key_Up);
                 break;
             case 'd': {
-                QLineEdit* edit = wizard.currentPage() == 1 ? wizard.Txt_ManualDescription : wizard.Txt_TrialDescription;
+                QLineEdit* edit =
+                    wizard.currentPage() == 1 ? wizard.Txt_ManualDescription : wizard.Txt_TrialDescription;
                 QTest::keyClicks(edit, "Trial 7");
                 break;
             }

@@ -4,8 +4,8 @@
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/TFrm_Main.h"
-#include "zet/xyplot/XYPlot.h"
 #include "zet/program/XYPlotHooks.h"
+#include "zet/xyplot/XYPlot.h"
 
 #include <qcustomplot.h>
 

@@ -2,9 +2,9 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/config/TFrm_ScreenSystemNew.h"
 #include "zet/data/ScreenLayout.h"
 #include "zet/data/TDM_System.h"
-#include "zet/config/TFrm_ScreenSystemNew.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLink.h"

@@ -1,7 +1,7 @@
 #include "zet/config/TFrm_ScreenSystemNew.h"
 
-#include "zet/data/TDM_System.h"
 #include "zet/config/TFrm_ScreenSystem.h"
+#include "zet/data/TDM_System.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

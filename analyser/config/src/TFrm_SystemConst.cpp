@@ -2,8 +2,8 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
-#include "zet/data/TDM_System.h"
 #include "zet/config/TQR_SystemConstants.h"
+#include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLink.h"
 

@@ -2,9 +2,9 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
-#include "zet/data/TDM_System.h"
 #include "zet/config/TFrm_UnitEdit.h"
 #include "zet/config/TQRep_Units.h"
+#include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLink.h"
 

@@ -2,10 +2,10 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
-#include "zet/data/TDM_System.h"
 #include "zet/config/TFrm_VarGroup.h"
 #include "zet/config/TFrm_VarsEdit.h"
 #include "zet/config/TQR_Variables.h"
+#include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLink.h"
 

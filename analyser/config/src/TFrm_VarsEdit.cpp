@@ -2,8 +2,8 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
-#include "zet/data/TDM_System.h"
 #include "zet/config/TFrm_Vars.h"
+#include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataComboBox.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataLink.h"

@@ -17,7 +17,6 @@ namespace zet::heatbalance {
 
 using namespace designer_detail;
 
-
 bool TKeySupportObject::Met(TKeySupportOptions option, TShiftState shift)
 {
     switch (option) {

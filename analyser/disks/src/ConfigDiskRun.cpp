@@ -2,9 +2,9 @@
 
 #include "zet/archive/ZipWriter.h"
 #include "zet/common/Folders.h"
-#include "zet/disks/DiskFiles.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
+#include "zet/disks/DiskFiles.h"
 #include "zet/paradox/Family.h"
 
 #include <QDateTime>
@@ -49,10 +49,14 @@ QString ConfigDiskRun::insertDiskText(int diskNumber)
 qint64 ConfigDiskRun::groupSizeKiB(DiskGroup group) const
 {
     switch (group) {
-    case DiskGroup::Config: return KiBOfFilesMatching(dataDir, QStringLiteral("*Config*.*"));
-    case DiskGroup::Trial: return KiBOfFilesMatching(dataDir, QStringLiteral("*Data*Trial.*"));
-    case DiskGroup::Trend: return KiBOfFilesMatching(dataDir, QStringLiteral("*Data*Trend.*"));
-    case DiskGroup::LibShip: return KiBOfFilesMatching(programDir, QStringLiteral("ZETLibShip.DLL"));
+    case DiskGroup::Config:
+        return KiBOfFilesMatching(dataDir, QStringLiteral("*Config*.*"));
+    case DiskGroup::Trial:
+        return KiBOfFilesMatching(dataDir, QStringLiteral("*Data*Trial.*"));
+    case DiskGroup::Trend:
+        return KiBOfFilesMatching(dataDir, QStringLiteral("*Data*Trend.*"));
+    case DiskGroup::LibShip:
+        return KiBOfFilesMatching(programDir, QStringLiteral("ZETLibShip.DLL"));
     }
     return 0;
 }
@@ -84,8 +88,7 @@ void ConfigDiskRun::addIncrementOrAll(DiskGroup group)
     const QDateTime last =
         options.fieldByName(trial ? QStringLiteral("LastTransferTrial") : QStringLiteral("LastTransferTrend"))
             .asDateTime();
-    const bool increment =
-        tab == DiskTab::Transfer && incremental && (trial || isStoredDate(last));
+    const bool increment = tab == DiskTab::Transfer && incremental && (trial || isStoredDate(last));
     if (!increment) {
         add(dataDir, QStringLiteral("*") + name + QStringLiteral("*.*"));
         count(data.recordCount());

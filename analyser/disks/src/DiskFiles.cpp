@@ -10,7 +10,8 @@ namespace zet::data {
 
 bool IsTableWorkFile(const QString& fileName)
 {
-    if (fileName.startsWith(QLatin1Char('.')) || fileName.startsWith(QLatin1String("_zetnew"), Qt::CaseInsensitive))
+    if (fileName.startsWith(QLatin1Char('.')) ||
+        fileName.startsWith(QLatin1String("_zetnew"), Qt::CaseInsensitive))
         return true;
     for (const char* tail : {".new", ".copying", "-journal", ".journal", ".jnl", ".swap", "~"})
         if (fileName.endsWith(QLatin1String(tail), Qt::CaseInsensitive))

@@ -2,10 +2,10 @@
 
 #include "zet/common/Folders.h"
 #include "zet/common/Messages.h"
-#include "zet/disks/DiskFiles.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataLabel.h"
+#include "zet/disks/DiskFiles.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -75,10 +75,10 @@ TFrm_ConfigDisk::TFrm_ConfigDisk(bool transferToOffice, QWidget* parent)
 
     RadioGroup_DataSelection =
         named(new QGroupBox(QStringLiteral("Data selection "), this), "RadioGroup_DataSelection");
-    RadioGroup_DataSelection->setToolTip(
-        QStringLiteral("Extract only data since previous transfer (incremental), or select all data (full)."));
-    Rb_Incremental = named(new QRadioButton(QStringLiteral("Incremental"), RadioGroup_DataSelection),
-                           "Rb_Incremental");
+    RadioGroup_DataSelection->setToolTip(QStringLiteral(
+        "Extract only data since previous transfer (incremental), or select all data (full)."));
+    Rb_Incremental =
+        named(new QRadioButton(QStringLiteral("Incremental"), RadioGroup_DataSelection), "Rb_Incremental");
     Rb_Full = named(new QRadioButton(QStringLiteral("Full"), RadioGroup_DataSelection), "Rb_Full");
     Rb_Incremental->setChecked(true);
     auto* selection = new QHBoxLayout(RadioGroup_DataSelection);
@@ -94,7 +94,8 @@ TFrm_ConfigDisk::TFrm_ConfigDisk(bool transferToOffice, QWidget* parent)
     Lbl_ConfigFiles = label(QStringLiteral("Lbl_ConfigFiles"), QStringLiteral("Configuration Files"), this);
     Lbl_TrialData = label(QStringLiteral("Lbl_TrialData"), QStringLiteral("Trial Data"), this);
     Lbl_TrendData = label(QStringLiteral("Lbl_TrendData"), QStringLiteral("Trend Data"), this);
-    Lbl_LibShip = label(QStringLiteral("Lbl_LibShip"), QStringLiteral("Vessel Referance Data (LibShip)"), this);
+    Lbl_LibShip =
+        label(QStringLiteral("Lbl_LibShip"), QStringLiteral("Vessel Referance Data (LibShip)"), this);
     Lbl_ConfigFilesSize = label(QStringLiteral("Lbl_ConfigFilesSize"), QStringLiteral("0"), this);
     Lbl_TrialDataSize = label(QStringLiteral("Lbl_TrialDataSize"), QStringLiteral("0"), this);
     Lbl_TrendDataSize = label(QStringLiteral("Lbl_TrendDataSize"), QStringLiteral("0"), this);
@@ -106,7 +107,8 @@ TFrm_ConfigDisk::TFrm_ConfigDisk(bool transferToOffice, QWidget* parent)
     Lbl_TotSizeCaption = label(QStringLiteral("Lbl_TotSizeCaption"),
                                QStringLiteral("Total kBytes selected ( uncompressed) : "), this);
     Lbl_TotSize = label(QStringLiteral("Lbl_TotSize"), QStringLiteral("0"), this);
-    for (QLabel* size : {Lbl_ConfigFilesSize, Lbl_TrialDataSize, Lbl_TrendDataSize, Lbl_LibShipSize, Lbl_TotSize})
+    for (QLabel* size :
+         {Lbl_ConfigFilesSize, Lbl_TrialDataSize, Lbl_TrendDataSize, Lbl_LibShipSize, Lbl_TotSize})
         size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QCheckBox* box : {Chk_ConfigFiles, Chk_TrialData, Chk_TrendData, Chk_LibShip})
         box->setChecked(true);
@@ -179,9 +181,9 @@ TFrm_ConfigDisk::TFrm_ConfigDisk(bool transferToOffice, QWidget* parent)
     main->addLayout(progress);
     main->addLayout(buttons);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{ProgressBar, Lbl_FTC, Lbl_FC, Lbl_BTC, Lbl_BC, Lbl_FilesTotal,
-                                                      Lbl_FilesProcessed, Lbl_BytesTotal, Lbl_BytesProcessed,
-                                                      Lbl_Status})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ProgressBar, Lbl_FTC, Lbl_FC, Lbl_BTC, Lbl_BC, Lbl_FilesTotal,
+                                         Lbl_FilesProcessed, Lbl_BytesTotal, Lbl_BytesProcessed, Lbl_Status})
         w->setVisible(false);
 
     if (DM_System) {
@@ -286,9 +288,9 @@ void TFrm_ConfigDisk::TabCtrlChange()
         g.size->setEnabled(g.on);
     }
     Cmd_CreateDisk->setToolTip(QString::fromLatin1(s.hint));
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioGroup_DataSelection, Lbl_LastTransfer,
-                                                      DBLbl_TrialLastTransfer, DBLbl_TrendLastTransfer,
-                                                      Lbl_NumTrial, Lbl_NumTrend})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioGroup_DataSelection, Lbl_LastTransfer, DBLbl_TrialLastTransfer,
+                                         DBLbl_TrendLastTransfer, Lbl_NumTrial, Lbl_NumTrend})
         w->setVisible(s.transfer);
     ShowTotalSize();
 }
@@ -303,7 +305,10 @@ void TFrm_ConfigDisk::groupChanged(QCheckBox* box, QLabel* size, QLabel* lastTra
     ShowTotalSize();
 }
 
-void TFrm_ConfigDisk::Chk_ConfigFilesClick() { groupChanged(Chk_ConfigFiles, Lbl_ConfigFilesSize, nullptr, nullptr); }
+void TFrm_ConfigDisk::Chk_ConfigFilesClick()
+{
+    groupChanged(Chk_ConfigFiles, Lbl_ConfigFilesSize, nullptr, nullptr);
+}
 
 void TFrm_ConfigDisk::Chk_TrialDataClick()
 {
@@ -315,12 +320,16 @@ void TFrm_ConfigDisk::Chk_TrendDataClick()
     groupChanged(Chk_TrendData, Lbl_TrendDataSize, DBLbl_TrendLastTransfer, Lbl_NumTrend);
 }
 
-void TFrm_ConfigDisk::Chk_LibShipClick() { groupChanged(Chk_LibShip, Lbl_LibShipSize, nullptr, nullptr); }
+void TFrm_ConfigDisk::Chk_LibShipClick()
+{
+    groupChanged(Chk_LibShip, Lbl_LibShipSize, nullptr, nullptr);
+}
 
 void TFrm_ConfigDisk::showTarget()
 {
     const QFontMetrics metrics(Lbl_TargetPath->font());
-    Lbl_TargetPath->setText(metrics.elidedText(target_, Qt::ElideMiddle, std::max(Lbl_TargetPath->width(), 260)));
+    Lbl_TargetPath->setText(
+        metrics.elidedText(target_, Qt::ElideMiddle, std::max(Lbl_TargetPath->width(), 260)));
     Lbl_TargetPath->setToolTip(target_);
 }
 
@@ -348,10 +357,11 @@ void TFrm_ConfigDisk::takeTarget(const QString& folder)
         // The options field cannot hold it: used for this opening only.
         if (!toldTooLong_) {
             toldTooLong_ = true;
-            msg::information(QStringLiteral("The folder ") + target_ +
-                             QStringLiteral(" is longer than the %1 characters the options can keep. It is used "
-                                            "until this dialog is closed; the stored target folder stays as it was.")
-                                 .arg(TargetDirectorySize));
+            msg::information(
+                QStringLiteral("The folder ") + target_ +
+                QStringLiteral(" is longer than the %1 characters the options can keep. It is used "
+                               "until this dialog is closed; the stored target folder stays as it was.")
+                    .arg(TargetDirectorySize));
         }
         return;
     }
@@ -377,22 +387,26 @@ bool TFrm_ConfigDisk::chooseTarget()
     return true;
 }
 
-void TFrm_ConfigDisk::Cmd_BrowseTargetClick() { chooseTarget(); }
+void TFrm_ConfigDisk::Cmd_BrowseTargetClick()
+{
+    chooseTarget();
+}
 
 void TFrm_ConfigDisk::setBusy(bool busy)
 {
     Cmd_CreateDisk->setEnabled(!busy);
     Cmd_Done->setEnabled(!busy);
     Cmd_BrowseTarget->setVisible(!busy);
-    for (QWidget* w : std::initializer_list<QWidget*>{ProgressBar, Lbl_FTC, Lbl_FC, Lbl_BTC, Lbl_BC, Lbl_FilesTotal,
-                                                      Lbl_FilesProcessed, Lbl_BytesTotal, Lbl_BytesProcessed})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ProgressBar, Lbl_FTC, Lbl_FC, Lbl_BTC, Lbl_BC, Lbl_FilesTotal,
+                                         Lbl_FilesProcessed, Lbl_BytesTotal, Lbl_BytesProcessed})
         w->setVisible(busy);
     if (busy)
         Lbl_Status->setVisible(true);
 }
 
-void TFrm_ConfigDisk::showCounters(const QString& filesTotal, const QString& filesDone, const QString& bytesTotal,
-                                   const QString& bytesDone)
+void TFrm_ConfigDisk::showCounters(const QString& filesTotal, const QString& filesDone,
+                                   const QString& bytesTotal, const QString& bytesDone)
 {
     Lbl_FilesTotal->setText(filesTotal);
     Lbl_FilesProcessed->setText(filesDone);

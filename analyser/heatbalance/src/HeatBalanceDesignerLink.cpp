@@ -2,10 +2,10 @@
 
 // The editor window's designer: the run-time designer attached to Frame21.
 
+#include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/DiagramScrollBox.h"
 #include "zet/diagram/DiagramView.h"
 #include "zet/heatbalance/TFrm_HeatBalance.h"
-#include "zet/designer/TRTDesigner.h"
 
 #include <QPointer>
 
@@ -62,4 +62,3 @@ std::unique_ptr<HeatBalanceDesigner> CreateHeatBalanceDesigner(TFrm_HeatBalance&
 }
 
 } // namespace zet::heatbalance
-

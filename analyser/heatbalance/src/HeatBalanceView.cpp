@@ -5,15 +5,15 @@
 #include "zet/data/TDM_System.h"
 #include "zet/diagram/DiagramFile.h"
 #include "zet/diagram/DiagramScrollBox.h"
-#include "zet/heatbalance/DiagramValues.h"
 #include "zet/diagram/DiagramView.h"
 #include "zet/diagram/TValues.h"
+#include "zet/heatbalance/DiagramValues.h"
+#include "zet/heatbalance/TQR_HeatBalance.h"
 #include "zet/mainwindow/ActionStates.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainViews.h"
-#include "zet/reports/ReportSink.h"
 #include "zet/mainwindow/TFrm_Main.h"
-#include "zet/heatbalance/TQR_HeatBalance.h"
+#include "zet/reports/ReportSink.h"
 #include "zet/ui/Action.h"
 
 #include <QScopeGuard>

@@ -5,9 +5,9 @@
 #include "zet/common/NumberFormat.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
-#include "zet/heatbalance/PlantValueText.h"
 #include "zet/diagram/QPainterCanvas.h"
 #include "zet/diagram/TValues.h"
+#include "zet/heatbalance/PlantValueText.h"
 #include "zet/heatbalance/UpDownControl.h"
 #include "zet/ui/QtColors.h"
 

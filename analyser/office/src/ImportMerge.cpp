@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
@@ -69,7 +69,8 @@ void replaceFamily(const QString& folder, const QString& from, const QString& to
     QString aside;
     if (paradox::tableExists(to)) {
         for (int n = 1; aside.isEmpty() || paradox::tableExists(aside); ++n)
-            aside = withFolder(folder, QStringLiteral("_zetold%1_%2.DB").arg(QCoreApplication::applicationPid()).arg(n));
+            aside = withFolder(
+                folder, QStringLiteral("_zetold%1_%2.DB").arg(QCoreApplication::applicationPid()).arg(n));
         renameChecked(paradox::findTableFile(to), aside);
     }
     try {
@@ -135,8 +136,8 @@ MergeResult MergeImportedTable(const QString& vesselFolder, const ImportTableFil
 
 void DeleteImportedTableFiles(const QString& vesselFolder)
 {
-    for (const char* name : {"ZETDataTab_Trial.DB", "ZETDataTab_Trend.DB", "ZETDataTab_TrialInc.DB",
-                             "ZETDataTab_TrendInc.DB"})
+    for (const char* name :
+         {"ZETDataTab_Trial.DB", "ZETDataTab_Trend.DB", "ZETDataTab_TrialInc.DB", "ZETDataTab_TrendInc.DB"})
         deleteChecked(withFolder(vesselFolder, QString::fromLatin1(name)));
 }
 

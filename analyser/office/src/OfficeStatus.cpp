@@ -3,12 +3,12 @@
 #include "zet/common/Messages.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
-#include "zet/office/TFrm_ConfigVessel.h"
-#include "zet/office/TFrm_SelectVessel.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/ModalDialog.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/office/TFrm_ConfigVessel.h"
+#include "zet/office/TFrm_SelectVessel.h"
 #include "zet/ui/Action.h"
 
 #include <QDateTime>

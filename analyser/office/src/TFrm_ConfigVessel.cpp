@@ -4,10 +4,10 @@
 #include "zet/common/Folders.h"
 #include "zet/common/Messages.h"
 #include "zet/data/Globals.h"
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
-#include "zet/office/VesselFolder.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/office/OfficeVessels.h"
+#include "zet/office/VesselFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/data/Globals.h"
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
-#include "zet/office/VesselImport.h"
 #include "zet/dbcontrols/DataLabel.h"
+#include "zet/office/OfficeVessels.h"
+#include "zet/office/VesselImport.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

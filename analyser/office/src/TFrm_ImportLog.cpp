@@ -2,10 +2,10 @@
 
 #include "zet/common/Messages.h"
 #include "zet/data/Globals.h"
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/Row.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/office/OfficeVessels.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

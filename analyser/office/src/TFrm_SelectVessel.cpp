@@ -1,8 +1,8 @@
 #include "zet/office/TFrm_SelectVessel.h"
 
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/office/OfficeVessels.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

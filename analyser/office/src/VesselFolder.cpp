@@ -5,7 +5,10 @@
 
 namespace zet::data {
 
-QString VesselNameOf(const QString& typed) { return typed.left(VesselNameSize); }
+QString VesselNameOf(const QString& typed)
+{
+    return typed.left(VesselNameSize);
+}
 
 QString VesselFolderText(const QString& vesselName)
 {

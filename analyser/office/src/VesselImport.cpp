@@ -3,8 +3,8 @@
 #include "zet/archive/ZipReader.h"
 #include "zet/common/Error.h"
 #include "zet/data/Globals.h"
-#include "zet/office/ImportMerge.h"
 #include "zet/data/TDM_System.h"
+#include "zet/office/ImportMerge.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "zet/program/ConfigEditorHooks.h"
 
-#include "zet/data/TDM_System.h"
 #include "zet/config/TFrm_PlantOp.h"
 #include "zet/config/TFrm_ScreenSystem.h"
 #include "zet/config/TFrm_Units.h"
 #include "zet/config/TFrm_Vars.h"
+#include "zet/data/TDM_System.h"
 #include "zet/mainwindow/CurrentPrinter.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
@@ -25,7 +25,8 @@ QPointer<data::TFrm_PlantOp> Frm_PlantOp;
 void ShowPlantOpDialog()
 {
     const auto dialog = std::make_unique<data::TFrm_PlantOp>(Frm_Main);
-    QObject::connect(dialog.get(), &data::TFrm_PlantOp::helpRequested, [](int context) { ShowHelpContext(context); });
+    QObject::connect(dialog.get(), &data::TFrm_PlantOp::helpRequested,
+                     [](int context) { ShowHelpContext(context); });
     Frm_PlantOp = dialog.get();
     dialog->exec();
 }

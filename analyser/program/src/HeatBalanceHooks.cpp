@@ -1,7 +1,7 @@
 #include "zet/program/HeatBalanceHooks.h"
 
-#include "zet/heatbalance/TFrm_HBKVPresent.h"
 #include "zet/heatbalance/HeatBalanceView.h"
+#include "zet/heatbalance/TFrm_HBKVPresent.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/ModalDialog.h"

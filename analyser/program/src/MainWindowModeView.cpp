@@ -1,8 +1,8 @@
 #include "zet/program/MainWindowModeView.h"
 
 #include "zet/mainwindow/MainViews.h"
-#include "zet/office/OfficeStatus.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/office/OfficeStatus.h"
 #include "zet/ui/Action.h"
 
 namespace zet::trials {

@@ -1,15 +1,15 @@
 #include "zet/program/OfficeAndDiskHooks.h"
 
 #include "zet/disks/TFrm_ConfigDisk.h"
+#include "zet/mainwindow/MainActionHooks.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainWindowHooks.h"
+#include "zet/mainwindow/ModalDialog.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/office/OfficeStatus.h"
 #include "zet/office/TFrm_ConfigVessel.h"
 #include "zet/office/TFrm_ImportData.h"
 #include "zet/office/TFrm_ImportLog.h"
-#include "zet/mainwindow/MainWindowHooks.h"
-#include "zet/office/OfficeStatus.h"
-#include "zet/mainwindow/MainActionHooks.h"
-#include "zet/mainwindow/MainGlobals.h"
-#include "zet/mainwindow/ModalDialog.h"
-#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QPointer>
 

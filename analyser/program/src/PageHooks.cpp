@@ -4,8 +4,8 @@
 #include "zet/dbcontrols/DataLink.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
-#include "zet/trial/TFrm_LoadData.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trial/TFrm_LoadData.h"
 
 #include <memory>
 

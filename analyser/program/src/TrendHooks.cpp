@@ -1,7 +1,6 @@
 #include "zet/program/TrendHooks.h"
 
 #include "zet/data/TDM_System.h"
-#include "zet/trend/TFrm_TrendConfig.h"
 #include "zet/mainwindow/ActionStates.h"
 #include "zet/mainwindow/CurrentPrinter.h"
 #include "zet/mainwindow/MainActionHooks.h"
@@ -9,6 +8,7 @@
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/ModalDialog.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trend/TFrm_TrendConfig.h"
 #include "zet/trend/TFrm_TrendGraphSetup.h"
 #include "zet/trend/TQR_Trend.h"
 #include "zet/trend/Trend.h"

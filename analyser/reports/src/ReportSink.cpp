@@ -1,9 +1,9 @@
 #include "zet/reports/ReportSink.h"
 
-#include "zet/report/ReportOutput.h"
 #include "zet/mainwindow/CurrentPrinter.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/report/ReportOutput.h"
 
 namespace zet::trials {
 

@@ -6,11 +6,11 @@
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/Table.h"
-#include "zet/report/ReportOutput.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainGlobals.h"
-#include "zet/reports/ReportSink.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/report/ReportOutput.h"
+#include "zet/reports/ReportSink.h"
 #include "zet/ui/Action.h"
 #include "zet/ui/GuardedApplication.h"
 
@@ -77,12 +77,14 @@ void WriteReportsPdf(const QString& path, const std::vector<report::PreparedRepo
         for (const report::PreparedReport& r : reports)
             document.append(r);
         if (!document.finish())
-            throw Error(QStringLiteral("The PDF file %1 could not be created.").arg(QDir::toNativeSeparators(path)));
+            throw Error(
+                QStringLiteral("The PDF file %1 could not be created.").arg(QDir::toNativeSeparators(path)));
     }
     buffer.close();
     QString why;
     if (!WriteFileAtomically(path, buffer.data(), &why))
-        throw Error(QStringLiteral("The PDF file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), why));
+        throw Error(QStringLiteral("The PDF file %1 could not be written: %2")
+                        .arg(QDir::toNativeSeparators(path), why));
 }
 
 TFrm_ReportSelect::TFrm_ReportSelect(QWidget* parent) : QDialog(parent)
@@ -213,7 +215,8 @@ void TFrm_ReportSelect::Cmd_CreatePDFClick()
 
     const QString folder = data::DataDir + QStringLiteral("PDF/");
     QString description;
-    if (data::DM_System && data::DM_System->Tab_TrialData.active() && !data::DM_System->Tab_TrialData.isEmpty())
+    if (data::DM_System && data::DM_System->Tab_TrialData.active() &&
+        !data::DM_System->Tab_TrialData.isEmpty())
         if (const db::Field* f = data::DM_System->Tab_TrialData.findField(QStringLiteral("TrialDescription")))
             description = f->asString();
     const QString base = folder + SafeFileName(description);

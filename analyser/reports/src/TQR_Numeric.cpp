@@ -9,9 +9,9 @@
 #include "zet/data/Units.h"
 #include "zet/db/Table.h"
 #include "zet/mainwindow/MainGlobals.h"
-#include "zet/trial/NumericPages.h"
 #include "zet/reports/ReportPageFrame.h"
 #include "zet/reports/ReportSink.h"
+#include "zet/trial/NumericPages.h"
 
 #include <algorithm>
 
@@ -69,7 +69,8 @@ std::vector<NumericTab> BuildNumericRows(data::TDM_System& dm, const QString& sc
         tab.tabNo = int(i) + 1;
         tab.tabName = page.tab;
         for (int n = 1; n <= 4; ++n)
-            tab.headings[std::size_t(n - 1)] = groups.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
+            tab.headings[std::size_t(n - 1)] =
+                groups.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
         int varNo = 0;
         for (const data::LayoutLine& layoutLine : page.lines) {
             NumericLine line;
@@ -129,9 +130,8 @@ void TQR_Numeric::BuildRows()
         // The library may hold another trial than the one shown (a stored
         // data set loaded without a run).
         db::Table& trial = dm_.Tab_TrialData;
-        const db::Field* when = trial.active() && !trial.isEmpty()
-                                    ? trial.findField(QStringLiteral("TrialDateTime"))
-                                    : nullptr;
+        const db::Field* when =
+            trial.active() && !trial.isEmpty() ? trial.findField(QStringLiteral("TrialDateTime")) : nullptr;
         const QDateTime shown = when && !when->isNull() ? when->asDateTime() : QDateTime();
         if (!shown.isValid() || shown != data::LoadedTrialRow())
             dm_.LoadInputsIntoCalcLib();
@@ -147,7 +147,8 @@ void TQR_Numeric::build()
 
     Band& header = QuickRep.addBand(BandType::PageHeader, QStringLiteral("QRBand1"), 10);
     header.heightMm = AddCommonPageHeader(header, Width, QStringLiteral("Orvel Steam Analyzer :")) + 1;
-    header.add({.name = QStringLiteral("QRLbl_ReportType"), .rect = QRectF(62, 0, 60, 7), .font = arial(14, true)});
+    header.add(
+        {.name = QStringLiteral("QRLbl_ReportType"), .rect = QRectF(62, 0, 60, 7), .font = arial(14, true)});
     header.beforePrint = [this](Band& b, PrintContext& c) { return QRBand1BeforePrint(b, c); };
     header.afterPrint = [this](Band&, PrintContext& c) {
         bodyTopPage_ = c.pageNumber;
@@ -157,50 +158,78 @@ void TQR_Numeric::build()
     Band& group = QuickRep.addBand(BandType::GroupHeader, QStringLiteral("GroupHeaderBand1"), 12);
     QFont tabFont = arial(10, true);
     tabFont.setUnderline(true);
-    group.add({.name = QStringLiteral("QRDBText_TabNo"), .rect = QRectF(IdX, 1.5, 6, 5), .font = arial(10, true),
+    group.add({.name = QStringLiteral("QRDBText_TabNo"),
+               .rect = QRectF(IdX, 1.5, 6, 5),
+               .font = arial(10, true),
                .alignment = Qt::AlignRight | Qt::AlignTop});
-    group.add({.name = QStringLiteral("QRLabel_Dot"), .rect = QRectF(IdX + 6, 1.5, 3, 5), .text = QStringLiteral("."),
+    group.add({.name = QStringLiteral("QRLabel_Dot"),
+               .rect = QRectF(IdX + 6, 1.5, 3, 5),
+               .text = QStringLiteral("."),
                .font = arial(10, true)});
-    group.add({.name = QStringLiteral("QRDBText_TabName"), .rect = QRectF(LabelX, 1.5, 120, 5), .font = tabFont,
+    group.add({.name = QStringLiteral("QRDBText_TabName"),
+               .rect = QRectF(LabelX, 1.5, 120, 5),
+               .font = tabFont,
                .color = Navy});
-    group.add({.name = QStringLiteral("QRLabel_ID"), .rect = QRectF(IdX, 7, 10, 4.5), .text = QStringLiteral("ID"),
+    group.add({.name = QStringLiteral("QRLabel_ID"),
+               .rect = QRectF(IdX, 7, 10, 4.5),
+               .text = QStringLiteral("ID"),
                .font = arial(8, true)});
-    group.add({.name = QStringLiteral("QRLabel_Unit"), .rect = QRectF(UnitX, 7, 18, 4.5),
-               .text = QStringLiteral("Unit"), .font = arial(8, true)});
+    group.add({.name = QStringLiteral("QRLabel_Unit"),
+               .rect = QRectF(UnitX, 7, 18, 4.5),
+               .text = QStringLiteral("Unit"),
+               .font = arial(8, true)});
     for (int n = 1; n <= 4; ++n)
-        group.add({.name = headingItem(n), .rect = QRectF(ValueX + (n - 1) * ValuePitch, 7, ValueWidth, 4.5),
-                   .font = arial(8, true), .alignment = Qt::AlignRight | Qt::AlignTop});
+        group.add({.name = headingItem(n),
+                   .rect = QRectF(ValueX + (n - 1) * ValuePitch, 7, ValueWidth, 4.5),
+                   .font = arial(8, true),
+                   .alignment = Qt::AlignRight | Qt::AlignTop});
     group.beforePrint = [this](Band& b, PrintContext& c) { return GroupHeaderBand1BeforePrint(b, c); };
     group.afterPrint = [this](Band& b, PrintContext& c) { GroupHeaderBand1AfterPrint(b, c); };
 
     Band& detail = QuickRep.addBand(BandType::SubDetail, QStringLiteral("QRSubDetail1"), 22 * PixelMm);
     detail.add({.name = QStringLiteral("QRLbl_Id"), .rect = QRectF(IdX, 0.7, 11, 4.5), .font = arial(9)});
-    detail.add({.name = QStringLiteral("QRDBText_Label"), .rect = QRectF(LabelX, 0.7, 67, 4.5), .font = arial(9)});
-    detail.add({.name = QStringLiteral("QRDBText_Unit"), .rect = QRectF(UnitX, 0.7, 18, 4.5), .font = arial(9)});
+    detail.add(
+        {.name = QStringLiteral("QRDBText_Label"), .rect = QRectF(LabelX, 0.7, 67, 4.5), .font = arial(9)});
+    detail.add(
+        {.name = QStringLiteral("QRDBText_Unit"), .rect = QRectF(UnitX, 0.7, 18, 4.5), .font = arial(9)});
     for (int n = 1; n <= 4; ++n)
-        detail.add({.name = valueItem(n), .rect = QRectF(ValueX + (n - 1) * ValuePitch, 0.3, ValueWidth, 5),
-                    .font = arial(9, true), .alignment = Qt::AlignRight | Qt::AlignVCenter});
+        detail.add({.name = valueItem(n),
+                    .rect = QRectF(ValueX + (n - 1) * ValuePitch, 0.3, ValueWidth, 5),
+                    .font = arial(9, true),
+                    .alignment = Qt::AlignRight | Qt::AlignVCenter});
     detail.beforePrint = [this](Band& b, PrintContext& c) { return QRSubDetail1BeforePrint(b, c); };
     detail.afterPrint = [this](Band& b, PrintContext& c) { QRSubDetail1AfterPrint(b, c); };
 
     Band& footer = QuickRep.addBand(BandType::PageFooter, QStringLiteral("PageFooterBand1"), 14);
     AddCommonPageFooter(footer, Width);
-    footer.add({.name = QStringLiteral("QRShape_Online"), .kind = ItemKind::Box, .rect = QRectF(0, 8.5, 8, 4),
+    footer.add({.name = QStringLiteral("QRShape_Online"),
+                .kind = ItemKind::Box,
+                .rect = QRectF(0, 8.5, 8, 4),
                 .fill = Silver});
-    footer.add({.name = QStringLiteral("QRLabel_Online"), .rect = QRectF(9, 8.5, 30, 4.5),
-                .text = QStringLiteral("= Online value"), .font = arial(8)});
-    footer.add({.name = QStringLiteral("QRShape_Manual"), .kind = ItemKind::Box, .rect = QRectF(42, 8.5, 8, 4),
-                .frame = true, .fill = Qt::white});
-    footer.add({.name = QStringLiteral("QRLabel_Manual"), .rect = QRectF(51, 8.5, 30, 4.5),
-                .text = QStringLiteral("= Manual value"), .font = arial(8)});
-    footer.add({.name = QStringLiteral("QRLabel_Calibrated"), .rect = QRectF(90, 8.5, 90, 4.5),
-                .text = QStringLiteral("NB! Input values are calibrated !"), .font = arial(8, true)});
+    footer.add({.name = QStringLiteral("QRLabel_Online"),
+                .rect = QRectF(9, 8.5, 30, 4.5),
+                .text = QStringLiteral("= Online value"),
+                .font = arial(8)});
+    footer.add({.name = QStringLiteral("QRShape_Manual"),
+                .kind = ItemKind::Box,
+                .rect = QRectF(42, 8.5, 8, 4),
+                .frame = true,
+                .fill = Qt::white});
+    footer.add({.name = QStringLiteral("QRLabel_Manual"),
+                .rect = QRectF(51, 8.5, 30, 4.5),
+                .text = QStringLiteral("= Manual value"),
+                .font = arial(8)});
+    footer.add({.name = QStringLiteral("QRLabel_Calibrated"),
+                .rect = QRectF(90, 8.5, 90, 4.5),
+                .text = QStringLiteral("NB! Input values are calibrated !"),
+                .font = arial(8, true)});
     footer.beforePrint = [this](Band& b, PrintContext& c) { return PageFooterBand1BeforePrint(b, c); };
 
-    QuickRep.data = DataLoop{[this] { tab_ = 0; }, [this] { return tab_ >= int(tabs.size()); }, [this] { ++tab_; }};
-    QuickRep.subData = DataLoop{[this] { line_ = 0; },
-                                [this] { return line_ >= int(tabs[std::size_t(tab_)].lines.size()); },
-                                [this] { ++line_; }};
+    QuickRep.data =
+        DataLoop{[this] { tab_ = 0; }, [this] { return tab_ >= int(tabs.size()); }, [this] { ++tab_; }};
+    QuickRep.subData =
+        DataLoop{[this] { line_ = 0; }, [this] { return line_ >= int(tabs[std::size_t(tab_)].lines.size()); },
+                 [this] { ++line_; }};
 }
 
 void TQR_Numeric::SumPageFooterHeight()
@@ -254,7 +283,8 @@ bool TQR_Numeric::GroupHeaderBand1BeforePrint(Band& band, PrintContext& context)
         const double spaceLeft =
             context.pageHeightMm - context.bottomMarginMm - FooterHeight - context.positionMm;
         // A tab taller than a page starts at the top of one and runs over.
-        const bool pageStillEmpty = context.pageNumber == bodyTopPage_ && context.positionMm <= bodyTopMm_ + 1e-6;
+        const bool pageStillEmpty =
+            context.pageNumber == bodyTopPage_ && context.positionMm <= bodyTopMm_ + 1e-6;
         if (spaceLeft + 1e-6 < height && !pageStillEmpty)
             context.newPage();
     }

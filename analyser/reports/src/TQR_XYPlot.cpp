@@ -73,8 +73,10 @@ void TQR_XYPlot::build()
     QuickRep.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
     Band& header = QuickRep.addBand(BandType::PageHeader, QStringLiteral("QRBand1"), 145 * PixelMm);
     AddCommonPageHeader(header, Width, QStringLiteral("Orvel Steam Analyzer :"));
-    header.add({.name = QStringLiteral("QRLabel_ReportType"), .rect = QRectF(62, 0, 60, 7),
-                .text = QStringLiteral("Reference Plots"), .font = arial(14, true)});
+    header.add({.name = QStringLiteral("QRLabel_ReportType"),
+                .rect = QRectF(62, 0, 60, 7),
+                .text = QStringLiteral("Reference Plots"),
+                .font = arial(14, true)});
     header.beforePrint = [this](Band& b, PrintContext& c) { return QRBand1BeforePrint(b, c); };
 
     Band& detail = QuickRep.addBand(BandType::Detail, QStringLiteral("QRBand2"), DetailBandHeight * PixelMm);
@@ -167,43 +169,59 @@ void TQR_PlantOp::build()
     QuickRep.marginsMm = QMarginsF(12.7, 12.7, 12.7, 12.7);
     Band& header = QuickRep.addBand(BandType::PageHeader, QStringLiteral("QRBand1"), 10);
     header.heightMm = AddCommonPageHeader(header, Width, QStringLiteral("Orvel Steam Analyzer :")) + 2;
-    header.add({.name = QStringLiteral("QRLabel_ReportType"), .rect = QRectF(62, 0, 60, 7),
-                .text = QStringLiteral("Plant Operation"), .font = arial(14, true)});
+    header.add({.name = QStringLiteral("QRLabel_ReportType"),
+                .rect = QRectF(62, 0, 60, 7),
+                .text = QStringLiteral("Plant Operation"),
+                .font = arial(14, true)});
     header.beforePrint = [this](Band& b, PrintContext& c) { return QRBand1BeforePrint(b, c); };
 
     QFont heading = arial(11, true);
     heading.setUnderline(true);
     Band& summaryHeader = QuickRep.addBand(BandType::GroupHeader, QStringLiteral("QRBand_GroupSummary"), 9);
-    summaryHeader.add({.name = QStringLiteral("QRLabel_Summary"), .rect = QRectF(0, 2, 60, 6),
-                       .text = QStringLiteral("SUMMARY"), .font = heading});
+    summaryHeader.add({.name = QStringLiteral("QRLabel_Summary"),
+                       .rect = QRectF(0, 2, 60, 6),
+                       .text = QStringLiteral("SUMMARY"),
+                       .font = heading});
     summaryHeader.beforePrint = [this](Band&, PrintContext&) { return section_ == 0; };
 
     Band& detailHeader = QuickRep.addBand(BandType::GroupHeader, QStringLiteral("QRBand_GroupDetail"), 15);
-    detailHeader.add({.name = QStringLiteral("QRLabel_Details"), .rect = QRectF(0, 3, 60, 6),
-                      .text = QStringLiteral("DETAILS"), .font = heading});
+    detailHeader.add({.name = QStringLiteral("QRLabel_Details"),
+                      .rect = QRectF(0, 3, 60, 6),
+                      .text = QStringLiteral("DETAILS"),
+                      .font = heading});
     const auto column = [&detailHeader](const char* name, const char* text, double x, double w) {
-        detailHeader.add({.name = QString::fromLatin1(name), .rect = QRectF(x, 10, w, 4.5),
-                          .text = QString::fromLatin1(text), .font = arial(8, true)});
+        detailHeader.add({.name = QString::fromLatin1(name),
+                          .rect = QRectF(x, 10, w, 4.5),
+                          .text = QString::fromLatin1(text),
+                          .font = arial(8, true)});
     };
     column("QRLabel_Description", "Description", 0, 55);
     column("QRLabel_Condition", "Condition", 56, 20);
     column("QRLabel_Actual", "Actual value", 77, 25);
     column("QRLabel_Checklist", "Checklist", 103, 55);
     column("QRLabel_Normal", "Normal value", 159, 25);
-    detailHeader.beforePrint = [this](Band& b, PrintContext& c) { return QRBand_GroupDetailBeforePrint(b, c); };
+    detailHeader.beforePrint = [this](Band& b, PrintContext& c) {
+        return QRBand_GroupDetailBeforePrint(b, c);
+    };
 
     Band& summaryLine = QuickRep.addBand(BandType::SubDetail, QStringLiteral("QRSubDetail_Summary"), 5);
-    summaryLine.add({.name = QStringLiteral("QRDBText_Description"), .rect = QRectF(0, 0.5, 120, 4.5),
-                     .font = arial(9)});
-    summaryLine.add({.name = QStringLiteral("QRDBText_Result"), .rect = QRectF(125, 0.5, 30, 4.5), .font = arial(9)});
-    summaryLine.beforePrint = [this](Band& b, PrintContext& c) { return QRSubDetail_SummaryBeforePrint(b, c); };
+    summaryLine.add(
+        {.name = QStringLiteral("QRDBText_Description"), .rect = QRectF(0, 0.5, 120, 4.5), .font = arial(9)});
+    summaryLine.add(
+        {.name = QStringLiteral("QRDBText_Result"), .rect = QRectF(125, 0.5, 30, 4.5), .font = arial(9)});
+    summaryLine.beforePrint = [this](Band& b, PrintContext& c) {
+        return QRSubDetail_SummaryBeforePrint(b, c);
+    };
 
     Band& detailLine = QuickRep.addBand(BandType::SubDetail, QStringLiteral("QRSubDetail_Details"), 6);
     QFont italic = arial(8);
     italic.setItalic(true);
     const auto cell = [&detailLine](const char* name, double x, double w, QFont font, QColor color) {
-        detailLine.add({.name = QString::fromLatin1(name), .rect = QRectF(x, 0.5, w, 4.5), .font = font,
-                        .color = color, .wordWrap = true});
+        detailLine.add({.name = QString::fromLatin1(name),
+                        .rect = QRectF(x, 0.5, w, 4.5),
+                        .font = font,
+                        .color = color,
+                        .wordWrap = true});
     };
     cell("QRDBText_DetailDescription", 0, 55, arial(8, true), Qt::black);
     cell("QRDBText_Condition", 56, 20, arial(8, true), Qt::red);
@@ -226,7 +244,8 @@ void TQR_PlantOp::build()
     AddCommonPageFooter(footer, Width);
     footer.beforePrint = [this](Band& b, PrintContext& c) { return PageFooterBand1BeforePrint(b, c); };
 
-    QuickRep.data = DataLoop{[this] { section_ = 0; }, [this] { return section_ > 1; }, [this] { ++section_; }};
+    QuickRep.data =
+        DataLoop{[this] { section_ = 0; }, [this] { return section_ > 1; }, [this] { ++section_; }};
     QuickRep.subData = DataLoop{[this] { row_ = 0; },
                                 [this] {
                                     const std::size_t n = section_ == 0 ? summary.size() : details.size();
@@ -252,8 +271,9 @@ void TQR_PlantOp::readRows()
     db::Table& detail = dm_.Tab_QRPlantOpDetail;
     if (detail.active()) {
         for (detail.first(); !detail.eof(); detail.next())
-            details.push_back({text(detail, "Description"), text(detail, "Condition"), text(detail, "ActualText"),
-                               text(detail, "Checklist"), text(detail, "NormalText")});
+            details.push_back({text(detail, "Description"), text(detail, "Condition"),
+                               text(detail, "ActualText"), text(detail, "Checklist"),
+                               text(detail, "NormalText")});
         detail.first();
     }
 }

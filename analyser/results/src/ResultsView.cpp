@@ -13,9 +13,9 @@
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
-#include "zet/trial/NumericPages.h"
 #include "zet/mainwindow/RightPanel.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trial/NumericPages.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -30,8 +30,8 @@ namespace zet::trials {
 
 namespace {
 
-const QColor Green(0x00, 0x80, 0x00);   // $008000
-const QColor Red(0xFF, 0x00, 0x00);     // $0000FF
+const QColor Green(0x00, 0x80, 0x00);     // $008000
+const QColor Red(0xFF, 0x00, 0x00);       // $0000FF
 const QColor TopColour(0x00, 0x40, 0x80); // $804000
 
 bool isGood(const QString& result)
@@ -75,9 +75,9 @@ PlantOpSummary::PlantOpSummary(TFrm_Main& window) : QObject(&window), window_(wi
         grid_->setIndicator(false);
         dbcontrols::DataGrid* grid = grid_;
         grid_->gridDelegate()->onDrawCell = [grid](int row, int, QStyleOptionViewItem& option) {
-            const QString result =
-                grid->model()->index(row, 1).data(Qt::DisplayRole).toString();
-            const bool selected = grid->selectionModel() && grid->selectionModel()->currentIndex().row() == row;
+            const QString result = grid->model()->index(row, 1).data(Qt::DisplayRole).toString();
+            const bool selected =
+                grid->selectionModel() && grid->selectionModel()->currentIndex().row() == row;
             const QColor colour = PlantOpCellColor(result, selected, grid->hasFocus());
             option.palette.setColor(QPalette::Text, colour);
             option.palette.setColor(QPalette::HighlightedText, colour);

@@ -10,13 +10,13 @@
 #include "zet/dbcontrols/DataLink.h"
 #include "zet/help/HelpSystem.h"
 #include "zet/mainwindow/ActionImages.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/LeftPanel.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/RightPanel.h"
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/mainwindow/WrappingTabBar.h"
+#include "zet/trial/InputValidation.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,6 @@
 // group criteria and the Results action.
 #include "zet/trial/NumericPages.h"
 
-#include "zet/trial/InputValidation.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/ScreenLayout.h"
 #include "zet/data/TDM_System.h"
@@ -11,9 +10,10 @@
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/RightPanel.h"
-#include "zet/trial/TFrm_DataStatus.h"
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/mainwindow/WrappingTabBar.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/trial/TFrm_DataStatus.h"
 
 #include <QCheckBox>
 #include <QLabel>

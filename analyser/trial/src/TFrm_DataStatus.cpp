@@ -6,8 +6,8 @@
 #include "zet/data/Units.h"
 #include "zet/help/HelpSystem.h"
 #include "zet/mainwindow/DataStatusPictures.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/MainGlobals.h"
+#include "zet/trial/InputValidation.h"
 
 #include <QFrame>
 #include <QLabel>

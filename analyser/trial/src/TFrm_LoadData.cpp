@@ -7,13 +7,13 @@
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/help/HelpSystem.h"
 #include "zet/mainwindow/ActionStates.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/LeftPanel.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
-#include "zet/trial/NumericPages.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/trial/NumericPages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

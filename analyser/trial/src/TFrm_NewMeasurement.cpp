@@ -80,13 +80,14 @@ TFrm_NewMeasurement::TFrm_NewMeasurement(QWidget* parent) : QDialog(parent)
     Rb_Manual = new QRadioButton(QStringLiteral("Manual"), mode);
     Rb_Manual->setObjectName(QStringLiteral("Rb_Manual"));
     modeLayout->addWidget(Rb_Manual);
-    modeLayout->addWidget(
-        new QLabel(QStringLiteral("Input manually all data to do a total steam plant and vessel calculation"), mode));
+    modeLayout->addWidget(new QLabel(
+        QStringLiteral("Input manually all data to do a total steam plant and vessel calculation"), mode));
     Rb_Trial = new QRadioButton(QStringLiteral("Trial"), mode);
     Rb_Trial->setObjectName(QStringLiteral("Rb_Trial"));
     Rb_Trial->setChecked(true);
     modeLayout->addWidget(Rb_Trial);
-    modeLayout->addWidget(new QLabel(QStringLiteral("Start a performance trial which reads online values. "), mode));
+    modeLayout->addWidget(
+        new QLabel(QStringLiteral("Start a performance trial which reads online values. "), mode));
     PageControl->addWidget(mode);
 
     // Manual Mode
@@ -167,7 +168,10 @@ TFrm_NewMeasurement::TFrm_NewMeasurement(QWidget* parent) : QDialog(parent)
     Cmd_Back->setEnabled(false);
 }
 
-int TFrm_NewMeasurement::currentPage() const { return PageControl->currentIndex(); }
+int TFrm_NewMeasurement::currentPage() const
+{
+    return PageControl->currentIndex();
+}
 
 void TFrm_NewMeasurement::showPage(int page)
 {
@@ -201,8 +205,9 @@ void TFrm_NewMeasurement::Cmd_NextClick()
             Txt_ManualDescription->setFocus();
             return;
         }
-        Lbl_PrintOut->setText(QStringLiteral("You have choosen to do a manual measurement. You need to printout the "
-                                             "input form, and manually record the values."));
+        Lbl_PrintOut->setText(
+            QStringLiteral("You have choosen to do a manual measurement. You need to printout the "
+                           "input form, and manually record the values."));
         showPage(PagePrintOut);
         break;
     case PageTrial:
@@ -215,9 +220,10 @@ void TFrm_NewMeasurement::Cmd_NextClick()
             Txt_TrialDescription->setFocus();
             return;
         }
-        Lbl_PrintOut->setText(QStringLiteral(
-            "You have choosen to start a measurement in trial mode. If not all input variables are online, you "
-            "need to printout the input form, and manually record the missing values."));
+        Lbl_PrintOut->setText(
+            QStringLiteral("You have choosen to start a measurement in trial mode. If not all input "
+                           "variables are online, you "
+                           "need to printout the input form, and manually record the missing values."));
         showPage(PagePrintOut);
         break;
     default:
@@ -259,7 +265,10 @@ void TFrm_NewMeasurement::Cmd_FinishClick()
     accept();
 }
 
-void TFrm_NewMeasurement::Cmd_CancelClick() { reject(); }
+void TFrm_NewMeasurement::Cmd_CancelClick()
+{
+    reject();
+}
 
 void TFrm_NewMeasurement::reject()
 {

@@ -32,11 +32,12 @@ TFrm_StopTrial::TFrm_StopTrial(QWidget* parent)
     bold.setBold(true);
     Lbl_Heading->setFont(bold);
     layout->addWidget(Lbl_Heading);
-    for (const char* text :
-         {"Pressing 'Keep Data' will terminate the performance trial immediately, and the report will be saved to "
-          "file.",
-          "Pressing 'Discard Data' will terminate the performance trial immediately, but the data will not be "
-          "saved."}) {
+    for (const char* text : {"Pressing 'Keep Data' will terminate the performance trial immediately, and the "
+                             "report will be saved to "
+                             "file.",
+                             "Pressing 'Discard Data' will terminate the performance trial immediately, but "
+                             "the data will not be "
+                             "saved."}) {
         auto* label = new QLabel(QString::fromLatin1(text), this);
         label->setWordWrap(true);
         layout->addWidget(label);
@@ -107,7 +108,10 @@ void TFrm_StopTrial::Cmd_DiscardDataClick()
     accept();
 }
 
-void TFrm_StopTrial::Cmd_ContinueClick() { reject(); }
+void TFrm_StopTrial::Cmd_ContinueClick()
+{
+    reject();
+}
 
 void ShowStopTrial(int seconds)
 {

@@ -5,14 +5,14 @@
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
 #include "zet/mainwindow/ActionStates.h"
-#include "zet/trial/InputValidation.h"
 #include "zet/mainwindow/LeftPanel.h"
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
-#include "zet/trial/NumericPages.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trial/InputValidation.h"
+#include "zet/trial/NumericPages.h"
 #include "zet/trial/TFrm_TrialProgress.h"
 #include "zet/ui/Action.h"
 
@@ -84,7 +84,8 @@ void printInputForm()
     PrintingInputForm = false;
 }
 
-void appendTrialRow(db::Table& trial, const QString& description, const QString& mode, const QString& duration)
+void appendTrialRow(db::Table& trial, const QString& description, const QString& mode,
+                    const QString& duration)
 {
     trial.append();
     trial.fieldByName(QStringLiteral("TrialDateTime")).setAsDateTime(QDateTime::currentDateTime());
@@ -125,8 +126,8 @@ void startLogged(const MeasurementRequest& request)
     if (!LoggerRunning())
         throw TrialStartRefused(QString::fromLatin1(LoggerNotRunningText), false);
     data::TDM_System& dm = module();
-    for (const db::Table* table : {&dm.Tab_TrialData, &dm.Tab_QUBTrialReportSetup, &dm.Tab_QUBTrialReportGeneral,
-                                   &dm.Tab_QUBVarData})
+    for (const db::Table* table :
+         {&dm.Tab_TrialData, &dm.Tab_QUBTrialReportSetup, &dm.Tab_QUBTrialReportGeneral, &dm.Tab_QUBVarData})
         requireOpen(*table);
     if (request.printInputForm)
         printInputForm();
@@ -201,9 +202,8 @@ void updateProgress()
     int d = data::DM_System->Tab_QUBTrialReportGeneral.fieldByName(QStringLiteral("Duration")).asInteger();
     if (d == 0)
         d = 1;
-    Frm_TrialProgress->Lbl_TrialTime->setText(QStringLiteral("%1 min. %2 sec.")
-                                                  .arg(TrialSecondsLeft / 60)
-                                                  .arg(TrialSecondsLeft % 60));
+    Frm_TrialProgress->Lbl_TrialTime->setText(
+        QStringLiteral("%1 min. %2 sec.").arg(TrialSecondsLeft / 60).arg(TrialSecondsLeft % 60));
     Frm_TrialProgress->OvcMeter_Trial->setValue(
         100 - int(std::nearbyint(double(TrialSecondsLeft) / double(d) * 100.0)));
 }
@@ -306,9 +306,15 @@ void StartMeasurement(const MeasurementRequest& request)
     }
 }
 
-std::optional<QDateTime> RunningTrialKey() { return trialKey; }
+std::optional<QDateTime> RunningTrialKey()
+{
+    return trialKey;
+}
 
-bool TrialRunning() { return running; }
+bool TrialRunning()
+{
+    return running;
+}
 
 void TrialTick()
 {
@@ -353,7 +359,8 @@ bool ComputeTrialAverages()
             const QString group = vars.fieldByName(QStringLiteral("VarGroup")).asString();
             db::Table& groups = dm.Tab_VarGroup;
             if (!groups.locate(QStringLiteral("VarGroup"), group)) {
-                msg::show(QStringLiteral("Could not find variable ") + group + QStringLiteral("in the Tab_VarGroup table"));
+                msg::show(QStringLiteral("Could not find variable ") + group +
+                          QStringLiteral("in the Tab_VarGroup table"));
                 result = false;
                 continue;
             }

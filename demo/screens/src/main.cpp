@@ -7,15 +7,15 @@
 // and the office status. Any message
 // box on the way ends the run with exit code 1.
 #include "zet/data/TDM_System.h"
-#include "zet/office/TFrm_SelectVessel.h"
 #include "zet/db/Table.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainWindowHooks.h"
-#include "zet/program/ProgramEntry.h"
-#include "zet/trial/TFrm_LoadData.h"
 #include "zet/mainwindow/TFrm_Main.h"
-#include "zet/trend/TFrm_TrendGraphSetup.h"
+#include "zet/office/TFrm_SelectVessel.h"
+#include "zet/program/ProgramEntry.h"
 #include "zet/program/ZetWiring.h"
+#include "zet/trend/TFrm_TrendGraphSetup.h"
+#include "zet/trial/TFrm_LoadData.h"
 #include "zet/ui/Action.h"
 
 #include <QAbstractButton>
@@ -23,8 +23,8 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,7 +45,7 @@ void installWiring()
 void chooseSeaTrial(zet::trials::TFrm_LoadData* dialog)
 {
     zet::data::DM_System->Tab_TrialData.locate(QStringLiteral("TrialDescription"),
-                                                QStringLiteral("Sea trial, 90% MCR"));
+                                               QStringLiteral("Sea trial, 90% MCR"));
     dialog->Cmd_OK->click();
 }
 
@@ -78,14 +78,18 @@ private:
             {"main window", [this] { return mainWindowReady(); }},
             {"Load DataSet", [this] { return trigger("Action_LoadData"); }},
             {"choose the sea trial", [this] { return answer<zet::trials::TFrm_LoadData>(chooseSeaTrial); }},
-            {"input pages", [this] { return settledThen([this] { save("input-pages", Frm_Main->grab()); }); }},
+            {"input pages",
+             [this] { return settledThen([this] { save("input-pages", Frm_Main->grab()); }); }},
             {"Results", [this] { return trigger("Action_ViewResults"); }},
             {"results", [this] { return settledThen([this] { save("results", Frm_Main->grab()); }); }},
             {"Heat Balance", [this] { return trigger("Action_ViewHeatBalance"); }},
-            {"heat balance", [this] { return settledThen([this] { save("heat-balance", Frm_Main->grab()); }); }},
+            {"heat balance",
+             [this] { return settledThen([this] { save("heat-balance", Frm_Main->grab()); }); }},
             {"Trend", [this] { return trigger("Action_ViewTrend"); }},
             {"plot the trend",
-             [this] { return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); }); }},
+             [this] {
+                 return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); });
+             }},
             {"trend", [this] { return settledThen([this] { save("trend", Frm_Main->grab()); }); }},
         };
     }
@@ -110,7 +114,9 @@ private:
             {"heat balance ashore", [this] { return settledThen([] {}); }},
             {"Trend", [this] { return trigger("Action_ViewTrend"); }},
             {"plot the trend",
-             [this] { return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); }); }},
+             [this] {
+                 return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); });
+             }},
             {"trend ashore", [this] { return settledThen([] {}); }},
             {"Results again", [this] { return trigger("Action_ViewResults"); }},
             {"results again", [this] { return settledThen([] {}); }},
@@ -220,7 +226,8 @@ private:
         const QRect title(at.x(), at.y() - TitleHeight, front.width(), TitleHeight);
         painter.fillRect(title, QColor(0, 51, 102));
         painter.setPen(Qt::white);
-        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, dialog->windowTitle());
+        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         dialog->windowTitle());
         painter.drawPixmap(at, front);
         painter.setPen(QColor(0, 51, 102));
         painter.drawRect(title.united(QRect(at, front.size())).adjusted(0, 0, -1, -1));

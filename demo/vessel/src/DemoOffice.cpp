@@ -4,14 +4,14 @@
 #include "zet/common/Error.h"
 #include "zet/common/Folders.h"
 #include "zet/common/Messages.h"
-#include "zet/disks/ConfigDiskRun.h"
 #include "zet/data/Globals.h"
-#include "zet/office/OfficeVessels.h"
 #include "zet/data/TDM_System.h"
-#include "zet/office/VesselFolder.h"
-#include "zet/office/VesselImport.h"
 #include "zet/db/DbConfig.h"
 #include "zet/db/Table.h"
+#include "zet/disks/ConfigDiskRun.h"
+#include "zet/office/OfficeVessels.h"
+#include "zet/office/VesselFolder.h"
+#include "zet/office/VesselImport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +97,8 @@ QString writeTransferArchive(const DemoLayout& board, const CollectingSink& sink
 
 // Ashore: the demo vessel added to the vessel list, made current, and the
 // archive imported into its folder.
-OfficeDemoOutcome importIntoOffice(const DemoLayout& office, const QString& archive, const CollectingSink& sink)
+OfficeDemoOutcome importIntoOffice(const DemoLayout& office, const QString& archive,
+                                   const CollectingSink& sink)
 {
     InstallationScope scope(office);
     data::TDM_System& dm = startedModule(sink);
@@ -155,12 +156,13 @@ OfficeDemoOutcome WriteOfficeDemo(const QString& officeRoot, const QString& boar
          data::VesselFolderText(data::VesselNameOf(QString::fromLatin1(DemoShipName))))
         .removeRecursively();
     for (const char* table : {"ZETOfficeConfigTab_Vessels", "ZETOfficeDataTab_ImportLog"})
-        for (const QString& file : QDir(office.officeDir())
-                                       .entryList({QString::fromLatin1(table) + QStringLiteral(".*")},
-                                                  QDir::Files))
+        for (const QString& file :
+             QDir(office.officeDir())
+                 .entryList({QString::fromLatin1(table) + QStringLiteral(".*")}, QDir::Files))
             QFile::remove(office.officeDir() + file);
-    if (!WriteFileAtomically(office.registryFile(),
-                             "[HKEY_LOCAL_MACHINE\\Software\\Orvel\\Orvel Steam Analyzer]\r\nProgramMode=2\r\n"))
+    if (!WriteFileAtomically(
+            office.registryFile(),
+            "[HKEY_LOCAL_MACHINE\\Software\\Orvel\\Orvel Steam Analyzer]\r\nProgramMode=2\r\n"))
         throw Error(QStringLiteral("Cannot write %1").arg(office.registryFile()));
     db::DbConfig aliases;
     aliases.setAlias({QStringLiteral("ZET Office Program"), QStringLiteral("STANDARD"), office.officeDir()});

@@ -27,8 +27,8 @@ struct ObjectId {
 class DiagramObject {
 public:
     enum class Change {
-        Invalidated,   // the picture must be drawn again
-        BoundsChanged, // Left, Top, Width or Height changed
+        Invalidated,     // the picture must be drawn again
+        BoundsChanged,   // Left, Top, Width or Height changed
         ChildrenChanged, // a child was added, taken away or restacked
     };
     using Observer = std::function<void(DiagramObject&, Change)>;

@@ -47,7 +47,8 @@ public:
 
     // Shows the kilobytes of the files matching `mask` in `folder` (and in
     // `second` when given) in `label`.
-    static void ShowGroupSize(const QString& folder, const QString& second, const QString& mask, QLabel* label);
+    static void ShowGroupSize(const QString& folder, const QString& second, const QString& mask,
+                              QLabel* label);
     void ShowTotalSize();
 
     // The folder that receives the archive (empty: none chosen yet).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zet/heatbalance/ElementPropertiesDialog.h"
 #include "zet/diagram/TBend.h"
+#include "zet/heatbalance/ElementPropertiesDialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zet/heatbalance/ElementPropertiesDialog.h"
 #include "zet/diagram/TPump.h"
+#include "zet/heatbalance/ElementPropertiesDialog.h"
 
 class QCheckBox;
 class QComboBox;

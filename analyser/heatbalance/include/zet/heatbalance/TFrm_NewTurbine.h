@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zet/heatbalance/ElementPropertiesDialog.h"
 #include "zet/diagram/TTurbine.h"
+#include "zet/heatbalance/ElementPropertiesDialog.h"
 
 class QComboBox;
 class QPlainTextEdit;

@@ -29,8 +29,8 @@ struct ImportTableFiles {
 };
 
 struct MergeResult {
-    int rows = 0;            // rows that came in
-    QStringList lostFields;  // increment fields the vessel table lacks (their values are not kept)
+    int rows = 0;           // rows that came in
+    QStringList lostFields; // increment fields the vessel table lacks (their values are not kept)
 };
 
 // Brings one imported table into the vessel's table `target` (bound to the

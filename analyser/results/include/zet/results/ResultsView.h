@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QObject>
 #include <QPointer>
-#include <QItemSelectionModel>
 #include <QString>
 
 class QLabel;
