@@ -1,3 +1,5 @@
+#include "zet/benchsupport/BenchFigures.h"
+#include "zet/benchsupport/DemoBenchFolder.h"
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
@@ -125,14 +127,8 @@ void addTrial()
     t.post();
 }
 
-struct Figures {
-    double median, low, high;
-};
-Figures figures(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
+using bench::Figures;
+constexpr auto figures = bench::FiguresOf;
 
 } // namespace
 
@@ -144,14 +140,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
     ScopedMessageRecorder messages; // no boxes; reported below
 
-    QTemporaryDir folder;
-    demovessel::DemoLayout layout;
-    layout.root = QDir(folder.path()).absolutePath();
-    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-    qputenv("TEMP", folder.path().toUtf8());
-    db::DbConfig::reloadGlobal();
+    const bench::DemoBenchFolder folder;
+    const demovessel::DemoLayout& layout = folder.layout();
     writePlant(layout.dataDir());
 
     auto window = std::make_unique<trials::TFrm_Main>(folder.path());

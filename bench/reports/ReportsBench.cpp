@@ -1,5 +1,7 @@
 // Times the PDF export of the demo trial's reports; see README.md.
 
+#include "zet/benchsupport/BenchFigures.h"
+#include "zet/benchsupport/DemoBenchFolder.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
@@ -25,15 +27,8 @@ namespace {
 
 constexpr int Rounds = 11;
 
-struct Figures {
-    double median, best, worst;
-};
-
-Figures figuresOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
+using bench::Figures;
+constexpr auto figuresOf = bench::FiguresOf;
 
 report::PreparedReport numeric(data::TDM_System& dm, const char* kind)
 {
@@ -51,12 +46,7 @@ report::PreparedReport numeric(data::TDM_System& dm, const char* kind)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    const demovessel::DemoLayout layout{folder.path()};
-    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-    db::DbConfig::reloadGlobal();
+    const bench::DemoBenchFolder folder;
     data::CreateDataModule();
     data::TDM_System& dm = *data::DM_System;
     demovessel::AppendDemoTrial(dm.Tab_TrialData, QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
@@ -89,7 +79,7 @@ int main(int argc, char** argv)
     const QString out = folder.path() + QStringLiteral("/bench.pdf");
     std::printf("PDF export per report, %d rounds (ms): median [best .. worst], pages, pages/s\n", Rounds);
     const auto line = [](const char* name, const Figures& f, int pages) {
-        std::printf("  %-18s %8.1f [%8.1f .. %8.1f]  %3d  %6.1f\n", name, f.median, f.best, f.worst, pages,
+        std::printf("  %-18s %8.1f [%8.1f .. %8.1f]  %3d  %6.1f\n", name, f.median, f.low, f.high, pages,
                     pages / (f.median / 1000));
     };
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "zet/benchsupport/BenchFigures.h"
+#include "zet/benchsupport/DemoBenchFolder.h"
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
@@ -150,14 +152,8 @@ void extendResults(const QString& dir)
         }
 }
 
-struct Figures {
-    double median, low, high;
-};
-Figures figures(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
+using bench::Figures;
+constexpr auto figures = bench::FiguresOf;
 
 void print(const char* what, const std::vector<double>& ms)
 {
@@ -170,13 +166,7 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Processor time of this thread: less moved by other work on a shared machine.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+constexpr auto cpuMs = bench::CpuMs;
 
 // The event loop runs between two user requests.
 void settle()
@@ -196,14 +186,8 @@ int main(int argc, char** argv)
     setDecimalSeparator(QLatin1Char('.'));
     ScopedMessageRecorder messages; // no boxes; reported below
 
-    QTemporaryDir folder;
-    demovessel::DemoLayout layout;
-    layout.root = QDir(folder.path()).absolutePath();
-    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-    qputenv("TEMP", folder.path().toUtf8());
-    db::DbConfig::reloadGlobal();
+    const bench::DemoBenchFolder folder;
+    const demovessel::DemoLayout& layout = folder.layout();
     extendResults(layout.dataDir());
 
     auto window = std::make_unique<trials::TFrm_Main>(folder.path());

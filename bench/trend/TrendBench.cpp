@@ -1,4 +1,6 @@
 // bench_trend [runs]: DrawTrend and the chart's redraw over 100,000 trend rows.
+#include "zet/benchsupport/BenchFigures.h"
+#include "zet/benchsupport/DemoBenchFolder.h"
 #include "zet/common/DateTimeFormat.h"
 #include "zet/common/Error.h"
 #include "zet/data/TDM_System.h"
@@ -30,9 +32,7 @@ namespace {
 constexpr int Rows = 100000;
 constexpr double Years = 20;
 
-struct Figures {
-    double median = 0, min = 0, max = 0;
-};
+using bench::Figures;
 
 Figures measure(int runs, const std::function<void()>& body)
 {
@@ -43,13 +43,12 @@ Figures measure(int runs, const std::function<void()>& body)
         body();
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
+    return bench::FiguresOf(ms);
 }
 
 void report(const char* what, const Figures& f, const char* extra = "")
 {
-    std::printf("%-44s median %8.1f ms  range %8.1f .. %8.1f ms%s\n", what, f.median, f.min, f.max, extra);
+    std::printf("%-44s median %8.1f ms  range %8.1f .. %8.1f ms%s\n", what, f.median, f.low, f.high, extra);
 }
 
 // 100,000 rows over 20 years into the trend file the data module built.
@@ -82,13 +81,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
 
-    QTemporaryDir dir;
-    const demovessel::DemoLayout layout{QDir(dir.path()).absolutePath()};
-    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-    qputenv("TEMP", dir.path().toUtf8());
-    db::DbConfig::reloadGlobal();
+    const bench::DemoBenchFolder dir;
     try {
         data::CreateDataModule();
     } catch (const Error& e) {

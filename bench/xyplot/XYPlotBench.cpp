@@ -3,6 +3,8 @@
 // an offscreen left panel, for 50 stored trials of the demo vessel. Loading
 // and calculating each trial happens outside the timing.
 
+#include "zet/benchsupport/BenchFigures.h"
+#include "zet/benchsupport/DemoBenchFolder.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
@@ -28,15 +30,8 @@ namespace {
 constexpr int Trials = 50;
 constexpr int Rounds = 5;
 
-struct Figures {
-    double median, best, worst;
-};
-
-Figures figuresOf(std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
+using bench::Figures;
+constexpr auto figuresOf = bench::FiguresOf;
 
 // A fifth plot with three of the demo library's curves.
 void addThreeCurvePlot(db::Table& plots)
@@ -65,12 +60,7 @@ void addThreeCurvePlot(db::Table& plots)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    const demovessel::DemoLayout layout{folder.path()};
-    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
-    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
-    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
-    db::DbConfig::reloadGlobal();
+    const bench::DemoBenchFolder folder;
     data::CreateDataModule();
     data::TDM_System& dm = *data::DM_System;
     addThreeCurvePlot(dm.Tab_XYPlotConfig);
@@ -115,10 +105,10 @@ int main(int argc, char** argv)
     for (int p = 0; p < plots; ++p) {
         const Figures f = figuresOf(samples[p]);
         std::printf("  %-20s curve points %4d  %7.2f [%7.2f .. %7.2f]\n",
-                    qPrintable(page.plotList()->item(p)->text()), curvePoints[p], f.median, f.best, f.worst);
+                    qPrintable(page.plotList()->item(p)->text()), curvePoints[p], f.median, f.low, f.high);
     }
     const Figures a = figuresOf(anchor);
-    std::printf("  anchor: replot only              %7.2f [%7.2f .. %7.2f]\n", a.median, a.best, a.worst);
+    std::printf("  anchor: replot only              %7.2f [%7.2f .. %7.2f]\n", a.median, a.low, a.high);
     data::FreeDataModule();
     return 0;
 }
