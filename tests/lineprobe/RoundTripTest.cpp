@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,52 @@ TEST_F(RoundTrip, SendsWhatWasTypedWithAndWithoutCrLfAndKeepsHistory)
         EXPECT_EQ(history(), s.history) << s.text;
         EXPECT_EQ(text->currentText(), s.text);
     }
+    EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
+}
+
+// With "AT+X=1,2" in the history, typing "AT" and clicking Send puts
+// exactly "AT" on the line: nothing completes the typed text. The history is
+// offered by the drop-down list.
+TEST_F(RoundTrip, SendsATypedPrefixOfAHistoryEntryAsTyped)
+{
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QWindow* window = form_->windowHandle();
+    const auto clickAt = [&](QWidget* w) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, w->mapTo(form_.get(), w->rect().center()));
+    };
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    };
+    auto* box = child<QComboBox>("Combo_OutputStr");
+    auto* send = child<QPushButton>("Btn_SendString");
+    clickAt(child<QPushButton>("Btn_OpenPort"));
+    ASSERT_TRUE(form_->session().isOpen()) << rec->texts().join('\n').toStdString();
+
+    clickAt(box->lineEdit());
+    type("AT+X=1,2");
+    clickAt(send);
+    EXPECT_EQ(peerReads("AT+X=1,2\r\n"), "AT+X=1,2\r\n");
+
+    clickAt(box->lineEdit());
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    type("AT");
+    EXPECT_EQ(box->currentText(), "AT");
+    clickAt(send);
+    EXPECT_EQ(peerReads("AT\r\n"), "AT\r\n");
+    EXPECT_EQ(history(), (QStringList{"AT+X=1,2", "AT"}));
+
+    // The first entry, chosen from the drop-down list with the keyboard.
+    clickAt(box->lineEdit());
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), "AT+X=1,2");
+    clickAt(send);
+    EXPECT_EQ(peerReads("AT+X=1,2\r\n"), "AT+X=1,2\r\n");
     EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
 }
 
