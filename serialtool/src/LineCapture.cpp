@@ -24,6 +24,8 @@ void LineCapture::start(const CaptureSettings& settings)
     stop();
     settings_ = settings;
     // The trigger first: when it is refused, an existing file is not emptied.
+    if (settings.stampOnString && settings.stampString.isEmpty())
+        throw Error(noStampStringMessage());
     if (settings.stampOnString) {
         try {
             triggerHandle_ =

@@ -361,8 +361,9 @@ TEST_F(RoundTrip, ClosingWritesSettingsAndEndsTheCapture)
               (QStringList{"OK to clear transmit history ?", "OK to clear transmit history ?"}));
 }
 
-// The far end goes away while the port is open: one error box, and the
-// window is back in its closed state with the capture ended.
+// The far end goes away while the port is open: one error box that says the
+// device is gone, and the window is back in its closed state with the
+// capture ended.
 TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
 {
     CaptureSettings capture;
@@ -378,7 +379,8 @@ TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(form_->session().state(), SessionState::Error);
     ASSERT_EQ(rec->messages.size(), 1u);
-    EXPECT_TRUE(rec->texts().first().startsWith("COM 3 (")) << rec->texts().first().toStdString();
+    EXPECT_EQ(rec->texts().first(), "The device of COM 3 (" + dir.file("a") +
+                                        ") is gone (unplugged or switched off); the port is closed.");
     EXPECT_TRUE(child<QPushButton>("Btn_OpenPort")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("Btn_SendString")->isEnabled());
     EXPECT_FALSE(form_->capture().capturing());
