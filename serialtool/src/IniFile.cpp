@@ -1,10 +1,9 @@
 #include "zet/serialtool/IniFile.h"
 
+#include "zet/common/AtomicFile.h"
 #include "zet/common/CodePage.h"
 #include "zet/common/Error.h"
 #include "zet/common/NumberFormat.h"
-
-#include "zet/common/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>

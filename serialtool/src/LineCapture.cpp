@@ -23,9 +23,9 @@ void LineCapture::start(const CaptureSettings& settings)
 {
     stop();
     settings_ = settings;
-    // The trigger first: when it is refused, an existing file is not emptied.
     if (settings.stampOnString && settings.stampString.isEmpty())
         throw Error(noStampStringMessage());
+    // The trigger first: when it is refused, an existing file is not emptied.
     if (settings.stampOnString) {
         try {
             triggerHandle_ =
