@@ -5,7 +5,10 @@
 #include "zet/db/Table.h"
 #include "zet/db/TableReservation.h"
 #include "zet/paradox/Maintenance.h"
+#include "zet/restructure/TableSignature.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace zet::restructure {
@@ -35,6 +38,14 @@ public:
                                                  "opened for restructuring.")
                                       .arg(file.absolutePath(), path));
             throw;
+        } catch (const Error&) {
+            // A file of another kind that merely carries the extension is
+            // no damaged table; say what it is.
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && !LooksLikeParadoxTable(file.read(128)))
+                throw db::DbError(QStringLiteral("The file \"%1\" is not a Paradox table.")
+                                      .arg(QDir::toNativeSeparators(path)));
+            throw;
         }
     }
     void closeTable() override { table_.close(); }
@@ -50,7 +61,8 @@ public:
 
     std::shared_ptr<void> keepFromOthers(const QString& tableName) override
     {
-        return std::make_shared<db::TableReservation>(tableName, db::TableReservation::Take::FromExclusiveOpen);
+        return std::make_shared<db::TableReservation>(tableName,
+                                                      db::TableReservation::Take::FromExclusiveOpen);
     }
 
     void restructure(const QString& tableName, const QString& option, const QString& value) override

@@ -1,9 +1,11 @@
 #include "zet/restructure/TPrivateDirForm.h"
 
 #include "zet/common/Folders.h"
+#include "zet/common/Messages.h"
 #include "zet/restructure/TableEngine.h"
 #include "zet/ui/GuardedApplication.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -74,6 +76,20 @@ void TPrivateDirForm::FormShow()
     const QString folder = engine_.privateDir();
     CurrentDirLbl->setText(folder);
     PrivDirEd->setText(folder);
+}
+
+void TPrivateDirForm::accept()
+{
+    const QString folder = PrivDirEd->text();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        msg::show(folder.isEmpty() ? QStringLiteral("Enter the folder to use as the private directory.")
+                                   : QStringLiteral("The folder \"%1\" does not exist. Choose an existing "
+                                                    "folder as the private directory.")
+                                         .arg(QDir::toNativeSeparators(folder)));
+        PrivDirEd->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void TPrivateDirForm::SpeedButton1Click()

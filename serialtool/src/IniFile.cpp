@@ -1,5 +1,6 @@
 #include "zet/serialtool/IniFile.h"
 
+#include "zet/common/AtomicFile.h"
 #include "zet/common/CodePage.h"
 #include "zet/common/Error.h"
 #include "zet/common/NumberFormat.h"
@@ -7,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "zet/common/AtomicFile.h"
+#include <QStringDecoder>
 
 namespace zet::serialtool {
 
@@ -29,6 +30,20 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// UTF-8 when the bytes are valid UTF-8 (leading byte order marks are
+// dropped), else Windows-1252, the code page of files written on board.
+QString decodeSettingsText(const QByteArray& bytes)
+{
+    QByteArrayView view(bytes);
+    while (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError())
+        return text;
+    return fromCp1252(bytes);
+}
+
 } // namespace
 
 IniFile IniFile::fromBytes(const QByteArray& bytes)
@@ -36,7 +51,7 @@ IniFile IniFile::fromBytes(const QByteArray& bytes)
     IniFile ini;
     ini.sections_.append(Section{});
     // CR LF, LF and a lone CR each end a line.
-    const QString all = fromCp1252(bytes);
+    const QString all = decodeSettingsText(bytes);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
@@ -88,7 +103,7 @@ QByteArray IniFile::toBytes() const
         for (const Line& line : s.lines)
             text += line.text + QStringLiteral("\r\n");
     }
-    return toCp1252(text);
+    return text.toUtf8();
 }
 
 void IniFile::save(const QString& path) const

@@ -23,6 +23,8 @@ void LineCapture::start(const CaptureSettings& settings)
 {
     stop();
     settings_ = settings;
+    if (settings.stampOnString && settings.stampString.isEmpty())
+        throw Error(noStampStringMessage());
     // The trigger first: when it is refused, an existing file is not emptied.
     if (settings.stampOnString) {
         try {

@@ -3,6 +3,8 @@
 #include "zet/common/Error.h"
 #include "zet/serialtool/ComPortMap.h"
 
+#include <QFileInfo>
+
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 
@@ -180,7 +182,14 @@ void SerialSession::portError(QSerialPort::SerialPortError error)
         error == QSerialPort::UnsupportedOperationError || error == QSerialPort::NotOpenError ||
         state_ != SessionState::Open)
         return;
-    const QString message = QStringLiteral("%1 failed: %2").arg(portLabel(), port_.errorString());
+    // A removed device shows as a resource error, whose system text (often
+    // "Inappropriate ioctl for device") says nothing to the user.
+    const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
+                      !QFileInfo::exists(devicePath_);
+    const QString message =
+        gone ? QStringLiteral("The device of %1 is gone (unplugged or switched off); the port is closed.")
+                   .arg(portLabel())
+             : QStringLiteral("%1 failed: %2").arg(portLabel(), port_.errorString());
     port_.clearError();
     port_.close();
     state_ = SessionState::Error;

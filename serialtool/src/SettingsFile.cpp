@@ -21,11 +21,14 @@ SettingsFile SettingsFile::locate(const QString& programDir)
     const QString inProgramDir = QDir(programDir).filePath(fileName());
     const QFileInfo dirInfo(programDir);
     const QFileInfo fileInfo(inProgramDir);
-    if (dirInfo.isDir() && dirInfo.isWritable() && (!fileInfo.exists() || fileInfo.isWritable()))
+    // The whole file is replaced through a rename, so its folder must be
+    // writable too.
+    if (fileInfo.isFile() && fileInfo.isWritable() && dirInfo.isWritable())
         return SettingsFile(inProgramDir);
     const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString inUserDir = QDir(userDir).filePath(QStringLiteral("Lineprobe/") + fileName());
-    return SettingsFile(inUserDir, QFileInfo::exists(inUserDir) ? inUserDir : inProgramDir);
+    const bool readProgramFile = !QFileInfo::exists(inUserDir) && fileInfo.isFile();
+    return SettingsFile(inUserDir, readProgramFile ? inProgramDir : inUserDir);
 }
 
 SettingsFile::SettingsFile(QString path, QString readPath)

@@ -1,5 +1,8 @@
 #include "zet/serialtool/TFRM_CaptureToFileSetup.h"
 
+#include "zet/common/Messages.h"
+#include "zet/serialtool/LineCapture.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -112,9 +115,23 @@ CaptureSettings TFRM_CaptureToFileSetup::settings() const
     return s;
 }
 
+void TFRM_CaptureToFileSetup::accept()
+{
+    if (Check_TimeStampOnString->isChecked() && Edit_TimeStampString->text().isEmpty()) {
+        msg::warning(LineCapture::noStampStringMessage());
+        Edit_TimeStampString->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
 void TFRM_CaptureToFileSetup::Button1Click()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, QString(), Edit_FileName->text());
+    // Appending to an existing file replaces nothing, so there is nothing to confirm.
+    const QFileDialog::Options options =
+        append_->isChecked() ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QString(), Edit_FileName->text(), QString(), nullptr, options);
     if (!chosen.isEmpty())
         Edit_FileName->setText(chosen);
 }

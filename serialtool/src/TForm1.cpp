@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -116,10 +115,9 @@ void TForm1::buildControls()
     Combo_OutputStr->setObjectName(QStringLiteral("Combo_OutputStr"));
     Combo_OutputStr->setEditable(true);
     Combo_OutputStr->setInsertPolicy(QComboBox::NoInsert);
-    // Completion from the history only ever adds the rest of an entry that
-    // starts with exactly the typed characters, letter case included, so
-    // the box (and what is sent) keeps what the user typed.
-    Combo_OutputStr->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // The history is offered by the drop-down list only: a test terminal
+    // sends exactly what was typed, so nothing completes the typed text.
+    Combo_OutputStr->setCompleter(nullptr);
     Combo_OutputStr->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Btn_SendString = new QPushButton(QStringLiteral("Send"), this);
     Btn_SendString->setObjectName(QStringLiteral("Btn_SendString"));

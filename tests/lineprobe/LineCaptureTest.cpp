@@ -135,12 +135,17 @@ TEST_F(LineCaptureTest, FailedStartLeavesNothingOpen)
     EXPECT_FALSE(capture.capturing());
     EXPECT_TRUE(triggers.added.empty());
 
-    // The trigger is refused: an existing file is left as it was.
+    // No stamp string: said so, and an existing file is left as it was.
     CaptureSettings s = settings("cap.txt");
     dir.write("cap.txt", "kept\r\n");
     s.stampOnString = true;
     s.stampString = "";
-    EXPECT_THROW(capture.start(s), zet::Error);
+    try {
+        capture.start(s);
+        ADD_FAILURE() << "started";
+    } catch (const zet::Error& e) {
+        EXPECT_EQ(e.message(), LineCapture::noStampStringMessage());
+    }
     EXPECT_FALSE(capture.capturing());
     EXPECT_FALSE(capture.onLine("line", QTime(1, 0)));
     EXPECT_EQ(readAll(s.fileName), "kept\r\n");

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,52 @@ TEST_F(RoundTrip, SendsWhatWasTypedWithAndWithoutCrLfAndKeepsHistory)
     EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
 }
 
+// With "AT+X=1,2" in the history, typing "AT" and clicking Send puts
+// exactly "AT" on the line: nothing completes the typed text. The history is
+// offered by the drop-down list.
+TEST_F(RoundTrip, SendsATypedPrefixOfAHistoryEntryAsTyped)
+{
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QWindow* window = form_->windowHandle();
+    const auto clickAt = [&](QWidget* w) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, w->mapTo(form_.get(), w->rect().center()));
+    };
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    };
+    auto* box = child<QComboBox>("Combo_OutputStr");
+    auto* send = child<QPushButton>("Btn_SendString");
+    clickAt(child<QPushButton>("Btn_OpenPort"));
+    ASSERT_TRUE(form_->session().isOpen()) << rec->texts().join('\n').toStdString();
+
+    clickAt(box->lineEdit());
+    type("AT+X=1,2");
+    clickAt(send);
+    EXPECT_EQ(peerReads("AT+X=1,2\r\n"), "AT+X=1,2\r\n");
+
+    clickAt(box->lineEdit());
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    type("AT");
+    EXPECT_EQ(box->currentText(), "AT");
+    clickAt(send);
+    EXPECT_EQ(peerReads("AT\r\n"), "AT\r\n");
+    EXPECT_EQ(history(), (QStringList{"AT+X=1,2", "AT"}));
+
+    // The first entry, chosen from the drop-down list with the keyboard.
+    clickAt(box->lineEdit());
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), "AT+X=1,2");
+    clickAt(send);
+    EXPECT_EQ(peerReads("AT+X=1,2\r\n"), "AT+X=1,2\r\n");
+    EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
+}
+
 TEST_F(RoundTrip, ShowsAndCapturesReceivedLinesWithFilterAndStamps)
 {
     CaptureSettings capture;
@@ -314,8 +361,9 @@ TEST_F(RoundTrip, ClosingWritesSettingsAndEndsTheCapture)
               (QStringList{"OK to clear transmit history ?", "OK to clear transmit history ?"}));
 }
 
-// The far end goes away while the port is open: one error box, and the
-// window is back in its closed state with the capture ended.
+// The far end goes away while the port is open: one error box that says the
+// device is gone, and the window is back in its closed state with the
+// capture ended.
 TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
 {
     CaptureSettings capture;
@@ -331,7 +379,8 @@ TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(form_->session().state(), SessionState::Error);
     ASSERT_EQ(rec->messages.size(), 1u);
-    EXPECT_TRUE(rec->texts().first().startsWith("COM 3 (")) << rec->texts().first().toStdString();
+    EXPECT_EQ(rec->texts().first(), "The device of COM 3 (" + dir.file("a") +
+                                        ") is gone (unplugged or switched off); the port is closed.");
     EXPECT_TRUE(child<QPushButton>("Btn_OpenPort")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("Btn_SendString")->isEnabled());
     EXPECT_FALSE(form_->capture().capturing());

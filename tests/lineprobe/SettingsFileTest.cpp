@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,31 @@ TEST(SettingsFile, WritesSectionsAndHistoryNumberedFromOne)
     EXPECT_FALSE(text.contains("History"));
 }
 
+// Names outside code page 1252 (a capture folder "capt Ω", Cyrillic
+// commands) are written as UTF-8 and come back unchanged; a file written on
+// board in code page 1252 is still read as such.
+TEST(SettingsFile, WritesUtf8AndReadsCodePage1252Files)
+{
+    zet::test::TempFolder dir;
+    LineprobeSettings s;
+    s.transmit.history = {"ПРИВЕТ", "AT+X=1"};
+    s.transmit.lastString = "Ω?";
+    s.capture.fileName = dir.file("capt Ω/cap.txt");
+    const QString path = dir.file("Lineprobe.ini");
+    SettingsFile(path).write(s);
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.contains("LastString=\xCE\xA9?\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("String1=\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2\r\n"));
+    EXPECT_TRUE(bytes.contains("FileName=" + dir.file("capt Ω/cap.txt").toUtf8() + "\r\n"));
+    EXPECT_EQ(SettingsFile(path).read(), s);
+
+    const QString old = dir.write("Old.ini", "[History]\r\nString1=caf\xE9 \xB0" "C\r\n[Transmit]\r\n"
+                                             "LastString=\x80 5\r\n");
+    const LineprobeSettings fromBoard = SettingsFile(old).read();
+    EXPECT_EQ(fromBoard.transmit.history, QStringList{"café °C"});
+    EXPECT_EQ(fromBoard.transmit.lastString, "€ 5");
+}
+
 TEST(SettingsFile, WriteFailureLeavesNoPartialFileAndSaysSo)
 {
     zet::test::TempFolder dir;
@@ -155,15 +181,42 @@ TEST(SettingsFile, WriteFailureLeavesNoPartialFileAndSaysSo)
     EXPECT_EQ(readAll(dir.file("notAFolder")), "x");
 }
 
+// An installed program (its folder writable only by root, or by root running
+// it) keeps its settings in the user's configuration folder; a file that
+// already lies beside the program, and may be written, stays in use.
 TEST(SettingsFile, LocatesFileInProgramFolderOrPerUserFolder)
 {
-    zet::test::TempFolder program;
-    EXPECT_EQ(SettingsFile::locate(program.path()).path(), program.file("Lineprobe.ini"));
-
     zet::test::TempFolder config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    const SettingsFile missing = SettingsFile::locate(program.file("no/such/folder"));
-    EXPECT_EQ(missing.path(), config.file("Lineprobe/Lineprobe.ini"));
+    const QString userFile = config.file("Lineprobe/Lineprobe.ini");
+
+    zet::test::TempFolder program;
+    const SettingsFile fresh = SettingsFile::locate(program.path());
+    EXPECT_EQ(fresh.path(), userFile);
+    fresh.write(full());
+    EXPECT_FALSE(QFile::exists(program.file("Lineprobe.ini")));
+    EXPECT_EQ(SettingsFile::locate(program.path()).read(), full());
+
+    const QString beside = program.write("Lineprobe.ini", "[General]\r\nCOMPort=5\r\n");
+    const SettingsFile kept = SettingsFile::locate(program.path());
+    EXPECT_EQ(kept.path(), beside);
+    EXPECT_EQ(kept.read().general.comPort, 5);
+
+    // A file beside the program that cannot be written is read until the
+    // user's own file exists (root may write any file: nothing to see then).
+    QFile::remove(userFile);
+    QFile(beside).setPermissions(QFileDevice::ReadOwner);
+    if (!QFileInfo(beside).isWritable()) {
+        const SettingsFile readOnly = SettingsFile::locate(program.path());
+        EXPECT_EQ(readOnly.path(), userFile);
+        EXPECT_EQ(readOnly.read().general.comPort, 5);
+        readOnly.write(full());
+        EXPECT_EQ(readAll(beside), "[General]\r\nCOMPort=5\r\n");
+        EXPECT_EQ(SettingsFile::locate(program.path()).read(), full());
+    }
+    QFile(beside).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    EXPECT_EQ(SettingsFile::locate(program.file("no/such/folder")).path(), userFile);
     qunsetenv("XDG_CONFIG_HOME");
 }
 

@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,46 @@ TEST_F(MainFormTest, PrivateDirectoryKeepsLetterCase)
     EXPECT_EQ(shown, "/tmp/Old");
     EXPECT_EQ(afterBrowse, chosenFolder + "/");
     EXPECT_EQ(engine->privateFolder, chosenFolder + "/");
+}
+
+// A private directory that does not exist is refused on "&Ok" with a
+// message; the dialog stays open for another choice. Keys and clicks arrive
+// at the windows as the user gives them.
+TEST_F(MainFormTest, PrivateDirectoryMustExist)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    engine->privateFolder = folder.path();
+    const QString missing = folder.file("gone");
+    bool keptOpen = false;
+    QStringList shown;
+    whenModal([&](QWidget* modal) {
+        QWindow* window = modal->windowHandle();
+        auto* edit = modal->findChild<QLineEdit*>("PrivDirEd");
+        auto* ok = modal->findChild<QPushButton*>("OkBtn");
+        const auto clickAt = [&](QWidget* w) {
+            QTest::mouseClick(window, Qt::LeftButton, {}, w->mapTo(modal, w->rect().center()));
+        };
+        const auto retype = [&](const QString& text) {
+            clickAt(edit);
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            for (const QChar c : text)
+                QTest::keyClick(window, c.toLatin1());
+        };
+        retype(missing);
+        clickAt(ok);
+        keptOpen = modal->isVisible();
+        shown = messages->texts();
+        retype(folder.path());
+        clickAt(ok);
+    });
+    QTest::keyClick(form->windowHandle(), Qt::Key_O, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu->windowHandle(), Qt::Key_P);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(shown, QStringList{"The folder \"" + missing +
+                                 "\" does not exist. Choose an existing folder as the private directory."});
+    EXPECT_EQ(engine->privateFolder, folder.path());
 }
 
 TEST_F(MainFormTest, EveryTextFitsTheWindowInTheFontInUse)

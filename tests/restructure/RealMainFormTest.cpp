@@ -11,9 +11,13 @@
 #include "zet/restructure/TTableOpenDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,61 @@ TEST(RealMainForm, OpensATableThroughAnAlias)
     EXPECT_EQ(form.findChild<QLabel*>("Label3")->text(), "Current Table: " + data.file("UNITS.DB").toLower());
     EXPECT_EQ(form.findChild<QLabel*>("VLbl")->text(), "5");
     EXPECT_EQ(form.findChild<QLabel*>("SizeLbl")->text(), "256MB Max");
+}
+
+// A file that merely carries the extension .db is said to be no Paradox
+// table; a table whose header is broken is still called damaged. The table
+// is opened as the user does: Alt+F, O, a double click on the file.
+TEST(RealMainForm, SaysWhetherAFileIsNoTableOrADamagedOne)
+{
+    zet::test::TempFolder folder;
+    folder.write(
+        "NOTES.DB",
+        QByteArray("Notes of the trial on 12 May: boiler 2 was off line, feed pump B ran.\r\n").repeated(5));
+    zet::test::writeSampleTable(folder.file("BROKEN.DB"), 7, 2048, false);
+    {
+        QFile broken(folder.file("BROKEN.DB"));
+        ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+        broken.seek(0x21);
+        broken.write(QByteArray(2, '\0')); // no fields
+    }
+    const QString startFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    zet::ScopedMessageRecorder messages;
+    zet::restructure::TMainForm form;
+    form.show();
+    QDir::setCurrent(startFolder);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    const struct {
+        const char* file;
+        QString message;
+    } cases[] = {
+        {"NOTES.DB", "The file \"" + folder.file("NOTES.DB") + "\" is not a Paradox table."},
+        {"BROKEN.DB", "The table file \"" + folder.file("BROKEN.DB") +
+                          "\" is damaged: the field count 0 is "
+                          "not possible."},
+    };
+    for (const auto& c : cases) {
+        messages->clear();
+        zet::test::whenModal([&](QWidget* modal) {
+            auto* files = modal->findChild<zet::restructure::FileListBox*>("FileLb");
+            const auto found = files->findItems(c.file, Qt::MatchExactly);
+            if (found.isEmpty()) {
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            const QRect item = files->visualItemRect(found.first());
+            QTest::mouseDClick(modal->windowHandle(), Qt::LeftButton, {},
+                               files->viewport()->mapTo(modal, item.center()));
+        });
+        QTest::keyClick(form.windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu->windowHandle(), Qt::Key_O);
+        EXPECT_EQ(messages->texts(), QStringList{c.message}) << c.file;
+        EXPECT_FALSE(form.findChild<QAction*>("Restructure1")->isEnabled()) << c.file;
+    }
 }
 
 } // namespace

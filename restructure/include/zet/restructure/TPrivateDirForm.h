@@ -12,7 +12,8 @@ namespace zet::restructure {
 class TableEngine;
 
 // "Private Directory Setting": shows the session's private folder and takes a
-// new one in PrivDirEd. The caller applies the edit's text on OK.
+// new one in PrivDirEd. The caller applies the edit's text on OK, which
+// accepts only an existing folder.
 class TPrivateDirForm : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
 
     void FormShow();
     void SpeedButton1Click();
+
+    // "&Ok": refuses a folder that does not exist, with a message.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

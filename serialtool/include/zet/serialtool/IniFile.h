@@ -15,8 +15,9 @@ namespace zet::serialtool {
 // to the end of the file. Values are stored exactly as given: nothing is
 // quoted or escaped, commas and backslashes stay as they are. Lines the
 // reader does not understand (comments, blank lines, text without '=') are
-// kept unchanged. The file is Windows-1252 text; it is written with CR LF
-// line ends and read with CR LF, LF or CR.
+// kept unchanged. The file is written as UTF-8 with CR LF line ends; it is
+// read with CR LF, LF or CR, as UTF-8 when it is valid UTF-8 and otherwise as
+// Windows-1252 (files written on board).
 class IniFile {
 public:
     IniFile() = default;

@@ -29,15 +29,23 @@ public:
         return QStringLiteral("Failed to write captured data. Please check file permissions.");
     }
 
+    // Stamps on the stamp string were asked for without a stamp string.
+    static QString noStampStringMessage()
+    {
+        return QStringLiteral("No text is given for \"Time stamp on:\". Enter the text after which time "
+                              "stamps are inserted, or clear that box.");
+    }
+
     bool capturing() const { return capturing_; }
     const CaptureSettings& settings() const { return settings_; }
 
     // With stamps on the stamp string, adds the trigger for it; then opens
     // the file (appends when it exists and the open mode is Append, else
     // creates or empties it). Throws zet::Error(failureMessage()) when either
-    // fails; no trigger and no file are then left open, no capture runs, and a
-    // refused trigger leaves an existing file untouched. A running capture is
-    // stopped first.
+    // fails, zet::Error(noStampStringMessage()) when the stamp string is
+    // empty; no trigger and no file are then left open, no capture runs, and
+    // a refused trigger leaves an existing file untouched. A running capture
+    // is stopped first.
     void start(const CaptureSettings& settings);
     // Removes the trigger and closes the file; does nothing when not capturing.
     void stop();

@@ -12,11 +12,12 @@ class SettingsFile {
 public:
     static QString fileName() { return QStringLiteral("Lineprobe.ini"); }
 
-    // The file in the program's folder when that folder (and the file, when
-    // it exists) can be written. Otherwise the file in the per-user
-    // configuration folder ($XDG_CONFIG_HOME/Lineprobe/, usually
-    // ~/.config/Lineprobe/); until that one exists, the settings are read
-    // from the program folder's file.
+    // The file in the program's folder when it exists and it and its folder
+    // can be written (a copy kept beside the program). Otherwise the file in
+    // the per-user configuration folder ($XDG_CONFIG_HOME/Lineprobe/, usually
+    // ~/.config/Lineprobe/), so that an installed program writes nothing
+    // into its own folder; until that file exists, the settings are read
+    // from the program folder's file where there is one.
     static SettingsFile locate(const QString& programDir);
 
     // Reads and writes the file at path.

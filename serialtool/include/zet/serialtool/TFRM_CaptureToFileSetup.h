@@ -26,6 +26,9 @@ public:
     void Edit_FileNameChange();
     void Check_TimeStampOnStringClick();
 
+    // OK: refuses "Time stamp on:" without a stamp string, with a message.
+    void accept() override;
+
 private:
     QLineEdit* Edit_FileName;
     QPushButton* Button1;
