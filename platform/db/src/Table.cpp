@@ -7,6 +7,7 @@
 #include <zet/db/Session.h>
 #include <zet/db/Table.h>
 #include <zet/paradox/Family.h>
+#include <zet/paradox/Maintenance.h>
 #include <zet/paradox/ParadoxError.h>
 #include <zet/paradox/TableFile.h>
 
@@ -157,7 +158,8 @@ void Table::createTable()
     writeNewTable(path, std::move(def));
 }
 
-void Table::writeNewTable(const QString& path, paradox::TableDef def)
+void Table::writeNewTable(const QString& path, paradox::TableDef def,
+                          const std::function<void(paradox::TableFile&)>& fill)
 {
     int recordSize = 0;
     for (const auto& f : def.fields)
@@ -168,24 +170,7 @@ void Table::writeNewTable(const QString& path, paradox::TableDef def)
             break;
     }
     auto lock = TableState::lockExclusively(path);
-    static int serial = 0;
-    const QFileInfo info(path);
-    const QString temp =
-        info.absolutePath() +
-        QStringLiteral("/_zetnew%1_%2.DB").arg(QCoreApplication::applicationPid()).arg(++serial);
-    guarded([&] {
-        if (paradox::tableExists(temp))
-            paradox::deleteFamily(temp);
-        paradox::TableFile::create(temp, def, info.completeBaseName())->flush(true);
-        try {
-            if (paradox::tableExists(path))
-                paradox::deleteFamily(path);
-            paradox::renameFamily(temp, path);
-        } catch (...) {
-            paradox::deleteFamily(temp);
-            throw;
-        }
-    });
+    guarded([&] { paradox::createTable(path, def, QFileInfo(path).completeBaseName(), fill); });
 }
 
 void Table::deleteTable()
