@@ -393,13 +393,25 @@ void blobWork(Scenario& s)
     s.change([&] { postRow(t, 3); });
 }
 
-void fillKeyed(const QString& folder, int rows)
+// rows rows, the first blobRows of them with blobs, the others with a short
+// note kept in the record alone (so that many rows span several blocks
+// without a large blob file).
+void fillKeyed(const QString& folder, int rows, int blobRows = 6)
 {
     createKeyed(folder);
     zet::db::Table t;
     openOn(t, folder, Keyed);
-    for (int i = 1; i <= rows; ++i)
-        postRow(t, i * 10);
+    for (int i = 1; i <= rows; ++i) {
+        if (i <= blobRows) {
+            postRow(t, i * 10);
+            continue;
+        }
+        t.append();
+        t.fieldByName(QStringLiteral("Id")).setAsInteger(i * 10);
+        t.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("name %1").arg(i));
+        t.fieldByName(QStringLiteral("Notes")).setAsString(QStringLiteral("short"));
+        t.post();
+    }
 }
 
 } // namespace
@@ -434,7 +446,9 @@ TEST(Durability, SelfCheckAMissingDataSyncLosesReturnedRows)
 TEST(Durability, RestructureLeavesTheOldOrTheNewTable)
 {
     Scenario s;
-    expectSound(s.run({Keyed}, [&] { fillKeyed(s.data(), 6); }, [](Scenario& sc) {
+    // Two blocks of 2 KB become one of 4 KB: an old file beside a new one
+    // does not match.
+    expectSound(s.run({Keyed}, [&] { fillKeyed(s.data(), 50, 3); }, [](Scenario& sc) {
         sc.change([&] { zet::paradox::restructure(sc.path(Keyed), QStringLiteral("BLOCK SIZE"), QStringLiteral("4096")); });
     }));
 }
