@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <dlfcn.h>
@@ -39,6 +40,7 @@ Recorder& rec()
 }
 
 thread_local bool busy = false;
+std::atomic<bool> syncsInMemory{false};
 
 template <class F> F real(const char* name)
 {
@@ -294,6 +296,17 @@ int recorderNextInode()
     return rec().nextInode;
 }
 
+void answerSyncsInMemory(bool on)
+{
+    syncsInMemory.store(on);
+}
+
+QString memoryScratchRoot()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.absoluteFilePath() : QDir::tempPath();
+}
+
 } // namespace zet::durability
 
 // ---- the interposed calls --------------------------------------------------
@@ -405,6 +418,8 @@ int ftruncate64(int fd, off64_t size)
 int fsync(int fd)
 {
     static auto next = real<int (*)(int)>("fsync");
+    if (syncsInMemory.load())
+        return 0;
     recordSync(fd);
     return next(fd);
 }
@@ -412,6 +427,8 @@ int fsync(int fd)
 int fdatasync(int fd)
 {
     static auto next = real<int (*)(int)>("fdatasync");
+    if (syncsInMemory.load())
+        return 0;
     recordSync(fd);
     return next(fd);
 }
