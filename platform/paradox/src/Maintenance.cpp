@@ -151,11 +151,12 @@ void copyFileSynced(const QString& from, const QString& to)
         throwTableError(from, QStringLiteral("the file cannot be read (%1)").arg(in.errorString()));
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         throwTableError(to, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
+    QByteArray buffer(qsizetype(std::clamp<qint64>(in.size(), 4096, 1 << 20)), Qt::Uninitialized);
     for (;;) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty())
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n <= 0)
             break;
-        if (out.write(chunk) != chunk.size())
+        if (out.write(buffer.constData(), n) != n)
             throwTableError(to, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
     }
     if (in.error() != QFileDevice::NoError)
@@ -350,7 +351,8 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
     };
     put(QByteArray(h.headerSize, '\0').constData(), h.headerSize);
 
-    constexpr qsizetype ChunkBlocks = 256;
+    // Up to 256 blocks are written at a time; a small table needs fewer.
+    const qsizetype ChunkBlocks = qsizetype(std::clamp<qint64>(blocks, 1, 256));
     QByteArray chunk(qsizetype(h.blockSize) * ChunkBlocks, '\0');
     std::vector<IndexEntry> leaves;
     leaves.reserve(size_t(blocks));
