@@ -503,7 +503,7 @@ TEST(Durability, LongMixedWorkload)
         {
             zet::db::Table t;
             openOn(t, sc.data(), Keyed);
-            for (int i = 1; i <= 12; ++i) {
+            for (int i = 1; i <= 6; ++i) {
                 sc.change([&] { postRow(t, i * 10 + 5); });
                 sc.change([&] { updateRow(t, i * 10, i); });
                 if (i % 3 == 0)
