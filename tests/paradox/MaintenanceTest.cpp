@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zet::paradox;
 using zet::test::TempFolder;
 
@@ -119,6 +123,58 @@ TEST(Restructure, RefusedValuesLeaveFilesUntouched)
             << option.toStdString() << "=" << value.toStdString();
         EXPECT_EQ(folderSnapshot(dir.path()), before) << option.toStdString();
     }
+}
+
+// Restructure and rebuild replace the family's files: files marked
+// read-only are refused, and the new files keep the old mode, owner and
+// group, so the other users of a shared folder keep their access.
+TEST(Restructure, ReadOnlyFamilyIsRefusedAndAccessIsKept)
+{
+    TempFolder dir;
+    const QString path = makeTable(dir, 7, 2048, true, 50);
+    const QStringList family = familyFiles(path);
+    ASSERT_GE(family.size(), 2);
+    auto setMode = [&](mode_t mode) {
+        for (const QString& f : familyFiles(path))
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), mode), 0);
+    };
+    setMode(0444);
+    const auto before = folderSnapshot(dir.path());
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { restructure(path, "BLOCK SIZE", "4096"); }, [&] { rebuildTable(path); }}) {
+        try {
+            attempt();
+            ADD_FAILURE() << "a read-only table was replaced";
+        } catch (const ParadoxError& e) {
+            EXPECT_TRUE(e.message().contains("read-only")) << e.message().toStdString();
+        }
+        EXPECT_EQ(folderSnapshot(dir.path()), before);
+    }
+
+    setMode(0640);
+    // Only root may give the files another owner; others check the mode.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        for (const QString& f : familyFiles(path))
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 4321, 8765), 0);
+    }
+    auto expectAccess = [&](const char* step) {
+        for (const QString& f : familyFiles(path)) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << step << " " << f.toStdString();
+            if (root) {
+                EXPECT_EQ(st.st_uid, 4321u) << step << " " << f.toStdString();
+                EXPECT_EQ(st.st_gid, 8765u) << step << " " << f.toStdString();
+            }
+        }
+    };
+    restructure(path, "BLOCK SIZE", "4096");
+    EXPECT_EQ(readProperties(path).blockSize, 4096);
+    expectAccess("restructure");
+    rebuildTable(path);
+    expectAccess("rebuild");
+    EXPECT_EQ(allRecords(path).size(), 50u);
 }
 
 TEST(Restructure, LargeBlocksAtLevel4AreRefused)

@@ -204,6 +204,9 @@ std::vector<std::pair<int, int>> pxlibPrimaryIndex(const QString& pxPath)
     const auto* entries = static_cast<const pxpindex_t*>(px->px_data);
     for (int i = 0; i < px->px_datalen; ++i)
         out.emplace_back(entries[i].level, entries[i].numrecords);
+    // pxlib frees the entry array on close but not the key copy of each.
+    for (int i = 0; i < px->px_datalen; ++i)
+        px->free(px, entries[i].data);
     PX_close(px);
     PX_delete(px);
     return out;

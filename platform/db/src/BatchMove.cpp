@@ -5,6 +5,7 @@
 #include <zet/db/DbError.h>
 #include <zet/db/Table.h>
 #include <zet/paradox/ParadoxError.h>
+#include <zet/paradox/TableFile.h>
 
 #include <vector>
 
@@ -42,21 +43,13 @@ int BatchMove::execute()
         const bool destWasOpen = destination->active();
         destination->close();
         paradox::TableDef def = sourceDef;
-        Table::writeNewTable(destination->tablePath(), def);
-        auto state = TableState::acquire(destination->tablePath(), false);
-        {
-            TableState::Write w(*state);
-            try {
-                for (int i = 0; i < count; ++i) {
-                    state->file().insert(source->recordAt(start + i));
-                    ++moved_;
-                }
-            } catch (const paradox::ParadoxError& e) {
-                throw DbError(e.message());
-            }
-            w.commit();
-        }
-        state.reset();
+        // The copy takes the destination's name whole: killed or out of
+        // power, the folder holds the old destination or the full copy.
+        Table::writeNewTable(destination->tablePath(), def, [&](paradox::TableFile& file) {
+            for (int i = 0; i < count; ++i)
+                file.insert(source->recordAt(start + i));
+        });
+        moved_ = count;
         if (destWasOpen)
             destination->open();
         return moved_;

@@ -305,7 +305,11 @@ bool rollBackJournal(const QString& dbPath)
                     break;
                 }
                 if (e.kind == 3) {
-                    finished = file.size() == e.offset;
+                    // Blobs are appended to the .MB when a record is stored,
+                    // before the flush that makes them part of the table: a
+                    // later change may have grown it past this flush's length.
+                    // The flush's own ranges are checked by their CRCs.
+                    finished = code == JournalFile::Blob ? file.size() >= e.offset : file.size() == e.offset;
                 } else {
                     const qint64 len = le32(e.data.constData());
                     finished = file.seek(e.offset) && [&] {
@@ -362,6 +366,16 @@ bool rollBackJournal(const QString& dbPath)
         if (removed)
             syncFolderOf(path);
     }
+    if (complete && finished) {
+        // The flush is in the files, but perhaps only in the page cache (the
+        // program was killed before its syncs): it goes to disk before the
+        // journal that could undo it goes away.
+        for (int code = JournalFile::Data; code <= JournalFile::Blob; ++code) {
+            observeWrite("recover-sync");
+            syncPath(fileOf(code));
+        }
+    }
+    observeWrite("journal-remove");
     if (::unlink(QFile::encodeName(path).constData()) != 0)
         throwTableError(dbPath, QStringLiteral("its change journal cannot be removed"));
     syncFolderOf(path);
@@ -420,10 +434,14 @@ void decideSwap(const QString& dbPath, const SwapPlan& plan)
     if (!plan.dropBase.isEmpty())
         text += "drop\t" + name(plan.dropBase) + '\n';
     text += "end\n";
+    // The new files' names go to disk before the decision can: a decision
+    // on disk whose new files are not would pair old and new files.
+    observeWrite("swap-names-sync");
+    syncFolderOf(dbPath);
     writeSwapRecord(dbPath, text, true);
 }
 
-bool finishSwap(const QString& dbPath)
+bool finishSwap(const QString& dbPath, bool decisionOnDisk)
 {
     const QString record = swapRecordPath(dbPath);
     QFile::remove(record + QStringLiteral(".new"));
@@ -474,6 +492,14 @@ bool finishSwap(const QString& dbPath)
         return true;
     }
     auto exists = [](const QString& p) { return QFileInfo::exists(p); };
+    if (!decisionOnDisk) {
+        // A record found by the next open may be in the page cache only
+        // (its writer was killed before the folder sync): it goes to disk
+        // before anything is moved on its word.
+        observeWrite("swap-record-sync");
+        syncPath(record);
+        syncFolderOf(record);
+    }
     // Every new file is either still waiting or in place already; a record
     // that says otherwise is not followed (the family stays as it is).
     for (const auto& [from, to] : plan.move) {
@@ -507,11 +533,12 @@ bool finishSwap(const QString& dbPath)
         if (!rename(from, to))
             throwTableError(to, QStringLiteral("the new file cannot be put in place"));
     }
-    // The old family is removed only once the new one holds the names on
-    // disk. Without a removal no sync is needed here: the record, on disk
-    // since the decision, has the next open finish what a power failure undid.
+    // The new family holds the names on disk before the old one is removed
+    // and before the record goes: a removal may reach the disk before the
+    // moves do.
+    observeWrite("swap-moves-sync");
+    syncFolderOf(record);
     if (!plan.dropBase.isEmpty()) {
-        syncFolderOf(record);
         for (const auto& [from, to] : plan.park) {
             if (exists(to)) {
                 observeWrite("swap-drop");

@@ -65,7 +65,9 @@ void abandonSwap(const QString& dbPath);
 // Writes the decision (after this the swap is finished by whoever comes
 // next); finishSwap then carries it out.
 void decideSwap(const QString& dbPath, const SwapPlan& plan);
-bool finishSwap(const QString& dbPath);
+// decisionOnDisk: the caller wrote the decision itself and synced it; the
+// next open syncs a record it finds before it acts on it.
+bool finishSwap(const QString& dbPath, bool decisionOnDisk = false);
 
 void syncFolderOf(const QString& path);
 void syncPath(const QString& path);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zet::paradox {
@@ -55,6 +56,23 @@ QString freeSibling(const QString& dbPath, const QString& suffix, bool numberFir
     }
 }
 
+// Gives file the permission bits, owner and group of like, as far as this
+// user may set them.
+void copyAccess(const QString& like, const QString& file)
+{
+    struct stat st {};
+    const QByteArray from = QFile::encodeName(like);
+    const QByteArray to = QFile::encodeName(file);
+    if (::stat(from.constData(), &st) != 0)
+        return;
+    struct stat now {};
+    if (::stat(to.constData(), &now) == 0 && (now.st_uid != st.st_uid || now.st_gid != st.st_gid)) {
+        if (::chown(to.constData(), st.st_uid, st.st_gid) != 0)
+            (void)!::chown(to.constData(), uid_t(-1), st.st_gid);
+    }
+    ::chmod(to.constData(), st.st_mode & 07777);
+}
+
 // Swaps a finished family under tempDb in for the family of dbPath; the
 // original goes to keepAs (or is removed when keepAs is empty). The new files
 // and the folder are synced first; then the decision is written, and from
@@ -63,12 +81,22 @@ QString freeSibling(const QString& dbPath, const QString& suffix, bool numberFir
 void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs, bool& decided)
 {
     decided = false;
-    const QString db = findTableFile(dbPath);
-    const QStringList olds = familyFiles(db);
+    const QString found = findTableFile(dbPath);
+    const QString db = found.isEmpty() ? dbPath : found;
+    const QStringList olds = found.isEmpty() ? QStringList() : familyFiles(db);
     const QStringList news = familyFiles(tempDb);
+    // The new files take over the old family's mode, owner and group, so
+    // that the other users of a shared folder keep their access.
+    for (const QString& n : news) {
+        QString like = found;
+        for (const QString& o : olds)
+            if (QFileInfo(o).suffix().compare(QFileInfo(n).suffix(), Qt::CaseInsensitive) == 0)
+                like = o;
+        if (!like.isEmpty())
+            copyAccess(like, n);
+    }
     // The new files were synced as they were written; their names go to
-    // disk with the decision's (a decision whose new files are not there is
-    // not followed: the old family stays).
+    // disk before the decision's (decideSwap).
     const QString parkedDb = keepAs.isEmpty() ? freeSibling(db, QStringLiteral("_old"), false) : keepAs;
     const QFileInfo parked(parkedDb);
     const QFileInfo target(db);
@@ -88,7 +116,22 @@ void swapIn(const QString& dbPath, const QString& tempDb, const QString& keepAs,
         plan.dropBase = parkedDb;
     decideSwap(db, plan);
     decided = true;
-    finishSwap(db);
+    finishSwap(db, true);
+}
+
+// Refuses, before anything is written, a table whose files this user may
+// not write or that are marked read-only: replacing them would change a
+// table its owner protected.
+void requireWritableFamily(const QString& dbPath)
+{
+    for (const QString& f : familyFiles(dbPath)) {
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(f);
+        if (::stat(name.constData(), &st) != 0 || ::access(name.constData(), W_OK) != 0 ||
+            (st.st_mode & 0222) == 0)
+            throwTableError(dbPath, QStringLiteral("it is read-only (\"%1\" cannot be written)")
+                                        .arg(QDir::toNativeSeparators(f)));
+    }
 }
 
 bool isSecondaryFile(const QString& file)
@@ -98,11 +141,28 @@ bool isSecondaryFile(const QString& file)
     return re.match(QFileInfo(file).suffix()).hasMatch();
 }
 
-void syncFile(const QString& path)
+// Copies a companion file into a new family with plain reads and writes,
+// and syncs it.
+void copyFileSynced(const QString& from, const QString& to)
 {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        ::fsync(f.handle());
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly))
+        throwTableError(from, QStringLiteral("the file cannot be read (%1)").arg(in.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        throwTableError(to, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
+    QByteArray buffer(qsizetype(std::clamp<qint64>(in.size(), 4096, 1 << 20)), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            throwTableError(to, QStringLiteral("the file cannot be written (%1)").arg(out.errorString()));
+    }
+    if (in.error() != QFileDevice::NoError)
+        throwTableError(from, QStringLiteral("the file cannot be read (%1)").arg(in.errorString()));
+    if (::fsync(out.handle()) != 0)
+        throwTableError(to, QStringLiteral("the file cannot be written to disk"));
 }
 
 struct Loaded {
@@ -291,7 +351,8 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
     };
     put(QByteArray(h.headerSize, '\0').constData(), h.headerSize);
 
-    constexpr qsizetype ChunkBlocks = 256;
+    // Up to 256 blocks are written at a time; a small table needs fewer.
+    const qsizetype ChunkBlocks = qsizetype(std::clamp<qint64>(blocks, 1, 256));
     QByteArray chunk(qsizetype(h.blockSize) * ChunkBlocks, '\0');
     std::vector<IndexEntry> leaves;
     leaves.reserve(size_t(blocks));
@@ -363,9 +424,7 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
             continue;
         const QString target =
             QFileInfo(dbPath).dir().filePath(QFileInfo(dbPath).completeBaseName() + QLatin1Char('.') + ext);
-        if (!QFile::copy(f, target))
-            throwTableError(target, QStringLiteral("the file cannot be written"));
-        syncFile(target);
+        copyFileSynced(f, target);
     }
 }
 
@@ -410,6 +469,7 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
 {
     recoverTable(dbPath);
     const QString path = requireTable(dbPath);
+    requireWritableFamily(path);
     QString temp;
     {
         const MappedFile source(path);
@@ -532,6 +592,7 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
 {
     recoverTable(dbPath);
     const QString path = requireTable(dbPath);
+    requireWritableFamily(path);
     report(progress, UtilityPhase::Header, 0);
     Loaded l;
     loadTolerant(l, path);
@@ -628,6 +689,30 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
     }
     report(progress, UtilityPhase::Rebuild, 100);
     return result;
+}
+
+void createTable(const QString& dbPath, const TableDef& def, const QString& tableName,
+                 const std::function<void(TableFile&)>& fill)
+{
+    recoverTable(dbPath);
+    const QString temp = freeSibling(dbPath, QStringLiteral("_new"), false);
+    beginSwap(dbPath, temp);
+    bool decided = false;
+    try {
+        {
+            auto t = TableFile::create(temp, def, tableName);
+            if (fill)
+                fill(*t);
+            t->flush(true);
+        }
+        swapIn(dbPath, temp, QString(), decided);
+    } catch (...) {
+        if (!decided) {
+            deleteFamily(temp);
+            abandonSwap(dbPath);
+        }
+        throw;
+    }
 }
 
 } // namespace zet::paradox

@@ -155,5 +155,7 @@ void walkChain(const format::Header& h, qint64 fileSize, const BlockReader& read
                const ChainVisitor& take, const QString& file, std::vector<LoadProblem>* problems);
 QString companionPath(const QString& dbPath, const QString& ext);
 QString tableDisplayName(const QString& path);
+// Reads length bytes at offset; false on a short read or an error.
+bool readAt(int fd, char* to, qint64 length, qint64 offset);
 
 } // namespace zet::paradox

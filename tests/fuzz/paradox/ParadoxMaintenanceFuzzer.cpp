@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileRecorder.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -82,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1 || size > 64 * 1024)
         return 0;
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(zet::durability::memoryScratchRoot() + QStringLiteral("/zet-fuzz-XXXXXX"));
+    static const bool inMemory = (zet::durability::answerSyncsInMemory(true), true);
+    (void)inMemory;
     clearFolder(dir.path());
     const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
     const char* body = reinterpret_cast<const char*>(data + 1);

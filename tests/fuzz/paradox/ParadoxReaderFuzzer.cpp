@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileRecorder.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +26,9 @@ void writeFile(const QString& path, const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace zet::paradox;
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(zet::durability::memoryScratchRoot() + QStringLiteral("/zet-fuzz-XXXXXX"));
+    static const bool inMemory = (zet::durability::answerSyncsInMemory(true), true);
+    (void)inMemory;
     const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
     writeFile(db, data, size);
     writeFile(dir.filePath(QStringLiteral("Fuzz.MB")), data, size);

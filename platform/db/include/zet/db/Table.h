@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace zet::paradox {
+class TableFile;
+}
+
 namespace zet::db {
 
 class Session;
@@ -211,7 +215,10 @@ private:
     friend class TableState;
     friend class BatchMove;
 
-    static void writeNewTable(const QString& path, paradox::TableDef def);
+    // Creates the table at path in place of any family there, as one step;
+    // fill stores the new table's first records before it takes the name.
+    static void writeNewTable(const QString& path, paradox::TableDef def,
+                              const std::function<void(paradox::TableFile&)>& fill = {});
     void requireActive() const;
     void requireInactive(const char* what) const;
     void sync() const;

@@ -53,4 +53,14 @@ struct RebuildResult {
 // nothing earlier is overwritten.
 RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress = {});
 
+class TableFile;
+struct TableDef;
+// Creates the table at dbPath, in place of the family there if there is one,
+// as one step: the new family is written under a temporary name (fill, when
+// given, stores its first records), synced, and swapped in like a
+// restructure's. Killed or out of power at any moment, the folder holds the
+// old family or the complete new one; the new one once this returns.
+void createTable(const QString& dbPath, const TableDef& def, const QString& tableName,
+                 const std::function<void(TableFile&)>& fill = {});
+
 } // namespace zet::paradox

@@ -1,0 +1,492 @@
+#include "FileRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zet::durability {
+
+namespace {
+
+struct Open {
+    QString path;
+    bool dir = false;
+};
+
+struct Recorder {
+    std::mutex lock;
+    bool active = false;
+    QString folder;
+    std::map<int, Open> fds;
+    std::map<std::uint64_t, int> inodeOf; // real (dev, ino) key -> recorder inode
+    int nextInode = 1;
+    std::vector<FileOp> ops;
+    QString dropSyncSuffix;
+};
+
+Recorder& rec()
+{
+    static Recorder* r = new Recorder; // never destroyed: calls may come during exit
+    return *r;
+}
+
+thread_local bool busy = false;
+std::atomic<bool> syncsInMemory{false};
+
+template <class F> F real(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+std::uint64_t keyOf(const struct stat& st)
+{
+    return (std::uint64_t(st.st_dev) << 40) ^ std::uint64_t(st.st_ino);
+}
+
+QString absolute(int dirfd, const char* path)
+{
+    QString p = QFile::decodeName(path);
+    if (!p.startsWith(QLatin1Char('/'))) {
+        if (dirfd != AT_FDCWD) {
+            auto it = rec().fds.find(dirfd);
+            if (it == rec().fds.end())
+                return {};
+            p = it->second.path + QLatin1Char('/') + p;
+        } else {
+            p = QDir::currentPath() + QLatin1Char('/') + p;
+        }
+    }
+    return QDir::cleanPath(p);
+}
+
+// The name inside the recorded folder, or empty when path is elsewhere.
+QString nameIn(const QString& path)
+{
+    const QString& folder = rec().folder;
+    if (path.size() <= folder.size() + 1 || !path.startsWith(folder) || path[folder.size()] != QLatin1Char('/'))
+        return {};
+    const QString name = path.mid(folder.size() + 1);
+    return name.contains(QLatin1Char('/')) ? QString() : name;
+}
+
+struct Guard {
+    bool was;
+    Guard() : was(busy) { busy = true; }
+    ~Guard() { busy = was; }
+};
+
+bool recording()
+{
+    return rec().active && !busy;
+}
+
+int inodeFor(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    auto& r = rec();
+    auto it = r.inodeOf.find(keyOf(st));
+    if (it != r.inodeOf.end())
+        return it->second;
+    const int n = r.nextInode++;
+    r.inodeOf[keyOf(st)] = n;
+    return n;
+}
+
+int afterOpen(int dirfd, const char* path, int flags, int fd, bool existed)
+{
+    if (fd < 0 || !recording())
+        return fd;
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    const QString abs = absolute(dirfd, path);
+    if (abs.isEmpty())
+        return fd;
+    if (abs == r.folder) {
+        r.fds[fd] = Open{abs, true};
+        return fd;
+    }
+    const QString name = nameIn(abs);
+    if (name.isEmpty()) {
+        r.fds.erase(fd);
+        return fd;
+    }
+    r.fds[fd] = Open{abs, false};
+    if (!existed) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        const int n = r.nextInode++;
+        r.inodeOf[keyOf(st)] = n;
+        r.ops.push_back(FileOp{FileOp::Create, n, name, {}, 0, {}});
+    } else if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY) {
+        r.ops.push_back(FileOp{FileOp::Truncate, inodeFor(fd), name, {}, 0, {}});
+    }
+    return fd;
+}
+
+bool existsAt(int dirfd, const char* path)
+{
+    struct stat st {};
+    return ::fstatat(dirfd, path, &st, 0) == 0;
+}
+
+void recordWrite(int fd, const void* data, ssize_t n, qint64 offset)
+{
+    if (n <= 0 || !recording())
+        return;
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    auto it = r.fds.find(fd);
+    if (it == r.fds.end() || it->second.dir)
+        return;
+    r.ops.push_back(FileOp{FileOp::Write, inodeFor(fd), nameIn(it->second.path), {}, offset,
+                           QByteArray(static_cast<const char*>(data), qsizetype(n))});
+}
+
+qint64 offsetForWrite(int fd)
+{
+    if (!recording())
+        return 0;
+    if (::fcntl(fd, F_GETFL) & O_APPEND) {
+        struct stat st {};
+        ::fstat(fd, &st);
+        return st.st_size;
+    }
+    return qint64(::lseek(fd, 0, SEEK_CUR));
+}
+
+void recordTruncate(int fd, qint64 size)
+{
+    if (!recording())
+        return;
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    auto it = r.fds.find(fd);
+    if (it == r.fds.end() || it->second.dir)
+        return;
+    r.ops.push_back(FileOp{FileOp::Truncate, inodeFor(fd), nameIn(it->second.path), {}, size, {}});
+}
+
+void recordSync(int fd)
+{
+    if (!recording())
+        return;
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    auto it = r.fds.find(fd);
+    if (it == r.fds.end())
+        return;
+    if (it->second.dir) {
+        r.ops.push_back(FileOp{FileOp::DirSync, 0, {}, {}, 0, {}});
+        return;
+    }
+    if (!r.dropSyncSuffix.isEmpty() && it->second.path.endsWith(r.dropSyncSuffix, Qt::CaseInsensitive))
+        return;
+    r.ops.push_back(FileOp{FileOp::Sync, inodeFor(fd), nameIn(it->second.path), {}, 0, {}});
+}
+
+void recordRename(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (!recording())
+        return;
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    const QString a = nameIn(absolute(fromDir, from));
+    const QString b = nameIn(absolute(toDir, to));
+    if (!a.isEmpty() && !b.isEmpty())
+        r.ops.push_back(FileOp{FileOp::Rename, 0, a, b, 0, {}});
+}
+
+void recordUnlink(int dirfd, const char* path)
+{
+    if (!recording())
+        return;
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    const QString a = nameIn(absolute(dirfd, path));
+    if (!a.isEmpty())
+        r.ops.push_back(FileOp{FileOp::Unlink, 0, a, {}, 0, {}});
+}
+
+int modeArg(int flags, va_list ap)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(ap, int) : 0;
+}
+
+} // namespace
+
+void startRecording(const QString& folder, FolderState& initial, const FolderState* base, int nextInode)
+{
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    r.folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    r.fds.clear();
+    r.inodeOf.clear();
+    r.ops.clear();
+    r.nextInode = nextInode;
+    initial = FolderState{};
+    const QDir dir(r.folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &st) != 0)
+            continue;
+        int n = 0;
+        if (base) {
+            auto it = base->names.find(name);
+            if (it != base->names.end())
+                n = it->second;
+        }
+        if (n == 0)
+            n = r.nextInode++;
+        r.inodeOf[keyOf(st)] = n;
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        initial.names[name] = n;
+        initial.inodes[n] = f.readAll();
+    }
+    r.active = true;
+}
+
+std::vector<FileOp> stopRecording()
+{
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    r.active = false;
+    r.fds.clear();
+    r.dropSyncSuffix.clear();
+    return std::move(r.ops);
+}
+
+void markReturned(int change)
+{
+    Guard g;
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    if (r.active)
+        r.ops.push_back(FileOp{FileOp::Mark, 0, {}, {}, change, {}});
+}
+
+void dropSyncsOfSuffix(const QString& suffix)
+{
+    auto& r = rec();
+    std::lock_guard<std::mutex> l(r.lock);
+    r.dropSyncSuffix = suffix;
+}
+
+int recorderNextInode()
+{
+    return rec().nextInode;
+}
+
+void answerSyncsInMemory(bool on)
+{
+    syncsInMemory.store(on);
+}
+
+QString memoryScratchRoot()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.absoluteFilePath() : QDir::tempPath();
+}
+
+} // namespace zet::durability
+
+// ---- the interposed calls --------------------------------------------------
+
+using namespace zet::durability;
+
+extern "C" {
+
+#define ZET_OPEN_LIKE(fn, realName)                                                                        \
+    int fn(const char* path, int flags, ...)                                                               \
+    {                                                                                                      \
+        va_list ap;                                                                                        \
+        va_start(ap, flags);                                                                               \
+        const int mode = modeArg(flags, ap);                                                               \
+        va_end(ap);                                                                                        \
+        static auto next = real<int (*)(const char*, int, ...)>(realName);                                 \
+        const bool existed = !(flags & O_CREAT) || existsAt(AT_FDCWD, path);                               \
+        const int fd = next(path, flags, mode);                                                            \
+        return afterOpen(AT_FDCWD, path, flags, fd, existed);                                              \
+    }
+ZET_OPEN_LIKE(open, "open")
+ZET_OPEN_LIKE(open64, "open64")
+
+#define ZET_OPENAT_LIKE(fn, realName)                                                                      \
+    int fn(int dirfd, const char* path, int flags, ...)                                                    \
+    {                                                                                                      \
+        va_list ap;                                                                                        \
+        va_start(ap, flags);                                                                               \
+        const int mode = modeArg(flags, ap);                                                               \
+        va_end(ap);                                                                                        \
+        static auto next = real<int (*)(int, const char*, int, ...)>(realName);                            \
+        const bool existed = !(flags & O_CREAT) || existsAt(dirfd, path);                                  \
+        const int fd = next(dirfd, path, flags, mode);                                                     \
+        return afterOpen(dirfd, path, flags, fd, existed);                                                 \
+    }
+ZET_OPENAT_LIKE(openat, "openat")
+ZET_OPENAT_LIKE(openat64, "openat64")
+
+int __open_2(const char* path, int flags)
+{
+    static auto next = real<int (*)(const char*, int)>("__open_2");
+    return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
+}
+int __open64_2(const char* path, int flags)
+{
+    static auto next = real<int (*)(const char*, int)>("__open64_2");
+    return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
+}
+
+int creat(const char* path, mode_t mode)
+{
+    return open(path, O_CREAT | O_WRONLY | O_TRUNC, mode);
+}
+
+int close(int fd)
+{
+    static auto next = real<int (*)(int)>("close");
+    if (rec().active && !busy) {
+        Guard g;
+        std::lock_guard<std::mutex> l(rec().lock);
+        rec().fds.erase(fd);
+    }
+    return next(fd);
+}
+
+ssize_t write(int fd, const void* data, size_t n)
+{
+    static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    const qint64 at = offsetForWrite(fd);
+    const ssize_t done = next(fd, data, n);
+    recordWrite(fd, data, done, at);
+    return done;
+}
+
+ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
+{
+    static auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    const ssize_t done = next(fd, data, n, offset);
+    recordWrite(fd, data, done, offset);
+    return done;
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset)
+{
+    static auto next = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    const ssize_t done = next(fd, data, n, offset);
+    recordWrite(fd, data, done, offset);
+    return done;
+}
+
+int ftruncate(int fd, off_t size)
+{
+    static auto next = real<int (*)(int, off_t)>("ftruncate");
+    const int rc = next(fd, size);
+    if (rc == 0)
+        recordTruncate(fd, size);
+    return rc;
+}
+
+int ftruncate64(int fd, off64_t size)
+{
+    static auto next = real<int (*)(int, off64_t)>("ftruncate64");
+    const int rc = next(fd, size);
+    if (rc == 0)
+        recordTruncate(fd, size);
+    return rc;
+}
+
+int fsync(int fd)
+{
+    static auto next = real<int (*)(int)>("fsync");
+    if (syncsInMemory.load())
+        return 0;
+    recordSync(fd);
+    return next(fd);
+}
+
+int fdatasync(int fd)
+{
+    static auto next = real<int (*)(int)>("fdatasync");
+    if (syncsInMemory.load())
+        return 0;
+    recordSync(fd);
+    return next(fd);
+}
+
+int rename(const char* from, const char* to)
+{
+    static auto next = real<int (*)(const char*, const char*)>("rename");
+    const int rc = next(from, to);
+    if (rc == 0)
+        recordRename(AT_FDCWD, from, AT_FDCWD, to);
+    return rc;
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+    const int rc = next(fromDir, from, toDir, to);
+    if (rc == 0)
+        recordRename(fromDir, from, toDir, to);
+    return rc;
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    static auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    const int rc = next(fromDir, from, toDir, to, flags);
+    if (rc == 0)
+        recordRename(fromDir, from, toDir, to);
+    return rc;
+}
+
+int unlink(const char* path)
+{
+    static auto next = real<int (*)(const char*)>("unlink");
+    const int rc = next(path);
+    if (rc == 0)
+        recordUnlink(AT_FDCWD, path);
+    return rc;
+}
+
+int unlinkat(int dirfd, const char* path, int flags)
+{
+    static auto next = real<int (*)(int, const char*, int)>("unlinkat");
+    const int rc = next(dirfd, path, flags);
+    if (rc == 0)
+        recordUnlink(dirfd, path);
+    return rc;
+}
+
+int link(const char* from, const char* to)
+{
+    // A second name for a file is not modelled by the replay: the engine
+    // makes none, so one in the folder fails the test.
+    static auto next = real<int (*)(const char*, const char*)>("link");
+    const int rc = next(from, to);
+    if (rc == 0 && recording() && !nameIn(absolute(AT_FDCWD, to)).isEmpty())
+        ::abort();
+    return rc;
+}
+
+} // extern "C"
