@@ -76,23 +76,40 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
         QString archive;
         std::vector<MessageButton> answers;
         QString status;
+        QString lastBox; // the start of the last box's text
     } cases[] = {
-        {"answered No", damaged, {MessageButton::No}, QString()},
-        {"a damaged archive", damaged, {MessageButton::Yes}, QStringLiteral("Unzip operation FAILED.")},
+        {"answered No", damaged, {MessageButton::No}, QString(),
+         QStringLiteral("You are about to import data to vessel ")},
+        // Not on removable media: no disk is asked for.
+        {"a damaged archive", damaged, {MessageButton::Yes}, QStringLiteral("Unzip operation FAILED."),
+         QStringLiteral("The file is not a ZIP file, or not the last disk of a spanned set.\n") + damaged +
+             QStringLiteral(" is not a ZIP archive.")},
         {"a cancelled disk",
          sources.file(QStringLiteral("ZETmissing.zip")),
          {MessageButton::Yes, MessageButton::Cancel},
-         QStringLiteral("Unzip operation FAILED.")},
+         QStringLiteral("Unzip operation FAILED."),
+         QStringLiteral("The operation was cancelled by the user.")},
     };
+    // A new module is proven by the created signal: a freed module's address
+    // may well be the next one's.
+    int created = 0;
+    QObject counter;
+    QObject::connect(&DataModuleEvents::instance(), &DataModuleEvents::created, &counter,
+                     [&created] { ++created; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         putLeftovers(folder);
-        TDM_System* before = DM_System;
+        created = 0;
         view->shown.clear();
         rec->clear();
         importArchive(c.archive, c.answers);
-        EXPECT_NE(DM_System, before);
+        EXPECT_EQ(created, 1);
         EXPECT_EQ(status, c.status);
+        ASSERT_FALSE(rec->messages.empty());
+        EXPECT_TRUE(rec->messages.back().text.startsWith(c.lastBox))
+            << rec->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec->messages.size(), std::size_t(c.answers.size()) + (c.status.isEmpty() ? 0 : 1))
+            << rec->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
         EXPECT_EQ(logRows(QStringLiteral("Ship")), 0);
         EXPECT_TRUE(view->shown.at(QStringLiteral("Action_ImportNewVesselData")));
