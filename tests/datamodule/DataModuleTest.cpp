@@ -449,7 +449,6 @@ TEST_F(DataModuleTest, StaleLockFilesAreRemovedBeforeAnyTableOpens)
     ASSERT_EQ(create(), QString());
     EXPECT_FALSE(QFileInfo::exists(folder + "paradox.lck"));
     EXPECT_FALSE(QFileInfo::exists(folder + "PDOXUSRS.LCK"));
-    EXPECT_EQ(QFileInfo(dm().Tab_QRPlantOpDetail.databaseName()), QFileInfo(folder));
 }
 
 TEST_F(DataModuleTest, ClientOpensAnExistingTrialTable)

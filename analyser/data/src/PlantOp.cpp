@@ -137,7 +137,7 @@ bool CreatePlantOpReportTable()
     db::Table& work = dm->Tab_QRPlantOpDetail;
     try {
         work.close();
-        work.setDatabaseName(ProgramDataDir());
+        work.setDatabaseName(WorkTablesDir());
         work.fieldDefs.clear();
         work.indexDefs.clear();
         work.fieldDefs.add(QStringLiteral("Description"), db::FieldType::Alpha, 50);
