@@ -1,5 +1,6 @@
 #include "OfficeFixture.h"
 
+#include "zet/data/CalcLib.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
@@ -123,6 +124,45 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
     EXPECT_EQ(rec->fileRequests.back().filter, QStringLiteral("ZET Import Data (ZET*.zip)"));
     EXPECT_EQ(rec->fileRequests.front().startFolder, QString());
     EXPECT_EQ(view->executed.count(QStringLiteral("Action_CloseDataset")), 3);
+}
+
+// An installation keeps its ship library in the data folder, and its
+// program folder holds none: the configuration disk made there carries the
+// library, and the office calculates the vessel it is imported into.
+TEST_F(ImportDataTest, AConfigDiskFromAnInstallationBringsTheLibraryAshore)
+{
+    test::TempFolder programFolder;
+    test::TempFolder medium;
+    setMode("0");
+    CreateDataModule();
+    ASSERT_NE(DM_System, nullptr);
+    ProgramDir = IncludeTrailingSeparator(programFolder.path());
+    ConfigDiskRun run(dm());
+    run.targetFolder = IncludeTrailingSeparator(medium.path());
+    run.tab = DiskTab::Config;
+    run.checked = {true, false, false, true};
+    ASSERT_EQ(run.execute(), ConfigDiskRun::Outcome::Created) << run.failureText().toStdString();
+    EXPECT_FALSE(run.libraryMissing());
+    FreeDataModule();
+    // Nothing of the board's library stays loaded in this process.
+    ReleaseCalcLib();
+
+    office();
+    addVessel(QStringLiteral("Ship"));
+    openVessel(QStringLiteral("Ship"));
+    EXPECT_FALSE(CalcLibHandle.isLoaded());
+    rec->clear();
+    importArchive(run.archivePath(), {MessageButton::Yes});
+    EXPECT_EQ(status, QStringLiteral("No new data was imported !"));
+    EXPECT_TRUE(FileExistsIgnoringCase(vesselFolder("Ship"), QStringLiteral("ZETLibShip.dll")));
+    ASSERT_TRUE(CalcLibHandle.isLoaded());
+    EXPECT_EQ(QFileInfo(CalcLibHandle.filePath()).absolutePath(), QFileInfo(vesselFolder("Ship")).absoluteFilePath());
+    EXPECT_NO_THROW({
+        InitiateArrays();
+        ZETCalcs();
+        BoilerCalc();
+        SteamPlantCalc();
+    });
 }
 
 TEST_F(ImportDataTest, ClearLogDeletesOnlyTheCurrentVesselsRows)
