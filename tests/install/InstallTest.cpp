@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
