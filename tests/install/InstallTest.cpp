@@ -14,10 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include <poll.h>
-#include <signal.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
