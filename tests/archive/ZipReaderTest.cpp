@@ -222,10 +222,12 @@ TEST(ZipReader, AFileThatIsNoArchiveIsSaidToBeNoneWithoutADiskRequest)
         EXPECT_EQ(asked, c.asks ? 1 : 0);
         EXPECT_EQ(r, c.asks ? ZipResult::UserCancelled : ZipResult::NotAnArchive);
         if (!c.asks)
-            EXPECT_TRUE(reader.errorDescription(r).contains(archive + QStringLiteral(" is not a ZIP archive.")))
+            EXPECT_TRUE(
+                reader.errorDescription(r).contains(archive + QStringLiteral(" is not a ZIP archive.")))
                 << reader.errorDescription(r).toStdString();
     }
-    for (const char* removable : {"/media/user/STICK/ZET_Data.ZIP", "/run/media/user/A/x.zip", "/mnt/floppy/a.zip"})
+    for (const char* removable :
+         {"/media/user/STICK/ZET_Data.ZIP", "/run/media/user/A/x.zip", "/mnt/floppy/a.zip"})
         EXPECT_TRUE(zet::archive::IsOnRemovableMedium(QString::fromLatin1(removable))) << removable;
     for (const char* fixed : {"/home/user/ZET_Data.ZIP", "/tmp/media/x.zip", "/mediax/a.zip", "relative.zip"})
         EXPECT_FALSE(zet::archive::IsOnRemovableMedium(QString::fromLatin1(fixed))) << fixed;

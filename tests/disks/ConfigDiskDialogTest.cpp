@@ -97,7 +97,8 @@ TEST_F(ConfigDiskDialogTest, ACheckBoxChangesTheTotal)
     const qint64 trend = d.Lbl_TrendDataSize->text().toLongLong();
     EXPECT_GT(config, 0);
     // The library the program loads, from the data folder.
-    EXPECT_EQ(lib, QFileInfo(FindFileIgnoringCase(dataDir(), QStringLiteral("ZETLibShip.dll"))).size() / 1024);
+    EXPECT_EQ(lib,
+              QFileInfo(FindFileIgnoringCase(dataDir(), QStringLiteral("ZETLibShip.dll"))).size() / 1024);
     EXPECT_GT(lib, 0);
     EXPECT_EQ(d.Lbl_TotSize->text().toLongLong(), config + trial + trend + lib);
     QTest::mouseClick(d.Chk_ConfigFiles, Qt::LeftButton, {}, QPoint(4, d.Chk_ConfigFiles->height() / 2));

@@ -340,7 +340,10 @@ public:
         }
         return true;
     }
-    void type(const QByteArray& line) { ASSERT_EQ(::write(master_, line.constData(), size_t(line.size())), line.size()); }
+    void type(const QByteArray& line)
+    {
+        ASSERT_EQ(::write(master_, line.constData(), size_t(line.size())), line.size());
+    }
     int exitCode()
     {
         waitFor(QByteArray("\x01never\x02"));
@@ -386,7 +389,8 @@ TEST_F(Installation, SetAdminPasswordAsksTwiceWithoutEchoOnATerminal)
     EXPECT_FALSE(same.shown.contains("fendox")) << same.shown.toStdString();
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromLatin1(file.readAll()).contains(QStringLiteral("AdminPasswordKdf="), Qt::CaseInsensitive));
+    EXPECT_TRUE(QString::fromLatin1(file.readAll())
+                    .contains(QStringLiteral("AdminPasswordKdf="), Qt::CaseInsensitive));
 }
 
 // The installed generator writes a demo vessel with the installed ship

@@ -79,10 +79,16 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
         QString status;
         QString lastBox; // the start of the last box's text
     } cases[] = {
-        {"answered No", damaged, {MessageButton::No}, QString(),
+        {"answered No",
+         damaged,
+         {MessageButton::No},
+         QString(),
          QStringLiteral("You are about to import data to vessel ")},
         // Not on removable media: no disk is asked for.
-        {"a damaged archive", damaged, {MessageButton::Yes}, QStringLiteral("Unzip operation FAILED."),
+        {"a damaged archive",
+         damaged,
+         {MessageButton::Yes},
+         QStringLiteral("Unzip operation FAILED."),
          QStringLiteral("The file is not a ZIP file, or not the last disk of a spanned set.\n") + damaged +
              QStringLiteral(" is not a ZIP archive.")},
         {"a cancelled disk",
@@ -156,7 +162,8 @@ TEST_F(ImportDataTest, AConfigDiskFromAnInstallationBringsTheLibraryAshore)
     EXPECT_EQ(status, QStringLiteral("No new data was imported !"));
     EXPECT_TRUE(FileExistsIgnoringCase(vesselFolder("Ship"), QStringLiteral("ZETLibShip.dll")));
     ASSERT_TRUE(CalcLibHandle.isLoaded());
-    EXPECT_EQ(QFileInfo(CalcLibHandle.filePath()).absolutePath(), QFileInfo(vesselFolder("Ship")).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(CalcLibHandle.filePath()).absolutePath(),
+              QFileInfo(vesselFolder("Ship")).absoluteFilePath());
     EXPECT_NO_THROW({
         InitiateArrays();
         ZETCalcs();

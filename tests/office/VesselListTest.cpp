@@ -175,7 +175,8 @@ TEST_F(VesselListTest, ADeletedVesselsNameCanBeAddedAgain)
         TFrm_ConfigVessel dialog;
         QTest::mouseClick(dialog.Cmd_Delete, Qt::LeftButton);
     }
-    EXPECT_EQ(rec->texts(), QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Again'")});
+    EXPECT_EQ(rec->texts(),
+              QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Again'")});
     EXPECT_FALSE(QFileInfo::exists(vesselFolder("Again")));
 
     rec->clear();

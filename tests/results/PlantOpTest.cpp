@@ -1,7 +1,7 @@
+#include "zet/data/PlantOp.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/CalcLib.h"
-#include "zet/data/PlantOp.h"
 #include "zet/data/StartupFolders.h"
 #include "zet/data/TDM_System.h"
 
@@ -111,9 +111,9 @@ TEST_F(PlantOpTest, VerdictsRoundHalvesToEvenAndLeaveOtherCodesAlone)
     const struct {
         double value;
         const char* result;
-    } cases[] = {{2.5, "Low"},        {3.5, "N/A"},        {1.4999, "Not OK"}, {-0.4, "OK"}, {3, "High"},
-                 {5, "was"},          {-1, "was"},         {std::nan(""), "was"}, {inf, "was"}, {-inf, "was"},
-                 {1e300, "was"},      {4.5, "N/A"},        {-0.5, "OK"}};
+    } cases[] = {{2.5, "Low"},   {3.5, "N/A"}, {1.4999, "Not OK"},    {-0.4, "OK"}, {3, "High"},
+                 {5, "was"},     {-1, "was"},  {std::nan(""), "was"}, {inf, "was"}, {-inf, "was"},
+                 {1e300, "was"}, {4.5, "N/A"}, {-0.5, "OK"}};
     int index = 1;
     for (const auto& c : cases) {
         addCheck(QStringLiteral("Check %1").arg(index), index, {{"Result", "was"}});
@@ -258,7 +258,8 @@ TEST_F(PlantOpTest, AWorkTableThatCannotBeCreatedIsReported)
     holder.open();
     data::FillPlantOpReport();
     ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts().at(0).startsWith("An error occured during creation of temporary report tables : "))
+    EXPECT_TRUE(
+        messages->texts().at(0).startsWith("An error occured during creation of temporary report tables : "))
         << messages->texts().at(0).toStdString();
 }
 

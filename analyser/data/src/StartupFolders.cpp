@@ -69,7 +69,8 @@ const QString WorkPrefix = QStringLiteral("Work-");
 void removeOrphanedWorkFolders(const QString& base)
 {
     const QDir dir(base);
-    for (const QString& name : dir.entryList({WorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks)) {
+    for (const QString& name :
+         dir.entryList({WorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks)) {
         bool ok = false;
         const qint64 pid = name.mid(WorkPrefix.size()).toLongLong(&ok);
         if (!ok || pid <= 0 || pid == ::getpid())

@@ -105,8 +105,9 @@ EndRecord VolumeReader::openLast()
             // Another disk can be put in only where media change: a file
             // elsewhere that is no part of an archive at all is just that.
             if (!IsOnRemovableMedium(path_) && !startsLikeAVolume(file_))
-                throw ZipFailure(ZipResult::NotAnArchive,
-                                 QStringLiteral("%1 is not a ZIP archive.").arg(QDir::toNativeSeparators(path_)));
+                throw ZipFailure(
+                    ZipResult::NotAnArchive,
+                    QStringLiteral("%1 is not a ZIP archive.").arg(QDir::toNativeSeparators(path_)));
         }
         if (prompt >= MaxPrompts || !events_.insertDisk || !events_.insertDisk(0)) {
             const QString where = QDir::toNativeSeparators(path_);
