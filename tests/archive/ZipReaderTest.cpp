@@ -191,7 +191,8 @@ TEST(ZipReader, CorruptDeflateStreamIsReported)
 
 // Only a drive whose disk can be changed is asked for the last disk: a file
 // on a fixed folder that is no archive at all is said to be none at once;
-// one that begins as an archive may be the first disk of a set.
+// one that begins as an archive may be the first disk of a set, and the
+// last disk is asked for.
 TEST(ZipReader, AFileThatIsNoArchiveIsSaidToBeNoneWithoutADiskRequest)
 {
     TempFolder tmp;
@@ -220,11 +221,12 @@ TEST(ZipReader, AFileThatIsNoArchiveIsSaidToBeNoneWithoutADiskRequest)
                           {}});
         const ZipResult r = reader.unzip();
         EXPECT_EQ(asked, c.asks ? 1 : 0);
-        EXPECT_EQ(r, c.asks ? ZipResult::UserCancelled : ZipResult::NotAnArchive);
-        if (!c.asks)
+        EXPECT_EQ(r, ZipResult::NotAnArchive);
+        if (!c.asks) {
             EXPECT_TRUE(
                 reader.errorDescription(r).contains(archive + QStringLiteral(" is not a ZIP archive.")))
                 << reader.errorDescription(r).toStdString();
+        }
     }
     for (const char* removable :
          {"/media/user/STICK/ZET_Data.ZIP", "/run/media/user/A/x.zip", "/mnt/floppy/a.zip"})

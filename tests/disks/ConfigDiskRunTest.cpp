@@ -319,8 +319,9 @@ TEST_F(ConfigDiskRunTest, TheLibraryIsTheDataFoldersOrElseTheProgramFolders)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(aside);
-        if (!c.inData)
+        if (!c.inData) {
             ASSERT_TRUE(QFile::rename(dataLib, aside));
+        }
         QFile::remove(programDir.file(QStringLiteral("ZETLibShip.DLL")));
         if (c.inProgram)
             programDir.write(QStringLiteral("ZETLibShip.DLL"), programBytes);
@@ -342,8 +343,9 @@ TEST_F(ConfigDiskRunTest, TheLibraryIsTheDataFoldersOrElseTheProgramFolders)
             ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
             EXPECT_TRUE(packed.readAll() == c.packed);
         }
-        if (!c.inData)
+        if (!c.inData) {
             ASSERT_TRUE(QFile::rename(aside, dataLib));
+        }
     }
 }
 
