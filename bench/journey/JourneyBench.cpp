@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -50,12 +52,30 @@ int anchor(int argc, char** argv)
     return QApplication::exec();
 }
 
+// The main window of the journey opens its help file beside the program; a
+// missing one would hold it in a message box that nobody answers.
+bool helpFileBesideTheProgram()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path help = program.parent_path() / "ZET_Help.chm";
+    if (!error && std::filesystem::is_regular_file(help, error))
+        return true;
+    std::fprintf(stderr,
+                 "bench_journey: %s is missing. Build the target bench_journey, which puts it there, or copy "
+                 "ZET_Help.chm beside the program.\n",
+                 help.c_str());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!helpFileBesideTheProgram())
+        return 1;
     if (argc >= 2 && std::strcmp(argv[1], "--once") == 0) {
         ::testing::InitGoogleTest(&argc, argv);
         return RUN_ALL_TESTS();

@@ -189,6 +189,52 @@ TEST(ZipReader, CorruptDeflateStreamIsReported)
     EXPECT_TRUE(folderEntries(tmp.file("out")).isEmpty());
 }
 
+// Only a drive whose disk can be changed is asked for the last disk: a file
+// on a fixed folder that is no archive at all is said to be none at once;
+// one that begins as an archive may be the first disk of a set, and the
+// last disk is asked for.
+TEST(ZipReader, AFileThatIsNoArchiveIsSaidToBeNoneWithoutADiskRequest)
+{
+    TempFolder tmp;
+    const QByteArray valid = rawZip({{"one.DB", "first"}});
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool asks;
+    } cases[] = {
+        {"text", QByteArray(300, 'Z'), false},
+        {"empty", {}, false},
+        {"an archive cut before its end record", valid.left(valid.size() - 22), true},
+        {"a first disk", QByteArray("PK\x07\x08", 4) + valid.left(valid.size() - 22), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive = tmp.write(QStringLiteral("ZET_Data.ZIP"), c.bytes);
+        ZipReader reader(archive);
+        reader.setUnzipToFolder(tmp.path());
+        int asked = 0;
+        reader.setEvents({[&](int) {
+                              ++asked;
+                              return false;
+                          },
+                          {},
+                          {}});
+        const ZipResult r = reader.unzip();
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        EXPECT_EQ(r, ZipResult::NotAnArchive);
+        if (!c.asks) {
+            EXPECT_TRUE(
+                reader.errorDescription(r).contains(archive + QStringLiteral(" is not a ZIP archive.")))
+                << reader.errorDescription(r).toStdString();
+        }
+    }
+    for (const char* removable :
+         {"/media/user/STICK/ZET_Data.ZIP", "/run/media/user/A/x.zip", "/mnt/floppy/a.zip"})
+        EXPECT_TRUE(zet::archive::IsOnRemovableMedium(QString::fromLatin1(removable))) << removable;
+    for (const char* fixed : {"/home/user/ZET_Data.ZIP", "/tmp/media/x.zip", "/mediax/a.zip", "relative.zip"})
+        EXPECT_FALSE(zet::archive::IsOnRemovableMedium(QString::fromLatin1(fixed))) << fixed;
+}
+
 TEST(ZipReader, MissingArchiveOrFolder)
 {
     TempFolder tmp;

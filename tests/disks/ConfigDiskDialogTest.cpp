@@ -96,7 +96,10 @@ TEST_F(ConfigDiskDialogTest, ACheckBoxChangesTheTotal)
     const qint64 lib = d.Lbl_LibShipSize->text().toLongLong();
     const qint64 trend = d.Lbl_TrendDataSize->text().toLongLong();
     EXPECT_GT(config, 0);
-    EXPECT_EQ(lib, 4); // 5000 bytes
+    // The library the program loads, from the data folder.
+    EXPECT_EQ(lib,
+              QFileInfo(FindFileIgnoringCase(dataDir(), QStringLiteral("ZETLibShip.dll"))).size() / 1024);
+    EXPECT_GT(lib, 0);
     EXPECT_EQ(d.Lbl_TotSize->text().toLongLong(), config + trial + trend + lib);
     QTest::mouseClick(d.Chk_ConfigFiles, Qt::LeftButton, {}, QPoint(4, d.Chk_ConfigFiles->height() / 2));
     EXPECT_FALSE(d.Chk_ConfigFiles->isChecked());
@@ -202,5 +205,37 @@ TEST_F(ConfigDiskDialogTest, MissingMediumAndCancelledDiskAreReported)
     EXPECT_EQ(boxes->messages[1].kind, MessageKind::Plain);
     EXPECT_FALSE(boxes->messages[1].text.isEmpty());
     EXPECT_EQ(d.Lbl_Status->text(), QStringLiteral("Zip operation FAILED."));
+    QFile::remove(storedTarget().chopped(1));
+}
+
+TEST_F(ConfigDiskDialogTest, ATickedLibraryGroupWithoutALibrarySaysSo)
+{
+    const QString lib = FindFileIgnoringCase(dataDir(), QStringLiteral("ZETLibShip.dll"));
+    ASSERT_TRUE(QFile::rename(lib, scratch.file(QStringLiteral("aside"))));
+    storeTarget(shortTarget());
+    ScopedMessageRecorder boxes;
+    TFrm_ConfigDisk d(false, nullptr);
+    d.show();
+    EXPECT_TRUE(d.Chk_LibShip->isChecked());
+    EXPECT_EQ(d.Lbl_LibShipSize->text(), QStringLiteral("0"));
+    QTest::mouseClick(d.Cmd_CreateDisk, Qt::LeftButton);
+    ASSERT_EQ(boxes->messages.size(), 1u) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes->messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(boxes->messages[0].text,
+              QStringLiteral("The disk carries no ship library: ZETLibShip.dll is neither in ") + dataDir() +
+                  QStringLiteral(" nor in ") + ProgramDir + QStringLiteral("."));
+    EXPECT_EQ(d.Lbl_Status->text(), QStringLiteral(" Zip file(s) created successfully !!!"));
+    EXPECT_FALSE(members(archive()).isEmpty());
+    EXPECT_FALSE(members(archive()).contains(QStringLiteral("ZETLibShip.dll"), Qt::CaseInsensitive));
+
+    // With the library back, nothing is said.
+    ASSERT_TRUE(QFile::rename(scratch.file(QStringLiteral("aside")), lib));
+    boxes->clear();
+    TFrm_ConfigDisk again(false, nullptr);
+    again.show();
+    EXPECT_NE(again.Lbl_LibShipSize->text(), QStringLiteral("0"));
+    QTest::mouseClick(again.Cmd_CreateDisk, Qt::LeftButton);
+    EXPECT_TRUE(boxes->empty()) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(members(archive()).contains(QStringLiteral("ZETLibShip.dll"), Qt::CaseInsensitive));
     QFile::remove(storedTarget().chopped(1));
 }

@@ -60,7 +60,8 @@ TEST_F(ConfigDiskRunTest, EachTabPacksItsGroupsOnce)
     addFixtureFiles();
     addTrial(day(1));
     addTrend(day(1));
-    const QString lib = QStringLiteral("ZETLibShip.DLL");
+    const QString lib = onDisk("ZETLibShip.dll");
+    ASSERT_FALSE(lib.isEmpty());
     // A validity file goes with the first change of its table, so it is
     // packed only while it is there.
     QStringList trialFull = {onDisk("ZETDataTab_Trial.PX"), onDisk("ZETDataTab_Trial.VAL"),
@@ -291,13 +292,69 @@ TEST_F(ConfigDiskRunTest, ATrendRowPostedJustBeforeIsPacked)
         rowsOf(unpack(archive(), scratch, QStringLiteral("out")), QStringLiteral("ZETDataTab_Trend.DB")), 1);
 }
 
+// The disk carries the library the program loads (the data folder's), the
+// program folder's only when the data folder has none, and says when it
+// carries none.
+TEST_F(ConfigDiskRunTest, TheLibraryIsTheDataFoldersOrElseTheProgramFolders)
+{
+    const QString dataLib = zet::FindFileIgnoringCase(dataDir(), QStringLiteral("ZETLibShip.dll"));
+    ASSERT_FALSE(dataLib.isEmpty());
+    QFile f(dataLib);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dataBytes = f.readAll();
+    f.close();
+    const QByteArray programBytes(5000, 'L');
+    const struct {
+        const char* name;
+        bool inData;
+        bool inProgram;
+        QByteArray packed; // empty: no library member
+    } cases[] = {
+        {"data folder only", true, false, dataBytes},
+        {"both folders", true, true, dataBytes},
+        {"program folder only", false, true, programBytes},
+        {"neither", false, false, {}},
+    };
+    const QString aside = scratch.file(QStringLiteral("lib-aside"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(aside);
+        if (!c.inData) {
+            ASSERT_TRUE(QFile::rename(dataLib, aside));
+        }
+        QFile::remove(programDir.file(QStringLiteral("ZETLibShip.DLL")));
+        if (c.inProgram)
+            programDir.write(QStringLiteral("ZETLibShip.DLL"), programBytes);
+
+        auto r = run(DiskTab::Config);
+        EXPECT_EQ(r->groupSizeKiB(DiskGroup::LibShip), c.packed.size() / 1024);
+        ASSERT_EQ(r->execute(), ConfigDiskRun::Outcome::Created) << r->failureText().toStdString();
+        EXPECT_EQ(r->libraryMissing(), c.packed.isEmpty());
+        const QString out = unpack(archive(), scratch, QString::fromLatin1(c.name).replace(' ', '-'));
+        const QString lib = zet::FindFileIgnoringCase(out, QStringLiteral("ZETLibShip.dll"));
+        if (c.packed.isEmpty()) {
+            EXPECT_TRUE(lib.isEmpty());
+            EXPECT_EQ(r->libraryMissingText(),
+                      QStringLiteral("The disk carries no ship library: ZETLibShip.dll is neither in ") +
+                          dataDir() + QStringLiteral(" nor in ") + zet::data::ProgramDir +
+                          QStringLiteral("."));
+        } else {
+            QFile packed(lib);
+            ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(packed.readAll() == c.packed);
+        }
+        if (!c.inData) {
+            ASSERT_TRUE(QFile::rename(aside, dataLib));
+        }
+    }
+}
+
 TEST_F(ConfigDiskRunTest, BackupAndTransferPassBothReadersAndTheBackupRestores)
 {
     for (int i = 1; i <= 3; ++i)
         addTrial(day(i));
     addTrend(day(1));
     addTrend(day(2));
-    zet::data::ProgramDir = dataDir(); // pack the vessel's own library
 
     ASSERT_EQ(run(DiskTab::Backup)->execute(), ConfigDiskRun::Outcome::Created);
     const QString backup = scratch.file(QStringLiteral("backup.zip"));

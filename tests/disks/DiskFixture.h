@@ -20,8 +20,9 @@
 #include <memory>
 #include <optional>
 
-// A demo installation opened in normal mode, a program folder holding a
-// ship library and an empty target folder.
+// A demo installation opened in normal mode (its ship library in the data
+// folder, as an installation keeps it), an empty program folder and an empty
+// target folder.
 class DiskFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,7 +31,6 @@ protected:
         ASSERT_NE(zet::data::DM_System, nullptr);
         ASSERT_TRUE(dm().Tab_TrialData.active());
         ASSERT_TRUE(dm().Tab_TrendData.active());
-        programDir.write(QStringLiteral("ZETLibShip.DLL"), QByteArray(5000, 'L'));
         zet::data::ProgramDir = zet::IncludeTrailingSeparator(programDir.path());
         setTransferDates(std::nullopt, std::nullopt);
     }

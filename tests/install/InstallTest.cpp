@@ -14,8 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -207,8 +212,15 @@ TEST_F(Installation, PutsTheProgramsBesideTheirHelpFileAndLinksThemIntoBin)
         EXPECT_TRUE(QFileInfo(link.canonicalFilePath()).isExecutable()) << name;
     }
     EXPECT_TRUE(QFileInfo(programDir() + QStringLiteral("/ZET_Help.chm")).isFile());
-    for (const char* name : {"ZETSetAdminPassword", "zet-demo-setup"})
+    for (const char* name : {"ZETSetAdminPassword", "zet-demo-setup", "zet-demo-logger"})
         EXPECT_TRUE(QFileInfo(bin(QString::fromLatin1(name))).isExecutable()) << name;
+    for (const char* package : {"zet", "zet-demo"}) {
+        QFile copyright(dataDir() + QStringLiteral("/doc/%1/copyright").arg(QLatin1String(package)));
+        ASSERT_TRUE(copyright.open(QIODevice::ReadOnly)) << package;
+        EXPECT_TRUE(copyright.readAll().startsWith("Format: https://www.debian.org/doc/packaging-manuals/"
+                                                   "copyright-format/1.0/"))
+            << package;
+    }
 
     // The machine-wide settings folder: only its owner may write to it.
     struct stat info {};
@@ -280,6 +292,105 @@ TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
     // demo vessel, nothing into the home folder.
     EXPECT_TRUE(QDir(work).isEmpty());
     EXPECT_TRUE(homeContents().isEmpty()) << homeContents().join(' ').toStdString();
+}
+
+// A program on a terminal of its own (a pseudo-terminal), as an
+// administrator starts it in a shell.
+class OnTerminal {
+public:
+    OnTerminal(const QString& program, const QStringList& args)
+    {
+        const QByteArray path = QFile::encodeName(program);
+        std::vector<QByteArray> bytes{path};
+        for (const QString& a : args)
+            bytes.push_back(QFile::encodeName(a));
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            ::execv(path.constData(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~OnTerminal()
+    {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    // Reads what the terminal shows until `wanted` has appeared, or the
+    // program has closed it.
+    bool waitFor(const QByteArray& wanted)
+    {
+        while (!shown.contains(wanted)) {
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 120000) <= 0)
+                return false;
+            char buffer[256];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false; // the program has ended (EIO)
+            shown.append(buffer, qsizetype(n));
+        }
+        return true;
+    }
+    void type(const QByteArray& line)
+    {
+        ASSERT_EQ(::write(master_, line.constData(), size_t(line.size())), line.size());
+    }
+    int exitCode()
+    {
+        waitFor(QByteArray("\x01never\x02"));
+        int status = 0;
+        if (::waitpid(pid_, &status, 0) != pid_)
+            return -1;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return status_;
+    }
+
+    QByteArray shown;
+
+private:
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// On a terminal the password is asked for twice and never shown; two
+// different entries change nothing.
+TEST_F(Installation, SetAdminPasswordAsksTwiceWithoutEchoOnATerminal)
+{
+    const QString settings = folder_.file(QStringLiteral("registry.ini"));
+    {
+        OnTerminal differ(bin(QStringLiteral("ZETSetAdminPassword")), {settings});
+        ASSERT_TRUE(differ.started());
+        ASSERT_TRUE(differ.waitFor("Administrator password: ")) << differ.shown.toStdString();
+        differ.type("fendox\n");
+        ASSERT_TRUE(differ.waitFor("Administrator password again: ")) << differ.shown.toStdString();
+        differ.type("fendix\n");
+        EXPECT_EQ(differ.exitCode(), 1);
+        EXPECT_TRUE(differ.shown.contains("The two entries differ")) << differ.shown.toStdString();
+        EXPECT_FALSE(differ.shown.contains("fend")) << differ.shown.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(settings));
+    }
+    OnTerminal same(bin(QStringLiteral("ZETSetAdminPassword")), {settings});
+    ASSERT_TRUE(same.started());
+    ASSERT_TRUE(same.waitFor("Administrator password: ")) << same.shown.toStdString();
+    same.type("fendox\n");
+    ASSERT_TRUE(same.waitFor("Administrator password again: ")) << same.shown.toStdString();
+    same.type("fendox\n");
+    EXPECT_EQ(same.exitCode(), 0) << same.shown.toStdString();
+    EXPECT_FALSE(same.shown.contains("fendox")) << same.shown.toStdString();
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(file.readAll())
+                    .contains(QStringLiteral("AdminPasswordKdf="), Qt::CaseInsensitive));
 }
 
 // The installed generator writes a demo vessel with the installed ship

@@ -7,6 +7,7 @@
 #include "zet/heatbalance/UpDownControl.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -183,11 +184,19 @@ TEST_F(NewTextDialogTest, NonIntegerLeftNamesRowOnesVariable)
     EXPECT_EQ(box->Left(), 40);
 }
 
+// One click on OK gives one message, also when the focus was in a position
+// edit (which leaving for another field applies at once).
 TEST_F(NewTextDialogTest, AnEmptyArrayReferenceOrNoLibraryGivesTheApplyMessage)
 {
     box->SetLables({"a", "b"});
     box->SetVariables({"Pi", "NoArray"});
-    WhenModalOf<TFrm_NewText>([](TFrm_NewText* d) { QTest::mouseClick(d->Cmd_OK, Qt::LeftButton); });
+    const auto okFromTheLeftEdit = [](TFrm_NewText* d) {
+        QApplication::setActiveWindow(d);
+        d->Txt_Left->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([d] { return d->Txt_Left->hasFocus(); }));
+        QTest::mouseClick(d->Cmd_OK, Qt::LeftButton);
+    };
+    WhenModalOf<TFrm_NewText>(okFromTheLeftEdit);
     TFrm_NewText dialog;
     EXPECT_TRUE(dialog.Execute(*box));
     ASSERT_EQ(messages->messages.size(), 1u);
@@ -196,7 +205,7 @@ TEST_F(NewTextDialogTest, AnEmptyArrayReferenceOrNoLibraryGivesTheApplyMessage)
 
     messages->clear();
     data::ReleaseCalcLib();
-    WhenModalOf<TFrm_NewText>([](TFrm_NewText* d) { QTest::mouseClick(d->Cmd_OK, Qt::LeftButton); });
+    WhenModalOf<TFrm_NewText>(okFromTheLeftEdit);
     TFrm_NewText again;
     EXPECT_TRUE(again.Execute(*box));
     ASSERT_EQ(messages->messages.size(), 1u);

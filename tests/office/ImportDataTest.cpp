@@ -1,5 +1,6 @@
 #include "OfficeFixture.h"
 
+#include "zet/data/CalcLib.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/mainwindow/PanelStatusBar.h"
 #include "zet/mainwindow/TFrm_Main.h"
@@ -76,23 +77,46 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
         QString archive;
         std::vector<MessageButton> answers;
         QString status;
+        QString lastBox; // the start of the last box's text
     } cases[] = {
-        {"answered No", damaged, {MessageButton::No}, QString()},
-        {"a damaged archive", damaged, {MessageButton::Yes}, QStringLiteral("Unzip operation FAILED.")},
+        {"answered No",
+         damaged,
+         {MessageButton::No},
+         QString(),
+         QStringLiteral("You are about to import data to vessel ")},
+        // Not on removable media: no disk is asked for.
+        {"a damaged archive",
+         damaged,
+         {MessageButton::Yes},
+         QStringLiteral("Unzip operation FAILED."),
+         QStringLiteral("The file is not a ZIP file, or not the last disk of a spanned set.\n") + damaged +
+             QStringLiteral(" is not a ZIP archive.")},
         {"a cancelled disk",
          sources.file(QStringLiteral("ZETmissing.zip")),
          {MessageButton::Yes, MessageButton::Cancel},
-         QStringLiteral("Unzip operation FAILED.")},
+         QStringLiteral("Unzip operation FAILED."),
+         QStringLiteral("The operation was cancelled by the user.")},
     };
+    // A new module is proven by the created signal: a freed module's address
+    // may well be the next one's.
+    int created = 0;
+    QObject counter;
+    QObject::connect(&DataModuleEvents::instance(), &DataModuleEvents::created, &counter,
+                     [&created] { ++created; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         putLeftovers(folder);
-        TDM_System* before = DM_System;
+        created = 0;
         view->shown.clear();
         rec->clear();
         importArchive(c.archive, c.answers);
-        EXPECT_NE(DM_System, before);
+        EXPECT_EQ(created, 1);
         EXPECT_EQ(status, c.status);
+        ASSERT_FALSE(rec->messages.empty());
+        EXPECT_TRUE(rec->messages.back().text.startsWith(c.lastBox))
+            << rec->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec->messages.size(), std::size_t(c.answers.size()) + (c.status.isEmpty() ? 0 : 1))
+            << rec->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
         EXPECT_EQ(logRows(QStringLiteral("Ship")), 0);
         EXPECT_TRUE(view->shown.at(QStringLiteral("Action_ImportNewVesselData")));
@@ -106,6 +130,46 @@ TEST_F(ImportDataTest, AnImportThatEndsEarlyLeavesNoTraceAndANewModule)
     EXPECT_EQ(rec->fileRequests.back().filter, QStringLiteral("ZET Import Data (ZET*.zip)"));
     EXPECT_EQ(rec->fileRequests.front().startFolder, QString());
     EXPECT_EQ(view->executed.count(QStringLiteral("Action_CloseDataset")), 3);
+}
+
+// An installation keeps its ship library in the data folder, and its
+// program folder holds none: the configuration disk made there carries the
+// library, and the office calculates the vessel it is imported into.
+TEST_F(ImportDataTest, AConfigDiskFromAnInstallationBringsTheLibraryAshore)
+{
+    test::TempFolder programFolder;
+    test::TempFolder medium;
+    setMode("0");
+    CreateDataModule();
+    ASSERT_NE(DM_System, nullptr);
+    ProgramDir = IncludeTrailingSeparator(programFolder.path());
+    ConfigDiskRun run(dm());
+    run.targetFolder = IncludeTrailingSeparator(medium.path());
+    run.tab = DiskTab::Config;
+    run.checked = {true, false, false, true};
+    ASSERT_EQ(run.execute(), ConfigDiskRun::Outcome::Created) << run.failureText().toStdString();
+    EXPECT_FALSE(run.libraryMissing());
+    FreeDataModule();
+    // Nothing of the board's library stays loaded in this process.
+    ReleaseCalcLib();
+
+    office();
+    addVessel(QStringLiteral("Ship"));
+    openVessel(QStringLiteral("Ship"));
+    EXPECT_FALSE(CalcLibHandle.isLoaded());
+    rec->clear();
+    importArchive(run.archivePath(), {MessageButton::Yes});
+    EXPECT_EQ(status, QStringLiteral("No new data was imported !"));
+    EXPECT_TRUE(FileExistsIgnoringCase(vesselFolder("Ship"), QStringLiteral("ZETLibShip.dll")));
+    ASSERT_TRUE(CalcLibHandle.isLoaded());
+    EXPECT_EQ(QFileInfo(CalcLibHandle.filePath()).absolutePath(),
+              QFileInfo(vesselFolder("Ship")).absoluteFilePath());
+    EXPECT_NO_THROW({
+        InitiateArrays();
+        ZETCalcs();
+        BoilerCalc();
+        SteamPlantCalc();
+    });
 }
 
 TEST_F(ImportDataTest, ClearLogDeletesOnlyTheCurrentVesselsRows)

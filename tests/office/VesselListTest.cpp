@@ -94,8 +94,12 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
                            QStringLiteral("loose.txt")}));
     EXPECT_TRUE(FileExistsIgnoringCase(officeDir(), QStringLiteral("ZETOfficeConfigTab_Vessels.db")));
 
-    // A real vessel folder with a subfolder: the files go, the folder stays.
+    // A real vessel folder with a folder of the user's: the files and the
+    // program's own export folder go, the user's folder and the vessel
+    // folder stay.
     QDir().mkpath(vesselFolder("Victim's") + QStringLiteral("/PDF"));
+    QFile(vesselFolder("Victim's") + QStringLiteral("/PDF/Trial - Results.pdf")).open(QIODevice::WriteOnly);
+    QDir().mkpath(vesselFolder("Victim's") + QStringLiteral("/Notes"));
     QFile(vesselFolder("Victim's") + QStringLiteral("/.hidden")).open(QIODevice::WriteOnly);
     rec->clear();
     {
@@ -107,9 +111,9 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
     const QString f = vesselFolder("Victim's") + QLatin1Char('/');
     EXPECT_EQ(rec->texts(),
               (QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Victim's'"),
-                           QStringLiteral("Could not delete file ") + f + QStringLiteral("PDF"),
+                           QStringLiteral("Could not delete file ") + f + QStringLiteral("Notes"),
                            QStringLiteral("Could not delete directory ") + f}));
-    EXPECT_EQ(entriesOf(f), QStringList{QStringLiteral("PDF")});
+    EXPECT_EQ(entriesOf(f), QStringList{QStringLiteral("Notes")});
     EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ImportNewVesselData")));
     EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ViewImportLog")));
 }
@@ -152,6 +156,36 @@ TEST_F(VesselListTest, DeletingAnotherVesselKeepsTheCurrentOneOpen)
     EXPECT_EQ(logRows(QStringLiteral("Current")), 1);
 }
 
+// A vessel that was opened has the export folder the program made in it;
+// deleting the vessel removes it with the rest, so the name can be added
+// again.
+TEST_F(VesselListTest, ADeletedVesselsNameCanBeAddedAgain)
+{
+    office();
+    addVessel(QStringLiteral("Again"));
+    addVessel(QStringLiteral("Other"));
+    openVessel(QStringLiteral("Again"));
+    ASSERT_TRUE(QFileInfo(vesselFolder("Again") + QStringLiteral("/PDF")).isDir());
+    QFile(vesselFolder("Again") + QStringLiteral("/PDF/x - Results.pdf")).open(QIODevice::WriteOnly);
+    openVessel(QStringLiteral("Other"));
+
+    ASSERT_TRUE(dm().Tab_Vessels.locate(QStringLiteral("VesselName"), QStringLiteral("Again")));
+    rec->clear();
+    {
+        TFrm_ConfigVessel dialog;
+        QTest::mouseClick(dialog.Cmd_Delete, Qt::LeftButton);
+    }
+    EXPECT_EQ(rec->texts(),
+              QStringList{QStringLiteral("Are you sure you want to delete the vessel 'Again'")});
+    EXPECT_FALSE(QFileInfo::exists(vesselFolder("Again")));
+
+    rec->clear();
+    addVessel(QStringLiteral("Again"));
+    EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(vesselNames(), (QStringList{QStringLiteral("Again"), QStringLiteral("Other")}));
+    EXPECT_TRUE(QFileInfo(vesselFolder("Again")).isDir());
+}
+
 TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
 {
     office();
@@ -183,7 +217,15 @@ TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
          QStringLiteral("This vessel name already exists, please enter a different vessel name.")},
         {QStringLiteral(".."), UnusableVesselNameText(QStringLiteral(".."))},
     };
-    TDM_System* before = DM_System;
+    // A new module is proven by the created signal: a freed module's address
+    // may well be the next one's.
+    int created = 0;
+    QObject counter;
+    QObject::connect(&DataModuleEvents::instance(), &DataModuleEvents::created, &counter,
+                     [&created] { ++created; });
+    const int startScreens = view->startScreens;
+    view->enabled.clear();
+    view->shown.clear();
     for (const auto& r : refused) {
         SCOPED_TRACE(r.to.toStdString());
         rename(r.to);
@@ -192,12 +234,20 @@ TEST_F(VesselListTest, RenameMovesTheFolderFirstAndOpensTheVessel)
                   (QStringList{QStringLiteral("Busy"), QStringLiteral("Current"), QStringLiteral("Old")}));
         EXPECT_TRUE(QFileInfo(vesselFolder("Old") + QStringLiteral("/HeatBalance.res")).exists());
         EXPECT_EQ(CurrentVessel, QStringLiteral("Current"));
-        EXPECT_EQ(DM_System, before);
+        EXPECT_EQ(created, 0);
+        EXPECT_EQ(view->startScreens, startScreens);
     }
 
     rename(QStringLiteral("New's"));
     EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_NE(DM_System, before);
+    EXPECT_EQ(created, 1);
+    // The main window is back on its start screen, with nothing of the
+    // previous vessel's data set to show.
+    EXPECT_EQ(view->startScreens, startScreens + 1);
+    EXPECT_TRUE(view->enabled.at(QStringLiteral("Action_LoadData")));
+    for (const char* name : {"Action_ViewInputForm", "Action_ViewResults", "Action_ViewHeatBalance"})
+        EXPECT_FALSE(view->enabled.at(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(view->shown.at(QStringLiteral("Action_ViewHeatBalanceKeyValues")));
     EXPECT_EQ(CurrentVessel, QStringLiteral("New's"));
     EXPECT_EQ(DataDir, vesselFolder("New's") + QLatin1Char('/'));
     EXPECT_FALSE(QFileInfo::exists(vesselFolder("Old")));

@@ -1,7 +1,7 @@
+#include "zet/data/PlantOp.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/CalcLib.h"
-#include "zet/data/PlantOp.h"
 #include "zet/data/StartupFolders.h"
 #include "zet/data/TDM_System.h"
 
@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <iostream>
+#include <string>
 
 #include <cmath>
 #include <limits>
@@ -105,9 +111,9 @@ TEST_F(PlantOpTest, VerdictsRoundHalvesToEvenAndLeaveOtherCodesAlone)
     const struct {
         double value;
         const char* result;
-    } cases[] = {{2.5, "Low"},        {3.5, "N/A"},        {1.4999, "Not OK"}, {-0.4, "OK"}, {3, "High"},
-                 {5, "was"},          {-1, "was"},         {std::nan(""), "was"}, {inf, "was"}, {-inf, "was"},
-                 {1e300, "was"},      {4.5, "N/A"},        {-0.5, "OK"}};
+    } cases[] = {{2.5, "Low"},   {3.5, "N/A"}, {1.4999, "Not OK"},    {-0.4, "OK"}, {3, "High"},
+                 {5, "was"},     {-1, "was"},  {std::nan(""), "was"}, {inf, "was"}, {-inf, "was"},
+                 {1e300, "was"}, {4.5, "N/A"}, {-0.5, "OK"}};
     int index = 1;
     for (const auto& c : cases) {
         addCheck(QStringLiteral("Check %1").arg(index), index, {{"Result", "was"}});
@@ -191,7 +197,7 @@ TEST_F(PlantOpTest, ReportHoldsTheChecksThatAreNotGood)
     data::FillPlantOpReport();
     EXPECT_TRUE(messages->empty());
     EXPECT_EQ(QFileInfo(dm().Tab_QRPlantOpDetail.tablePath()).absolutePath(),
-              QFileInfo(data::ProgramDataDir() + "/x").absolutePath());
+              QFileInfo(data::WorkTablesDir() + "/x").absolutePath());
     const auto rows = reportRows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].at("Description"), "Never set");
@@ -252,8 +258,69 @@ TEST_F(PlantOpTest, AWorkTableThatCannotBeCreatedIsReported)
     holder.open();
     data::FillPlantOpReport();
     ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_TRUE(messages->texts().at(0).startsWith("An error occured during creation of temporary report tables : "))
+    EXPECT_TRUE(
+        messages->texts().at(0).startsWith("An error occured during creation of temporary report tables : "))
         << messages->texts().at(0).toStdString();
+}
+
+// The second copy of the program for the test below: on the installation
+// the parent set up, it fills its plant-operation report and keeps the work
+// table open until told to end.
+TEST(PlantOpSecondCopy, FillsItsReportAndWaits)
+{
+    if (qEnvironmentVariableIsEmpty("ZET_TEST_SECOND_COPY"))
+        GTEST_SKIP() << "started by PlantOpTest.TwoCopiesOfTheProgramFillTheirReportsAtOnce";
+    ScopedMessageRecorder messages;
+    data::CreateDataModule();
+    ASSERT_NE(data::DM_System, nullptr);
+    data::FillPlantOpReport();
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('|').toStdString();
+    ASSERT_TRUE(data::DM_System->Tab_QRPlantOpDetail.active());
+    std::cout << "\nWORK " << data::DM_System->Tab_QRPlantOpDetail.tablePath().toStdString() << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    data::FreeDataModule();
+}
+
+// Two copies of the program run from one folder on one installation (or by
+// two users) fill their plant-operation reports at the same time: each has a
+// work table of its own, and a copy's work folder goes when it ends.
+TEST_F(PlantOpTest, TwoCopiesOfTheProgramFillTheirReportsAtOnce)
+{
+    addCheck("Low one", 1, {{"Result", "Low"}});
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZET_TEST_SECOND_COPY"), QStringLiteral("1"));
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=PlantOpSecondCopy.FillsItsReportAndWaits")});
+    ASSERT_TRUE(second.waitForStarted(60000));
+    QString theirs;
+    QByteArray out;
+    while (theirs.isEmpty() && second.state() == QProcess::Running) {
+        second.waitForReadyRead(1000);
+        out += second.readAllStandardOutput();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("WORK ") && out.endsWith('\n'))
+                theirs = QString::fromLocal8Bit(line.mid(5)).trimmed();
+    }
+    ASSERT_FALSE(theirs.isEmpty()) << out.toStdString() << second.readAllStandardError().toStdString();
+
+    // The other copy holds its work table open while this one fills its own.
+    data::FillPlantOpReport();
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('|').toStdString();
+    const QString ours = dm().Tab_QRPlantOpDetail.tablePath();
+    EXPECT_NE(QFileInfo(ours).absolutePath(), QFileInfo(theirs).absolutePath());
+    EXPECT_NE(QFileInfo(ours).absolutePath(), QFileInfo(data::ProgramDir + "x").absolutePath());
+    EXPECT_EQ(reportRows().size(), 1u);
+    EXPECT_TRUE(QFileInfo(theirs).isFile());
+
+    second.write("end\n");
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(120000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(theirs).absolutePath()));
+    EXPECT_TRUE(QFileInfo(ours).isFile());
 }
 
 } // namespace

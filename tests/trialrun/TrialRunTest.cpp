@@ -554,9 +554,12 @@ protected:
         logger.setArguments({"--interval-ms", "50"});
         logger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         logger.start();
-        EXPECT_TRUE(logger.waitForReadyRead(10000));
+        EXPECT_TRUE(logger.waitForReadyRead(120000));
         output = logger.readAllStandardOutput();
-        TrialEndWaitMs = 3000; // the stand-in's last sums land well inside it
+        // The tests hold the countdown until the stand-in has written its last
+        // sums (see holdUntilLogger), so the wait after it need not cover a
+        // slow machine.
+        TrialEndWaitMs = 50;
         dm().Timer_TrialReportBlinker.setInterval(50);
     }
     ~TrialRunWithLoggerTest() override
@@ -568,8 +571,37 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while ((TrialRunning() || RunningTrialKey()) && clock.elapsed() < 20000)
+        while ((TrialRunning() || RunningTrialKey()) && clock.elapsed() < 300000)
             QTest::qWait(20);
+    }
+    // Reads the stand-in's output until it holds `text` (or the stand-in
+    // ends); true when it came. Events go on meanwhile.
+    bool loggerSaid(const char* text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(text) && logger.state() == QProcess::Running && clock.elapsed() < 300000) {
+            QTest::qWait(20);
+            output += logger.readAllStandardOutput();
+        }
+        output += logger.readAllStandardOutput();
+        return output.contains(text);
+    }
+    // Keeps the running trial's countdown from ending until the stand-in
+    // says `text` (however slowly this machine runs either program), then
+    // lets it end at the next tick.
+    void holdUntilLogger(const char* text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(text) && logger.state() == QProcess::Running && clock.elapsed() < 300000) {
+            if (TrialSecondsLeft < 40)
+                TrialSecondsLeft = 40;
+            QTest::qWait(20);
+            output += logger.readAllStandardOutput();
+        }
+        EXPECT_TRUE(output.contains(text)) << output.toStdString();
+        TrialSecondsLeft = 1;
     }
     // A short trial: the logger is told the same short duration.
     QDateTime startShort(int seconds)
@@ -595,13 +627,12 @@ TEST_F(TrialRunWithLoggerTest, ShortTrialLandsAveragedInItsRow)
     const auto otherRow = trialRow(other);
     ASSERT_FALSE(otherRow.empty());
     const QDateTime key = startShort(2);
+    holdUntilLogger("duration reached");
     runUntilEnd();
     expectAveraged(key, 0.02);
     EXPECT_TRUE(trialRow(key).at("TrialPower").isValid());
     EXPECT_EQ(trialRow(other), otherRow);
     EXPECT_TRUE(messages->empty()) << messages->texts().join('|').toStdString();
-    logger.waitForReadyRead(2000);
-    EXPECT_TRUE(logger.readAllStandardOutput().contains("duration reached"));
 }
 
 TEST_F(TrialRunWithLoggerTest, DiscardThroughTheStopDialog)
@@ -639,8 +670,7 @@ TEST_F(TrialRunWithLoggerTest, DiscardThroughTheStopDialog)
     ASSERT_FALSE(messages->messages.empty());
     EXPECT_EQ(messages->messages.front().text, "Are you sure you want to discard the data ?");
     EXPECT_TRUE(messages->messages.front().position.has_value());
-    logger.waitForReadyRead(2000);
-    EXPECT_TRUE(logger.readAllStandardOutput().contains("discarded"));
+    EXPECT_TRUE(loggerSaid("discarded")) << output.toStdString();
 }
 
 } // namespace

@@ -45,9 +45,10 @@ QString valueText(TDM_System& dm, const QString& prefix, const QString& check, Q
     db::Table& ops = dm.Tab_PlantOp;
     if (integer(ops, prefix + QStringLiteral("BasedOn")) != 1)
         return ops.fieldByName(prefix + QStringLiteral("Text")).asString();
-    const auto value = PlantOpVariableValue(dm, ops.fieldByName(prefix + QStringLiteral("VarGroup")).asString(),
-                                            ops.fieldByName(prefix + QStringLiteral("VarName")).asString(),
-                                            integer(ops, prefix + QStringLiteral("VarColumn")), check);
+    const auto value =
+        PlantOpVariableValue(dm, ops.fieldByName(prefix + QStringLiteral("VarGroup")).asString(),
+                             ops.fieldByName(prefix + QStringLiteral("VarName")).asString(),
+                             integer(ops, prefix + QStringLiteral("VarColumn")), check);
     if (!value)
         return {};
     unitName = value->unit;
@@ -94,9 +95,10 @@ std::optional<PlantOpValue> PlantOpVariableValue(TDM_System& dm, const QString& 
     if (!row)
         return std::nullopt;
     if (array.isEmpty())
-        throw PlantOpCheckError(QStringLiteral("The plant operation %1 uses the variable \"%2\" of the group \"%3\", "
-                                               "which has no calculation array letter.")
-                                    .arg(check, name, group));
+        throw PlantOpCheckError(
+            QStringLiteral("The plant operation %1 uses the variable \"%2\" of the group \"%3\", "
+                           "which has no calculation array letter.")
+                .arg(check, name, group));
     double v = ReturnAValueFromArray(array.at(0).toLatin1(), index);
     FromCalcUnits(unit, v, false);
     v = ToDisplayUnit(unit, v);
@@ -116,7 +118,8 @@ void EvaluatePlantOpChecks()
         if (array.isEmpty())
             throw PlantOpCheckError(QStringLiteral("The plant operation %1 has no calculation array letter.")
                                         .arg(PlantOpCheckName(row, text(ops, "Description"))));
-        const double v = ReturnAValueFromArray(array.at(0).toLatin1(), integer(ops, QStringLiteral("CalcRefIndex")));
+        const double v =
+            ReturnAValueFromArray(array.at(0).toLatin1(), integer(ops, QStringLiteral("CalcRefIndex")));
         const std::optional<QString> verdict = PlantOpVerdict(v);
         if (verdict && *verdict != text(ops, "Result")) {
             ops.edit();
@@ -137,7 +140,7 @@ bool CreatePlantOpReportTable()
     db::Table& work = dm->Tab_QRPlantOpDetail;
     try {
         work.close();
-        work.setDatabaseName(ProgramDataDir());
+        work.setDatabaseName(WorkTablesDir());
         work.fieldDefs.clear();
         work.indexDefs.clear();
         work.fieldDefs.add(QStringLiteral("Description"), db::FieldType::Alpha, 50);
@@ -150,7 +153,8 @@ bool CreatePlantOpReportTable()
         work.open();
         return true;
     } catch (const zet::Error& e) {
-        msg::show(QStringLiteral("An error occured during creation of temporary report tables : ") + e.message());
+        msg::show(QStringLiteral("An error occured during creation of temporary report tables : ") +
+                  e.message());
         return false;
     }
 }

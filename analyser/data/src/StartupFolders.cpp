@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,49 @@ void makeOwnerOnlyFolder(const QString& folder)
         throw Error(QStringLiteral("The private folder %1 belongs to another user.").arg(folder));
     if ((info.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0)
         throw Error(QStringLiteral("Cannot protect the private folder %1").arg(folder));
+}
+
+QString userTempFolder()
+{
+    return TempDir() + QStringLiteral("ZET-%1").arg(::geteuid());
+}
+
+// This process's work folder; removed with its contents when the program
+// ends (or when the temporary folder changes under a running process).
+class WorkFolder {
+public:
+    ~WorkFolder() { drop(); }
+    void drop()
+    {
+        if (!path.isEmpty())
+            QDir(path).removeRecursively();
+        path.clear();
+    }
+    QString path;
+};
+
+WorkFolder& workFolder()
+{
+    static WorkFolder folder;
+    return folder;
+}
+
+const QString WorkPrefix = QStringLiteral("Work-");
+
+// Work folders of this user's processes that have ended without removing
+// theirs (a crash, a kill).
+void removeOrphanedWorkFolders(const QString& base)
+{
+    const QDir dir(base);
+    for (const QString& name :
+         dir.entryList({WorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks)) {
+        bool ok = false;
+        const qint64 pid = name.mid(WorkPrefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(dir.filePath(name)).removeRecursively();
+    }
 }
 
 } // namespace
@@ -70,9 +114,25 @@ QString AliasFolder(const QString& aliasName)
     return IncludeTrailingSeparator(path);
 }
 
+QString WorkTablesDir()
+{
+    const QString base = userTempFolder();
+    const QString wanted = IncludeTrailingSeparator(base) + WorkPrefix + QString::number(::getpid());
+    WorkFolder& work = workFolder();
+    if (work.path != wanted || !QFileInfo(wanted).isDir()) {
+        if (work.path != wanted)
+            work.drop();
+        makeOwnerOnlyFolder(base);
+        removeOrphanedWorkFolders(base);
+        makeOwnerOnlyFolder(wanted);
+        work.path = wanted;
+    }
+    return IncludeTrailingSeparator(wanted);
+}
+
 QString PrivateSessionDir(const QString& name)
 {
-    const QString base = TempDir() + QStringLiteral("ZET-%1").arg(::geteuid());
+    const QString base = userTempFolder();
     makeOwnerOnlyFolder(base);
     const QString folder = IncludeTrailingSeparator(base) + name;
     makeOwnerOnlyFolder(folder);

@@ -270,7 +270,6 @@ void TDM_System::startupUpToTheWindow()
     const QString programData = ProgramDataDir();
     for (const char* lock : {"paradox.lck", "pdoxusrs.lck"})
         QFile::remove(ResolveFileIgnoringCase(programData, QString::fromLatin1(lock)));
-    Tab_QRPlantOpDetail.setDatabaseName(programData);
 
     // 4 - 7. Sessions and the tables of the mode.
     if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {

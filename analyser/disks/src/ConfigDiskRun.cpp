@@ -18,6 +18,7 @@ namespace zet::data {
 
 namespace {
 
+const QString LibShipMask = QStringLiteral("ZETLibShip.DLL");
 const QString TrialIncrement = QStringLiteral("ZETDataTab_TrialInc.DB");
 const QString TrendIncrement = QStringLiteral("ZETDataTab_TrendInc.DB");
 
@@ -29,6 +30,14 @@ bool isStoredDate(const QDateTime& value)
 }
 
 } // namespace
+
+QString LibShipFolder(const QString& dataDir, const QString& programDir)
+{
+    for (const QString& folder : {dataDir, programDir})
+        if (!FilesMatching(folder, LibShipMask).isEmpty())
+            return folder;
+    return {};
+}
 
 ConfigDiskRun::ConfigDiskRun(TDM_System& dm) : dataDir(DataDir), programDir(ProgramDir), dm_(dm) {}
 
@@ -46,6 +55,17 @@ QString ConfigDiskRun::insertDiskText(int diskNumber)
            QString::number(diskNumber) + QStringLiteral("'");
 }
 
+QString ConfigDiskRun::libraryMissingText() const
+{
+    const QString data = IncludeTrailingSeparator(dataDir);
+    const QString program = IncludeTrailingSeparator(programDir);
+    const QString head = QStringLiteral("The disk carries no ship library: ZETLibShip.dll is ");
+    if (programDir.isEmpty() || program == data)
+        return head + QStringLiteral("not in ") + data + QStringLiteral(".");
+    return head + QStringLiteral("neither in ") + data + QStringLiteral(" nor in ") + program +
+           QStringLiteral(".");
+}
+
 qint64 ConfigDiskRun::groupSizeKiB(DiskGroup group) const
 {
     switch (group) {
@@ -56,7 +76,7 @@ qint64 ConfigDiskRun::groupSizeKiB(DiskGroup group) const
     case DiskGroup::Trend:
         return KiBOfFilesMatching(dataDir, QStringLiteral("*Data*Trend.*"));
     case DiskGroup::LibShip:
-        return KiBOfFilesMatching(programDir, QStringLiteral("ZETLibShip.DLL"));
+        return KiBOfFilesMatching(LibShipFolder(dataDir, programDir), LibShipMask);
     }
     return 0;
 }
@@ -138,6 +158,7 @@ ConfigDiskRun::Outcome ConfigDiskRun::execute()
 {
     files_.clear();
     failure_.clear();
+    libraryMissing_ = false;
     result_ = archive::ZipResult::Success;
     struct CleanUp {
         ConfigDiskRun& run;
@@ -171,7 +192,9 @@ ConfigDiskRun::Outcome ConfigDiskRun::execute()
     }
     if (checked[std::size_t(DiskGroup::LibShip)]) {
         status(QStringLiteral("Adding LibShip to ZIP ..."));
-        add(programDir, QStringLiteral("ZETLibShip.DLL"));
+        const qsizetype before = files_.size();
+        add(LibShipFolder(dataDir, programDir), LibShipMask);
+        libraryMissing_ = files_.size() == before;
     }
 
     status(QStringLiteral("Preparing ZIP file, please wait ..."));

@@ -226,7 +226,8 @@ void TFrm_ConfigDisk::FormCreate()
     ShowGroupSize(DataDir, QString(), QStringLiteral("*Config*.*"), Lbl_ConfigFilesSize);
     ShowGroupSize(DataDir, QString(), QStringLiteral("*Data*Trial.*"), Lbl_TrialDataSize);
     ShowGroupSize(DataDir, QString(), QStringLiteral("*Data*Trend.*"), Lbl_TrendDataSize);
-    ShowGroupSize(ProgramDir, QString(), QStringLiteral("ZETLibShip.DLL"), Lbl_LibShipSize);
+    ShowGroupSize(LibShipFolder(DataDir, ProgramDir), QString(), QStringLiteral("ZETLibShip.DLL"),
+                  Lbl_LibShipSize);
 
     // 3. The first tab.
     QCoreApplication::processEvents();
@@ -476,6 +477,8 @@ void TFrm_ConfigDisk::Cmd_CreateDiskClick()
             Lbl_Status->setText(QStringLiteral(" Zip file(s) created successfully !!!"));
             break;
         }
+        if (run.libraryMissing() && outcome != ConfigDiskRun::Outcome::ZipFailed)
+            msg::warning(run.libraryMissingText());
     } catch (const MediumNotAccessibleError& e) {
         msg::error(e.message());
     } catch (const zet::Error& e) {

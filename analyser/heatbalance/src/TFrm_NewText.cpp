@@ -11,6 +11,7 @@
 #include "zet/heatbalance/UpDownControl.h"
 #include "zet/ui/QtColors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -213,7 +214,15 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     main->addLayout(buttons);
 
     for (QLineEdit* e : {Txt_Left, Txt_Top, Txt_Height, Txt_Width})
-        connect(e, &QLineEdit::editingFinished, this, &TFrm_NewText::Cmb_DirectionChange);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            // Only leaving the edit for another field applies at once. Return
+            // presses OK and a click on OK applies through OK, once (with one
+            // message at most); Cancel puts the element back.
+            const QWidget* next = QApplication::focusWidget();
+            if (e->hasFocus() || next == Cmd_OK || next == Cmd_Cancel)
+                return;
+            Cmb_DirectionChange();
+        });
     for (UpDownControl* s : {Spinner_Left, Spinner_Top, Spinner_Height, Spinner_Width})
         connect(s, &UpDownControl::changing, this, &TFrm_NewText::Spinner_LeftChanging);
     connect(Cmb_Direction, &QComboBox::currentIndexChanged, this, &TFrm_NewText::Cmb_DirectionChange);

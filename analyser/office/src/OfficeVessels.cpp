@@ -57,12 +57,17 @@ void OpenSelectedVessel()
     if (view) {
         view->setComponentVisible(QStringLiteral("Action_ImportNewVesselData"), true);
         view->setComponentVisible(QStringLiteral("Action_ViewImportLog"), true);
-        view->setActionEnabled(QStringLiteral("Action_LoadData"), true);
-        view->setActionEnabled(QStringLiteral("Action_ViewInputForm"), false);
-        view->setActionEnabled(QStringLiteral("Action_ViewResults"), false);
-        view->setActionEnabled(QStringLiteral("Action_ViewHeatBalance"), false);
-        view->setComponentVisible(QStringLiteral("Action_ViewHeatBalanceKeyValues"), false);
+        ShowVesselOpened(*view);
     }
+}
+
+void ShowVesselOpened(ProgramModeView& view)
+{
+    view.setActionEnabled(QStringLiteral("Action_LoadData"), true);
+    view.setActionEnabled(QStringLiteral("Action_ViewInputForm"), false);
+    view.setActionEnabled(QStringLiteral("Action_ViewResults"), false);
+    view.setActionEnabled(QStringLiteral("Action_ViewHeatBalance"), false);
+    view.setComponentVisible(QStringLiteral("Action_ViewHeatBalanceKeyValues"), false);
 }
 
 bool VesselFolderInUse(const QString& folder, const QString& exceptVessel)

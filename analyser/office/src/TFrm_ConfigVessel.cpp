@@ -192,9 +192,18 @@ void TFrm_ConfigVessel::Cmd_DeleteClick()
     if (deletable) {
         const QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries)
-            if (!QFile::remove(folder + entry))
-                msg::show(QStringLiteral("Could not delete file ") + folder + entry);
+        for (const QString& entry : entries) {
+            const QString path = folder + entry;
+            const QFileInfo info(path);
+            // The export folder is the program's own (the data module makes
+            // it in every vessel folder it opens): it goes with its files.
+            // Any other folder is the user's and stays.
+            const bool removed = entry == QLatin1String("PDF") && info.isDir() && !info.isSymLink()
+                                     ? QDir(path).removeRecursively()
+                                     : QFile::remove(path);
+            if (!removed)
+                msg::show(QStringLiteral("Could not delete file ") + path);
+        }
     }
     if (!deletable || !QDir().rmdir(folder))
         msg::show(QStringLiteral("Could not delete directory ") + folder);
@@ -261,6 +270,11 @@ void TFrm_ConfigVessel::Cmd_RenameClick()
         throw;
     }
 
+    // As with any vessel change, the main window goes back to its start
+    // screen: the pages on show belong to the vessel that was current.
+    const std::shared_ptr<ProgramModeView> view = DM_System->view();
+    if (view)
+        view->showStartScreen();
     CurrentVessel = newName;
     DM_System->CloseVesselSession();
     DM_System->Session_ZETOfficeVessel.modifyAliasPath(QStringLiteral("ZET Office Vessel"), newFolder);
@@ -272,6 +286,8 @@ void TFrm_ConfigVessel::Cmd_RenameClick()
     } catch (const Error& e) {
         msg::error(e.message());
     }
+    if (view)
+        ShowVesselOpened(*view);
     if (DM_System != nullptr && DM_System->Tab_Vessels.active())
         DM_System->Tab_Vessels.locate(VesselNameField, newName);
     enableRowButtons();

@@ -83,8 +83,6 @@ QString writeTransferArchive(const DemoLayout& board, const CollectingSink& sink
 {
     InstallationScope scope(board);
     data::ConfigDiskRun run(startedModule(sink));
-    // The demo keeps its ship library in the data folder, not beside the program.
-    run.programDir = board.dataDir();
     run.targetFolder = board.transferDir();
     run.tab = data::DiskTab::Transfer;
     run.incremental = false;

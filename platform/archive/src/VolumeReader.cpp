@@ -3,7 +3,10 @@
 #include "ZipFailure.h"
 #include "ZipFormat.h"
 
+#include "zet/archive/ZipReader.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -45,7 +48,35 @@ std::optional<EndRecord> findEndRecord(QFile& file, qint64 size)
     return std::nullopt;
 }
 
+// True when the file begins as an archive does: a local header, or the
+// marker of a spanned or split set. The first disk of a set has no end
+// record but begins so.
+bool startsLikeAVolume(QFile& file)
+{
+    if (!file.seek(0))
+        return false;
+    const QByteArray head = file.read(4);
+    if (head.size() != 4)
+        return false;
+    const std::uint32_t signature = format::get32(head.constData());
+    return signature == format::LocalHeaderSignature || signature == format::SpanningSignature ||
+           signature == 0x30304b50; // "PK00": a set that turned out to fit on one disk
+}
+
 } // namespace
+
+bool IsOnRemovableMedium(const QString& path)
+{
+    QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(info.absolutePath());
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    return parts[0] == QLatin1String("media") || parts[0] == QLatin1String("mnt") ||
+           (parts.size() >= 2 && parts[0] == QLatin1String("run") && parts[1] == QLatin1String("media"));
+}
 
 VolumeReader::VolumeReader(QString path, const ZipEvents& events) : path_(std::move(path)), events_(events) {}
 
@@ -71,6 +102,12 @@ EndRecord VolumeReader::openLast()
                 lastRecord_ = record->bytes;
                 return *record;
             }
+            // Another disk can be put in only where media change: a file
+            // elsewhere that is no part of an archive at all is just that.
+            if (!IsOnRemovableMedium(path_) && !startsLikeAVolume(file_))
+                throw ZipFailure(
+                    ZipResult::NotAnArchive,
+                    QStringLiteral("%1 is not a ZIP archive.").arg(QDir::toNativeSeparators(path_)));
         }
         if (prompt >= MaxPrompts || !events_.insertDisk || !events_.insertDisk(0)) {
             const QString where = QDir::toNativeSeparators(path_);

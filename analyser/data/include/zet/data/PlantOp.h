@@ -32,7 +32,7 @@ std::optional<QString> PlantOpVerdict(double value);
 // `Result`. The library's errors pass through.
 void EvaluatePlantOpChecks();
 
-// Creates Tab_QRPlantOpDetail anew in ProgramDataDir() and opens it. A table
+// Creates Tab_QRPlantOpDetail anew in WorkTablesDir() and opens it. A table
 // error is shown ("An error occured during creation of temporary report
 // tables : " and its text) and gives false.
 bool CreatePlantOpReportTable();

@@ -21,9 +21,17 @@ QString AliasFolder(const QString& aliasName);
 // per-user folder belongs to someone else.
 QString PrivateSessionDir(const QString& name);
 
-// Where the program writes beside itself (lock-file clean-up, the
-// plant-operation work table): ProgramDir when it is writable, else a
-// per-user application data folder (created when missing).
+// This process's own folder for report work tables: "Work-<process id>" in
+// the per-user folder of PrivateSessionDir, created for the owner only on
+// first use and removed with its contents when the program ends. Work
+// folders left behind by ended processes of the user are removed when it is
+// created. Two users, or two copies of the program, never share one. Throws
+// zet::Error as PrivateSessionDir does.
+QString WorkTablesDir();
+
+// Where the program writes beside itself (the lock-file clean-up):
+// ProgramDir when it is writable, else a per-user application data folder
+// (created when missing).
 QString ProgramDataDir();
 
 } // namespace zet::data

@@ -41,7 +41,8 @@ public:
     ConfigDiskRun(const ConfigDiskRun&) = delete;
     ConfigDiskRun& operator=(const ConfigDiskRun&) = delete;
 
-    // Where the groups are found: DataDir and ProgramDir unless set.
+    // Where the groups are found: DataDir and ProgramDir unless set (the
+    // library: see LibShipFolder).
     QString dataDir;
     QString programDir;
     // Folder that receives the archive; ends in a separator.
@@ -78,6 +79,12 @@ public:
     // The kilobyte figure of a group (its sizing masks).
     qint64 groupSizeKiB(DiskGroup group) const;
 
+    // True when the library group was checked but no ship library was
+    // found for it (the archive then carries none).
+    bool libraryMissing() const { return libraryMissing_; }
+    // What the dialog says about such a disk.
+    QString libraryMissingText() const;
+
     // The question asked before disk `diskNumber` of a spanned archive.
     static QString insertDiskText(int diskNumber);
 
@@ -91,6 +98,13 @@ private:
     QStringList files_;
     archive::ZipResult result_ = archive::ZipResult::Success;
     QString failure_;
+    bool libraryMissing_ = false;
 };
+
+// The folder whose ship library a disk carries: the data folder's, which is
+// the library the program loads, or the program folder's when only that one
+// exists; empty when neither folder holds "ZETLibShip.dll" (in any letter
+// case).
+QString LibShipFolder(const QString& dataDir, const QString& programDir);
 
 } // namespace zet::data

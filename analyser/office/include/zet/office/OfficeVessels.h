@@ -8,6 +8,7 @@
 namespace zet::data {
 
 class TDM_System;
+class ProgramModeView;
 
 // The folder below which every vessel has its own: SharedDataDir + "Vessels/".
 QString VesselsDir();
@@ -19,6 +20,13 @@ QString VesselsDir();
 // (pending events run in between) and the import actions are shown. Nothing
 // happens when there is no module or the list has no row.
 void OpenSelectedVessel();
+
+// The main window as a vessel change leaves it, once the new module is in
+// place: Load DataSet enabled, the input, results and heat-balance views
+// disabled and the key values hidden, so that nothing of the previous
+// vessel's data set stays usable. The start screen itself is shown before
+// the old module goes (ProgramModeView::showStartScreen).
+void ShowVesselOpened(ProgramModeView& view);
 
 // Stores the folder of the vessel row named `vesselName` (exactly) in its
 // TargetDirName and, with `createFolder`, creates that folder. Returns false,

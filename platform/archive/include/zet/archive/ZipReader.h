@@ -7,11 +7,18 @@
 
 namespace zet::archive {
 
+// True when `path` lies where removable media are mounted (below /media/,
+// /run/media/ or /mnt/), so that another disk can be put in its place.
+bool IsOnRemovableMedium(const QString& path);
+
 // Reads a ZIP archive, single or spanned over several disks, and unpacks all
 // of its members into one folder, each under its bare file name (see
 // bareMemberName). For a spanned set the file at zipFilename must be the last
 // disk first: when it is missing or is not the last disk, events.insertDisk(0)
 // asks for it; every other disk is then asked for by its number (1 = first).
+// A file without an end record that is not on removable media
+// (IsOnRemovableMedium) and does not begin as a volume of an archive is no
+// archive: NotAnArchive at once, without a disk request.
 //
 // Archives come from outside: every size, offset and count is checked against
 // the file, a member is written to a temporary file in the folder and only
