@@ -6,10 +6,10 @@
 #include "zet/data/StartupFolders.h"
 #include "zet/data/Units.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include "zet/paradox/Maintenance.h"
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <map>
@@ -271,8 +271,10 @@ TEST_F(DataModuleTest, DamagedConfigurationTableIsReportedRebuiltAndOpened)
     // The damaged count hid no row: every unit is back, none moved aside.
     EXPECT_EQ(dm().Tab_Units.recordCount(), rows);
     EXPECT_DOUBLE_EQ(data::ToDisplayUnit(QStringLiteral("Percent"), 0.25), 25.0);
-    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Problem.DB")));
-    EXPECT_TRUE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
+    EXPECT_FALSE(
+        zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Problem.DB")));
+    EXPECT_TRUE(
+        zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
     EXPECT_TRUE(dm().Tab_TrendConfig.active());
 }
 
@@ -295,7 +297,8 @@ TEST_F(DataModuleTest, TableHeldByAnotherProgramIsInUseAndNotRebuilt)
     EXPECT_TRUE(rec->empty());
     EXPECT_FALSE(dm().Tab_Units.active());
     EXPECT_EQ(fileBytes(path), before);
-    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
+    EXPECT_FALSE(
+        zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
 }
 
 TEST_F(DataModuleTest, DamagedTableInOfficeModeWarnsAndStaysUntouched)
@@ -461,4 +464,66 @@ TEST_F(DataModuleTest, ClientOpensAnExistingTrialTable)
     EXPECT_TRUE(rec->empty());
     EXPECT_TRUE(dm().Tab_TrialData.active());
     EXPECT_FALSE(dm().Tab_QUBVarData.active());
+}
+
+// One missing settings table: reported without a rebuild that cannot
+// happen, and the rest of the start-up goes on (the trend data opens).
+TEST_F(DataModuleTest, AMissingSettingsTableCostsOnlyItself)
+{
+    zet::demovessel::WriteDemoTrendRows(layout.dataDir(), QDateTime::currentDateTime());
+    const QString path =
+        zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_TrendGraph.DB"));
+    ASSERT_TRUE(QFile::remove(path));
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 1u) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+    const QString text = rec->messages[0].text;
+    EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Error);
+    EXPECT_TRUE(text.contains(QStringLiteral("ZETConfigTab_TrendGraph"), Qt::CaseInsensitive)) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("missing"))) << text;
+    EXPECT_FALSE(text.contains(QStringLiteral("rebuild will now be performed"))) << text;
+    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_TrendGraph.DB")));
+    EXPECT_FALSE(dm().Tab_TrendPlotConfig.active());
+    for (Table* t : configurationTables(dm()))
+        if (t != &dm().Tab_TrendPlotConfig)
+            EXPECT_TRUE(t->active()) << t->name().toStdString();
+    ASSERT_TRUE(dm().Tab_TrendData.active());
+    EXPECT_GT(dm().Tab_TrendData.recordCount(), 10);
+    EXPECT_TRUE(data::CalcLibHandle.isLoaded());
+    EXPECT_TRUE(QFileInfo(layout.dataDir() + "PDF").isDir());
+}
+
+// A trial table that cannot be built (a group name too long for its flag
+// fields) is said at start-up, not first at New Measurement.
+TEST_F(DataModuleTest, ATrialTableThatCannotBeBuiltIsReportedAtStartUp)
+{
+    const QString group = QStringLiteral("Feed Water Heater Group A"); // 25: "...A1" has 26
+    {
+        Table groups;
+        groups.setTableName(
+            zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_VarGroup.DB")));
+        groups.open();
+        groups.append();
+        groups.fieldByName(QStringLiteral("VarGroup")).setAsString(group);
+        groups.fieldByName(QStringLiteral("NumColumns")).setAsInteger(1);
+        groups.post();
+        Table variables;
+        variables.setTableName(
+            zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Var.DB")));
+        variables.open();
+        variables.append();
+        variables.fieldByName(QStringLiteral("VarGroup")).setAsString(group);
+        variables.fieldByName(QStringLiteral("VarName")).setAsString(QStringLiteral("HeaterTemp"));
+        variables.fieldByName(QStringLiteral("VarType")).setAsString(QStringLiteral("Manual"));
+        variables.post();
+    }
+    ASSERT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETDataTab_Trial.db")));
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 1u) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Error);
+    EXPECT_TRUE(rec->messages[0].text.contains(QStringLiteral("trial table"))) << rec->messages[0].text;
+    EXPECT_TRUE(rec->messages[0].text.contains(group + QStringLiteral("1"))) << rec->messages[0].text;
+    EXPECT_FALSE(dm().Tab_TrialData.active());
+    EXPECT_TRUE(dm().Tab_TrendData.active());
 }
