@@ -479,14 +479,17 @@ TEST_F(DataModuleTest, AMissingSettingsTableCostsOnlyItself)
     ASSERT_EQ(rec->messages.size(), 1u) << rec->texts().join(QStringLiteral(" | ")).toStdString();
     const QString text = rec->messages[0].text;
     EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Error);
-    EXPECT_TRUE(text.contains(QStringLiteral("ZETConfigTab_TrendGraph"), Qt::CaseInsensitive)) << text;
-    EXPECT_TRUE(text.contains(QStringLiteral("missing"))) << text;
-    EXPECT_FALSE(text.contains(QStringLiteral("rebuild will now be performed"))) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("ZETConfigTab_TrendGraph"), Qt::CaseInsensitive))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("missing"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("rebuild will now be performed"))) << text.toStdString();
     EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_TrendGraph.DB")));
     EXPECT_FALSE(dm().Tab_TrendPlotConfig.active());
-    for (Table* t : configurationTables(dm()))
-        if (t != &dm().Tab_TrendPlotConfig)
+    for (Table* t : configurationTables(dm())) {
+        if (t != &dm().Tab_TrendPlotConfig) {
             EXPECT_TRUE(t->active()) << t->name().toStdString();
+        }
+    }
     ASSERT_TRUE(dm().Tab_TrendData.active());
     EXPECT_GT(dm().Tab_TrendData.recordCount(), 10);
     EXPECT_TRUE(data::CalcLibHandle.isLoaded());
@@ -522,8 +525,10 @@ TEST_F(DataModuleTest, ATrialTableThatCannotBeBuiltIsReportedAtStartUp)
     EXPECT_EQ(create(), QString());
     ASSERT_EQ(rec->messages.size(), 1u) << rec->texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Error);
-    EXPECT_TRUE(rec->messages[0].text.contains(QStringLiteral("trial table"))) << rec->messages[0].text;
-    EXPECT_TRUE(rec->messages[0].text.contains(group + QStringLiteral("1"))) << rec->messages[0].text;
+    EXPECT_TRUE(rec->messages[0].text.contains(QStringLiteral("trial table")))
+        << rec->messages[0].text.toStdString();
+    EXPECT_TRUE(rec->messages[0].text.contains(group + QStringLiteral("1")))
+        << rec->messages[0].text.toStdString();
     EXPECT_FALSE(dm().Tab_TrialData.active());
     EXPECT_TRUE(dm().Tab_TrendData.active());
 }

@@ -42,7 +42,15 @@ DemoProgram::DemoProgram()
 {
     setDecimalSeparator(QLatin1Char('.'));
     layout.root = QDir(root_.path()).absolutePath();
-    demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
+    {
+        // Writing the diagram needs fonts, so an application object for the
+        // while; the program entry makes its own.
+        static int argc = 1;
+        static char name[] = "setup";
+        static char* argv[] = {name, nullptr};
+        QApplication setup(argc, argv);
+        demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
+    }
     qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
     qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
     qputenv("TEMP", root_.path().toUtf8());

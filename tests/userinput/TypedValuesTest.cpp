@@ -5,6 +5,7 @@
 #include "zet/mainwindow/MainActions.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/mainwindow/WrappingTabBar.h"
 #include "zet/reports/TFrm_ReportSelect.h"
 #include "zet/trial/NumericPages.h"
 #include "zet/trial/TFrm_NewMeasurement.h"
@@ -15,7 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -52,6 +56,9 @@ void startManualDataSet(const QString& description)
         "New Measurement");
     ASSERT_TRUE(clickMainMenu("Mnu_File", "&New Measurement"));
     ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    // The window system gives the main window back its activation.
+    Frm_Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
     NumericPages* pages = NumericPages::of(Frm_Main);
     ASSERT_NE(pages, nullptr);
     ASSERT_EQ(pages->screen(), "InputGroups");
@@ -79,10 +86,18 @@ Typed typedInto(PageValueEdit* edit, double displayed)
 std::vector<Typed> typeTwoValues()
 {
     NumericPages& pages = *NumericPages::of(Frm_Main);
+    // The first page with a value to type (on-line values are the logger's),
+    // its tab clicked.
     PageValueEdit* first = nullptr;
-    for (PageValueEdit* e : pages.edits())
-        if (!first && e->isVisible() && e->isEnabled())
-            first = e;
+    for (int p = 0; p < pages.pageCount() && !first; ++p) {
+        if (WrappingTabBar* wrapped = pages.wrappingTabBar())
+            clickAt(wrapped->tab(p));
+        else
+            clickAt(pages.pageControl()->tabBar(), pages.pageControl()->tabBar()->tabRect(p).center());
+        for (PageValueEdit* e : pages.edits())
+            if (!first && pages.surface(p)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
+                first = e;
+    }
     EXPECT_NE(first, nullptr);
     if (!first)
         return {};

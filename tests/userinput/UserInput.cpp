@@ -21,6 +21,16 @@ QWindow* windowOf(QWidget* widget)
     return widget->window()->windowHandle();
 }
 
+// Where the window system sends keys: the focus window.
+QWindow* keyWindow()
+{
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    if (QWidget* active = QApplication::activeWindow())
+        return windowOf(active);
+    return nullptr;
+}
+
 } // namespace
 
 void clickAt(QWidget* widget, QPoint pos)
@@ -37,7 +47,7 @@ void clickAt(QWidget* widget, QPoint pos)
 void typeKeys(const QString& text)
 {
     for (const QChar c : text) {
-        QWindow* focus = QGuiApplication::focusWindow();
+        QWindow* focus = keyWindow();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, c.toLatin1());
     }
@@ -45,7 +55,7 @@ void typeKeys(const QString& text)
 
 void pressKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    QWindow* focus = QGuiApplication::focusWindow();
+    QWindow* focus = keyWindow();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key(key), modifiers);
 }

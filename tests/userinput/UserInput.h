@@ -4,6 +4,13 @@
 #include <QString>
 
 #include <functional>
+#include <ostream>
+
+// Texts in failure messages.
+inline std::ostream& operator<<(std::ostream& out, const QString& text)
+{
+    return out << text.toStdString();
+}
 
 class QWidget;
 

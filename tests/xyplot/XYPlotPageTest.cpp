@@ -177,8 +177,9 @@ TEST_F(XYPlotPageTest, ArrowKeysDrawThePlotTheyReach)
         QTest::keyClick(window->windowHandle(), step.key);
         EXPECT_EQ(list().currentRow(), step.row);
         EXPECT_EQ(title(), step.title);
-        if (step.xUpper >= 0)
+        if (step.xUpper >= 0) {
             EXPECT_EQ(chart().xAxis->range().upper, step.xUpper) << step.title;
+        }
     }
     EXPECT_EQ(chart().graph(4)->dataCount(), 1); // the second boiler's point
     EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
