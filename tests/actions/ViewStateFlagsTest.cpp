@@ -93,7 +93,7 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
         {"stored data set, invalid",
          [](MainActions& a) { trials::ApplyStoredDataSetFlags(a, false); },
          {{"Action_ViewResults", F::Enabled, 0}, {"Action_ViewResults", F::Image, 8}}},
-        {"new data set keeps the other flags",
+        {"new data set: the input pages, whatever was shown before",
          [](MainActions& a) {
              a.at("Action_LoadData").setEnabled(false);
              trials::ApplyNewDataSetFlags(a, true);
@@ -101,10 +101,16 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
          {{"Action_ViewResults", F::Enabled, 1},
           {"Action_ViewResults", F::Image, 7},
           {"Action_PrintInputData", F::Enabled, 1},
+          {"Action_PrintNumericResults", F::Enabled, 0},
+          {"Action_PrintHeatBalance", F::Enabled, 0},
           {"Action_LoadData", F::Enabled, 1},
-          {"Action_ViewTrend", F::Checked, 1},
-          {"Action_PrintTrend", F::Visible, 1},
-          {"Action_ViewInputForm", F::Enabled, 1}}},
+          {"Action_SaveData", F::Enabled, 1},
+          {"Action_ViewTrend", F::Checked, 0},
+          {"Action_PrintTrend", F::Visible, 0},
+          {"Action_ViewHeatBalance", F::Enabled, 0},
+          {"Action_ViewHeatBalanceKeyValues", F::Visible, 0},
+          {"Action_ViewInputForm", F::Enabled, 0},
+          {"Action_ViewInputForm", F::Checked, 1}}},
         {"results",
          [](MainActions& a) { trials::ApplyResultsFlags(a); },
          {{"Action_ViewInputForm", F::Enabled, 1},

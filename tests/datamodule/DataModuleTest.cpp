@@ -464,3 +464,70 @@ TEST_F(DataModuleTest, ClientOpensAnExistingTrialTable)
     EXPECT_TRUE(dm().Tab_TrialData.active());
     EXPECT_FALSE(dm().Tab_QUBVarData.active());
 }
+
+// One missing settings table: reported without a rebuild that cannot
+// happen, and the rest of the start-up goes on (the trend data opens).
+TEST_F(DataModuleTest, AMissingSettingsTableCostsOnlyItself)
+{
+    zet::demovessel::WriteDemoTrendRows(layout.dataDir(), QDateTime::currentDateTime());
+    const QString path =
+        zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_TrendGraph.DB"));
+    ASSERT_TRUE(QFile::remove(path));
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 1u) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+    const QString text = rec->messages[0].text;
+    EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Error);
+    EXPECT_TRUE(text.contains(QStringLiteral("ZETConfigTab_TrendGraph"), Qt::CaseInsensitive))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("missing"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("rebuild will now be performed"))) << text.toStdString();
+    EXPECT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_TrendGraph.DB")));
+    EXPECT_FALSE(dm().Tab_TrendPlotConfig.active());
+    for (Table* t : configurationTables(dm())) {
+        if (t != &dm().Tab_TrendPlotConfig) {
+            EXPECT_TRUE(t->active()) << t->name().toStdString();
+        }
+    }
+    ASSERT_TRUE(dm().Tab_TrendData.active());
+    EXPECT_GT(dm().Tab_TrendData.recordCount(), 10);
+    EXPECT_TRUE(data::CalcLibHandle.isLoaded());
+    EXPECT_TRUE(QFileInfo(layout.dataDir() + "PDF").isDir());
+}
+
+// A trial table that cannot be built (a group name too long for its flag
+// fields) is said at start-up, not first at New Measurement.
+TEST_F(DataModuleTest, ATrialTableThatCannotBeBuiltIsReportedAtStartUp)
+{
+    const QString group = QStringLiteral("Feed Water Heater Group A"); // 25: "...A1" has 26
+    {
+        Table groups;
+        groups.setTableName(
+            zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_VarGroup.DB")));
+        groups.open();
+        groups.append();
+        groups.fieldByName(QStringLiteral("VarGroup")).setAsString(group);
+        groups.fieldByName(QStringLiteral("NumColumns")).setAsInteger(1);
+        groups.post();
+        Table variables;
+        variables.setTableName(
+            zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Var.DB")));
+        variables.open();
+        variables.append();
+        variables.fieldByName(QStringLiteral("VarGroup")).setAsString(group);
+        variables.fieldByName(QStringLiteral("VarName")).setAsString(QStringLiteral("HeaterTemp"));
+        variables.fieldByName(QStringLiteral("VarType")).setAsString(QStringLiteral("Manual"));
+        variables.post();
+    }
+    ASSERT_FALSE(zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETDataTab_Trial.db")));
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 1u) << rec->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(rec->messages[0].kind, zet::MessageKind::Error);
+    EXPECT_TRUE(rec->messages[0].text.contains(QStringLiteral("trial table")))
+        << rec->messages[0].text.toStdString();
+    EXPECT_TRUE(rec->messages[0].text.contains(group + QStringLiteral("1")))
+        << rec->messages[0].text.toStdString();
+    EXPECT_FALSE(dm().Tab_TrialData.active());
+    EXPECT_TRUE(dm().Tab_TrendData.active());
+}

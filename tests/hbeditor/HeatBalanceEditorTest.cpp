@@ -28,17 +28,22 @@
 #include "zet/program/HeatBalanceEditorHooks.h"
 #include "zet/program/HeatBalanceHooks.h"
 #include "zet/ui/Action.h"
+#include "zet/ui/MessageBoxSink.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -192,6 +197,41 @@ TEST_F(HeatBalanceEditorTest, DamagedFileIsReportedAndKeptUnlessTheUserSaysYes)
     QTest::mouseClick(window.Cmd_OK, Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(LoadDiagramFile(diagramFile())->Children().size(), 1u);
+}
+
+// Enter on the question answers No: a damaged diagram file is replaced only
+// on purpose.
+TEST_F(HeatBalanceEditorTest, EnterOnReplaceTheDamagedFileKeepsIt)
+{
+    QByteArray damaged = fileBytes();
+    damaged.truncate(damaged.size() / 2);
+    writeFile(damaged);
+    TFrm_HeatBalance window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto previous = setMessageSink(std::make_shared<ui::MessageBoxSink>());
+    const auto restore = qScopeGuard([&] { setMessageSink(previous); });
+    QString asked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        asked = box->text();
+        box->activateWindow();
+        if (QTest::qWaitForWindowActive(box))
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        else
+            box->reject();
+    });
+    poll.start(5);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      window.Cmd_OK->mapTo(&window, window.Cmd_OK->rect().center()));
+    EXPECT_TRUE(asked.startsWith("The Heat Balance resource file could not be read.")) << asked.toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(fileBytes(), damaged);
 }
 
 TEST_F(HeatBalanceEditorTest, FailedWriteIsShownAndTheWindowKeepsTheEdits)

@@ -1165,6 +1165,10 @@ void JourneyRun::onBoard()
             NumericPages& pages = *NumericPages::of(Frm_Main);
             EXPECT_EQ(pages.screen(), "InputGroups");
             EXPECT_TRUE(Frm_Main->views()->left()->numericPanel()->isVisible());
+            // The finished trial is a data set: its input form prints, and
+            // closing the window stores what is typed.
+            EXPECT_TRUE(actionEnabled("Action_PrintInputData"));
+            EXPECT_TRUE(actionEnabled("Action_SaveData"));
             // An on-line value of the trial on its page, as stored.
             int shown = 0;
             for (PageValueEdit* e : pages.edits())

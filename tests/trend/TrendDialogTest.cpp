@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <qcustomplot.h>
 
 using namespace zet;
@@ -121,6 +125,40 @@ TEST_F(TrendDialog, AddAndPlotWriteTheSettingsAndDrawOneAxisPerSlot)
     chart.replot();
     EXPECT_LT(TrendSlotRect(chart, 0)->bottom(), TrendSlotRect(chart, 1)->top());
     EXPECT_LT(TrendSlotRect(chart, 1)->bottom(), TrendSlotRect(chart, 2)->top());
+}
+
+// A period that ends before it starts would draw an empty chart: it is said,
+// and the dialog stays open for another date.
+TEST_F(TrendDialog, AToDateBeforeTheFromDateIsSaidAndNothingIsPlotted)
+{
+    ScopedMessageRecorder messages;
+    const QString periodBefore = storedSetting("DateTimePeriod");
+    auto dialog = open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    // Pointer and keys as the window system delivers them, to the dialog.
+    const auto clickAt = [&](QWidget* w, QPoint p) {
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, w->mapTo(dialog.get(), p));
+    };
+    QTabBar* tabs = dialog->PageControl->tabBar();
+    clickAt(tabs, tabs->tabRect(0).center());
+    ASSERT_EQ(dialog->PageControl->currentIndex(), 0);
+    clickAt(dialog->Opt_Dates, QPoint(8, dialog->Opt_Dates->height() / 2));
+    ASSERT_TRUE(dialog->DateTimePicker_To->isEnabled());
+    // The year, last in the short date format, one down.
+    QDateEdit* to = dialog->DateTimePicker_To;
+    clickAt(to, QPoint(to->width() - 30, to->height() / 2));
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(to->date(), QDate(2023, 2, 5));
+    ASSERT_GT(dialog->DateTimePicker_From->date(), to->date());
+
+    clickAt(dialog->Cmd_Plot, dialog->Cmd_Plot->rect().center());
+    ASSERT_EQ(messages->texts().size(), 1) << messages->texts().join('|').toStdString();
+    EXPECT_TRUE(messages->texts()[0].startsWith("The From date lies after the To date."))
+        << messages->texts()[0].toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(TrendSlotRect(chart, 0), nullptr);
+    EXPECT_EQ(storedSetting("DateTimePeriod"), periodBefore);
 }
 
 TEST_F(TrendDialog, RecentMonthsStartAtTheFirstRowWhenThatIsLater)

@@ -8,7 +8,9 @@
 
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <map>
+#include <optional>
 
 using namespace zet;
 using namespace zet::trials;
@@ -172,6 +174,44 @@ TEST(TrendModel, MonthlyMeansUseTheClippedValues)
     EXPECT_DOUBLE_EQ(monthly.slotPlots[0].means[1].date, day(2023, 12, 15));
     EXPECT_DOUBLE_EQ(monthly.slotPlots[0].means[2].date, day(2024, 1, 15));
     EXPECT_DOUBLE_EQ(monthly.slotPlots[0].means[2].value, 3);
+}
+
+// An empty stored value is no measurement: a gap in the curve, never a 0
+// (nor the axis minimum it would be clipped to), and no part of a mean.
+TEST(TrendModel, EmptyValuesAreGapsAndStayOutOfTheMeans)
+{
+    FakeUnits units;
+    TrendPlotBuilder builder(units, day(2024, 3, 1), day(2024, 4, 30), true, 1);
+    builder.addSlot({"V", 10, 100, clRed}, TrendPlotBuilder::ConfigRow{"V", ""});
+    const std::vector<std::pair<double, std::optional<double>>> rows = {{day(2024, 3, 3), 40},
+                                                                        {day(2024, 3, 10), std::nullopt},
+                                                                        {day(2024, 3, 24), 60},
+                                                                        {day(2024, 4, 2), std::nullopt},
+                                                                        {day(2024, 4, 20), 80}};
+    for (const auto& [date, value] : rows)
+        builder.addRow(date, [v = value](const QString&) { return v; });
+    builder.finish();
+    const TrendSlotPlot& slot = builder.plot().slotPlots[0];
+
+    ASSERT_EQ(slot.points.size(), 5u);
+    EXPECT_DOUBLE_EQ(slot.points[0].value, 40);
+    EXPECT_TRUE(std::isnan(slot.points[1].value));
+    EXPECT_DOUBLE_EQ(slot.points[1].date, day(2024, 3, 10));
+    EXPECT_TRUE(std::isnan(slot.points[3].value));
+    ASSERT_EQ(slot.means.size(), 2u);
+    EXPECT_DOUBLE_EQ(slot.means[0].date, day(2024, 3, 15));
+    EXPECT_DOUBLE_EQ(slot.means[0].value, 50);
+    EXPECT_DOUBLE_EQ(slot.means[1].date, day(2024, 4, 15));
+    EXPECT_DOUBLE_EQ(slot.means[1].value, 80);
+
+    // A month with no value at all has no mean.
+    TrendPlotBuilder empty(units, day(2024, 5, 1), day(2024, 6, 30), true, 1);
+    empty.addSlot({"V", 10, 100, clRed}, TrendPlotBuilder::ConfigRow{"V", ""});
+    empty.addRow(day(2024, 5, 5), [](const QString&) { return std::optional<double>(); });
+    empty.addRow(day(2024, 6, 5), [](const QString&) { return 30.0; });
+    empty.finish();
+    ASSERT_EQ(empty.plot().slotPlots[0].means.size(), 1u);
+    EXPECT_DOUBLE_EQ(empty.plot().slotPlots[0].means[0].date, day(2024, 6, 15));
 }
 
 TEST(TrendModel, AReversedScaleIsRefusedWithTheChartMessages)

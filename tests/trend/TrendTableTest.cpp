@@ -155,12 +155,40 @@ TEST_F(TrendTable, SavingATrialTwiceKeepsOneRowWithTheLatestValues)
     EXPECT_DOUBLE_EQ(reader.fieldByName("ShaftPower").asFloat(), 22000);
 }
 
-TEST_F(TrendTable, AConfiguredFieldMissingFromTheTableIsReported)
+TEST_F(TrendTable, AConfiguredFieldMissingFromTheTableIsReportedAndAddsNoRow)
 {
+    const auto storedDates = [this] {
+        db::Table reader;
+        reader.setTableName(trend().tablePath());
+        reader.open();
+        QList<QDateTime> dates;
+        for (reader.first(); !reader.eof(); reader.next())
+            dates << reader.fieldByName("LogDate").asDateTime();
+        return dates;
+    };
+    const QDateTime earlier = at(2024, 1, 5, 9, 0);
+    currentTrial(earlier);
+    libraryTrend(21000, 260);
+    dm().SaveTrendData();
+    const QList<QDateTime> before = storedDates();
+    ASSERT_TRUE(before.contains(earlier));
+
     addConfigRow("A value configured later", "LaterValue", 40);
-    currentTrial(at(2024, 2, 3, 10, 15));
+    const QDateTime when = at(2024, 2, 3, 10, 15);
+    currentTrial(when);
     libraryTrend(20000, 270);
     ScopedMessageRecorder messages;
+    dm().SaveTrendData();
+    // A row with only its date would be drawn and averaged as values: none
+    // is left, however often the results are computed; an earlier trial's
+    // row stays as it was.
+    dm().SaveTrendData();
+    currentTrial(earlier);
+    dm().SaveTrendData();
+    EXPECT_EQ(storedDates(), before);
+    ASSERT_EQ(messages->texts().size(), 3);
+    currentTrial(when);
+    messages->clear();
     dm().SaveTrendData();
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts()[0].startsWith("An error occured in 'SaveTrendData' : "))

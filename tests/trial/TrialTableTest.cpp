@@ -200,12 +200,18 @@ TEST_F(TrialTableTest, BuildsFieldsFromTheInputVariables)
     EXPECT_EQ(m.Tab_VarConfig.recordCount(), 5);
 }
 
-TEST_F(TrialTableTest, DuplicateVariableNamesLeaveNoTable)
+TEST_F(TrialTableTest, DuplicateVariableNamesLeaveNoTableAndSaySo)
 {
     writeVariables({variable("Boiler", "Temp", "On-Line", "B", "", 1, {1, 2}),
                     variable("Ship", "Temp", "Manual", "S", "", 1, {1})});
     TDM_System& m = module();
+    ScopedMessageRecorder rec;
     m.BuildTrialTable(false);
+    ASSERT_EQ(rec->messages.size(), 1u);
+    EXPECT_EQ(rec->messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(rec->messages[0].text.startsWith("An error occurred while building the trial table"))
+        << rec->messages[0].text.toStdString();
+    EXPECT_TRUE(rec->messages[0].text.contains("Temp1")) << rec->messages[0].text.toStdString();
     EXPECT_FALSE(m.Tab_TrialData.active());
     EXPECT_FALSE(FileExistsIgnoringCase(DataDir, "ZETDataTab_Trial.db"));
     EXPECT_FALSE(m.Tab_VarConfig.filtered());

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolBox>
+#include <QWindow>
 
 using namespace zet;
 using namespace zet::trials;
@@ -57,6 +58,17 @@ protected:
         list().scrollToItem(list().item(item));
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
                           list().visualItemRect(list().item(item)).center());
+    }
+    // A click on an item as the window system delivers it: to the main
+    // window at the item's place.
+    void clickInWindow(int item)
+    {
+        list().scrollToItem(list().item(item));
+        const QPoint at =
+            list().viewport()->mapTo(window.get(), list().visualItemRect(list().item(item)).center());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
     }
     QList<QRect> deviationPlaces()
     {
@@ -132,16 +144,45 @@ TEST_F(XYPlotPageTest, ClickDrawsThatPlotAndRunsNeverGrowTheChart)
     EXPECT_EQ(chart().graph(5)->dataCount(), 0);
 }
 
-TEST_F(XYPlotPageTest, MissingVariableLeavesNoSeriesOfThePreviousPlot)
+TEST_F(XYPlotPageTest, MissingVariableLeavesNoSeriesNorFiguresOfThePreviousPlot)
 {
     mainActionHooks().buildXYPlotBar();
+    ASSERT_TRUE(deviationTexts().contains("Power above propeller law"));
     setPlot("Speed - Power", {{"Title", "Broken"}, {"YVarName", "Nope"}});
-    click(1);
+    clickInWindow(1);
     EXPECT_EQ(rec->texts(), QStringList{"Wrong or missing variable name for y-axis : Nope"});
     EXPECT_EQ(title(), "Broken");
     EXPECT_EQ(chart().xAxis->range().upper, 22); // the new X axis stays
     for (int n = 0; n < XYSeriesCount; ++n)
         EXPECT_EQ(chart().graph(n)->dataCount(), 0) << n;
+    EXPECT_TRUE(deviationTexts().isEmpty()) << deviationTexts().join('|').toStdString();
+}
+
+// A plot reached with the keys is drawn, as a clicked one is.
+TEST_F(XYPlotPageTest, ArrowKeysDrawThePlotTheyReach)
+{
+    mainActionHooks().buildXYPlotBar();
+    clickInWindow(0);
+    ASSERT_EQ(QApplication::focusWidget(), &list());
+    const struct {
+        Qt::Key key;
+        int row;
+        const char* title;
+        double xUpper;
+    } steps[] = {{Qt::Key_Down, 1, "Speed - Power", 22},
+                 {Qt::Key_Down, 2, "Fuel Consumption", 26000},
+                 {Qt::Key_Up, 1, "Speed - Power", 22},
+                 {Qt::Key_End, 3, "Boiler Efficiency", -1}};
+    for (const auto& step : steps) {
+        QTest::keyClick(window->windowHandle(), step.key);
+        EXPECT_EQ(list().currentRow(), step.row);
+        EXPECT_EQ(title(), step.title);
+        if (step.xUpper >= 0) {
+            EXPECT_EQ(chart().xAxis->range().upper, step.xUpper) << step.title;
+        }
+    }
+    EXPECT_EQ(chart().graph(4)->dataCount(), 1); // the second boiler's point
+    EXPECT_TRUE(rec->empty()) << rec->texts().join('\n').toStdString();
 }
 
 TEST_F(XYPlotPageTest, NoPlotsNoItemNoDrawing)

@@ -3,6 +3,7 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
+#include "zet/data/TrialFields.h"
 #include "zet/data/VarSelection.h"
 #include "zet/dbcontrols/DataComboBox.h"
 #include "zet/dbcontrols/DataEdit.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zet::data {
 
@@ -135,15 +138,51 @@ TFrm_VarGroup::TFrm_VarGroup(QWidget* parent) : QDialog(parent)
 
 TFrm_VarGroup::~TFrm_VarGroup() = default;
 
+// A name typed into the row (not yet stored) that the trial table could not
+// carry: each column of the group is a flag field named after the group and
+// the column number. Says why (once per name, unless `sayAgain`), and true
+// then.
+bool TFrm_VarGroup::pendingNameRefused(db::Table& groups, bool sayAgain)
+{
+    if (groups.state() == db::DataSetState::Browse || groups.isEmpty())
+        return false;
+    const QString name = groups.fieldByName(QStringLiteral("VarGroup")).asString();
+    if (name.size() <= MaxTrialNameLength)
+        return false;
+    if (!sayAgain && name == refusedName_)
+        return true;
+    refusedName_ = name;
+    msg::error(QStringLiteral("The group name \"%1\" has %2 characters; a group name may have at most %3.\n"
+                              "The trial table keeps each column of a group in a field named after the group "
+                              "and the column number, and a field name may have at most %4 characters.\n"
+                              "Please enter a shorter name.")
+                   .arg(name)
+                   .arg(name.size())
+                   .arg(MaxTrialNameLength)
+                   .arg(MaxTrialFieldNameLength));
+    return true;
+}
+
 void TFrm_VarGroup::loadNumColumns()
 {
     db::Table* groups = groupTable();
     if (!groups || groups->isEmpty())
         return;
-    const int count = groups->fieldByName(QStringLiteral("NumColumns")).asInteger();
+    db::Field& field = groups->fieldByName(QStringLiteral("NumColumns"));
+    const int count = field.isNull() ? 0 : field.asInteger();
+    const int shown = std::clamp(count, 1, 4);
     loading_ = true;
-    DBTxt_NumCol->setValue(std::clamp(count, 1, 4));
+    DBTxt_NumCol->setValue(shown);
     loading_ = false;
+    // A new group has no count yet: the one shown is the one stored.
+    if (count != shown) {
+        try {
+            groups->edit();
+            field.setAsInteger(shown);
+        } catch (const zet::Error& e) {
+            msg::error(e.message());
+        }
+    }
 }
 
 void TFrm_VarGroup::numColumnsEdited(int value)
@@ -175,7 +214,8 @@ void TFrm_VarGroup::ShowGroupColumns()
         return;
     try {
         DataLink::updateRecord(*groups);
-        groups->refresh();
+        if (!pendingNameRefused(*groups))
+            groups->refresh();
     } catch (const zet::Error& e) {
         msg::error(e.message());
     }
@@ -209,6 +249,8 @@ void TFrm_VarGroup::DBLookupCmb_CriterionVarNameCloseUp()
         groups->edit();
         groups->fieldByName(QStringLiteral("CriterionUnit")).setAsString(displayed);
         DataLink::updateRecord(*groups);
+        if (pendingNameRefused(*groups))
+            return;
         groups->post();
     } catch (const zet::Error& e) {
         msg::error(e.message());
@@ -227,6 +269,8 @@ void TFrm_VarGroup::Cmd_ClearClick()
         groups->fieldByName(QStringLiteral("CriterionOperator")).clear();
         groups->fieldByName(QStringLiteral("CriterionLimit")).setAsFloat(0);
         groups->fieldByName(QStringLiteral("CriterionUnit")).clear();
+        if (pendingNameRefused(*groups))
+            return;
         groups->post();
     } catch (const zet::Error& e) {
         msg::error(e.message());
@@ -240,6 +284,12 @@ void TFrm_VarGroup::Cmd_OKClick()
             DataLink::updateRecord(*groups);
         } catch (const zet::Error& e) {
             msg::error(e.message());
+            return;
+        }
+        // The dialog stays open on the name, with what was typed.
+        if (pendingNameRefused(*groups, true)) {
+            DBTxt_VarGoup->setFocus(Qt::OtherFocusReason);
+            DBTxt_VarGoup->selectAll();
             return;
         }
         try {

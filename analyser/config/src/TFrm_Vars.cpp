@@ -76,6 +76,25 @@ void MoveGroupVariables(db::Table& variables, const QString& from, const QString
     }
 }
 
+// The names of group `from`'s variables that group `to` holds already: the
+// variable table's key is the group and the name, so none of them could move.
+QStringList ClashingVariables(db::Table& variables, const QString& from, const QString& to)
+{
+    const QString name = QStringLiteral("VarName");
+    QStringList there;
+    SelectGroupVariables(variables, to);
+    for (variables.first(); !variables.eof(); variables.next())
+        there << variables.fieldByName(name).asString();
+    QStringList clashes;
+    SelectGroupVariables(variables, from);
+    for (variables.first(); !variables.eof(); variables.next()) {
+        const QString variable = variables.fieldByName(name).asString();
+        if (there.contains(variable))
+            clashes << variable;
+    }
+    return clashes;
+}
+
 // Empties the library index and the logger reference of column n on every
 // variable of the group.
 void ClearGroupColumn(db::Table& variables, const QString& group, int n)
@@ -462,6 +481,19 @@ void TFrm_Vars::Cmd_DeleteVarGroupClick()
         } else if (answer == MessageButton::No) {
             if (groups->isEmpty())
                 throw zet::Error(QStringLiteral("No group to delete."));
+            const QStringList clashes = ClashingVariables(*variables, name, QString());
+            if (!clashes.isEmpty()) {
+                msg::error(QStringLiteral("The group ") + name +
+                           QStringLiteral(" was not deleted: its variables cannot be kept as unattached "
+                                          "variables, because unattached variables with the same names exist "
+                                          "already: ") +
+                           clashes.join(QStringLiteral(", ")) +
+                           QStringLiteral(".\nPlease rename or delete those variables first."));
+                selectCurrentGroup();
+                clearCheckBoxes();
+                UpdateVarButtons();
+                return;
+            }
             MoveGroupVariables(*variables, name, QString());
             groups->deleteRecord();
         }

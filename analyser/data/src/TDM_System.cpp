@@ -19,6 +19,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zet::data {
 
@@ -390,6 +392,19 @@ void TDM_System::reportOpenFailure(db::Table& table, const QString& reason)
 {
     if (ProgramMode == ModeNormal || ProgramMode == ModeClient) {
         const QString path = tableFilePath(table);
+        if (!QFileInfo::exists(path)) {
+            // Nothing to rebuild from: the table stays closed and start-up
+            // goes on, so only what needs this table is missing.
+            if (std::find(missingTables_.begin(), missingTables_.end(), &table) != missingTables_.end())
+                return;
+            missingTables_.push_back(&table);
+            msg::error(QStringLiteral("The error : ") + reason + QLatin1Char('\n') +
+                       QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n') + path +
+                       QStringLiteral(".") + QStringLiteral("\n\n") +
+                       QStringLiteral("The table file is missing, so it cannot be rebuilt. Everything that "
+                                      "needs this table stays unavailable until the file is restored."));
+            return;
+        }
         msg::error(QStringLiteral("The error : ") + reason + QLatin1Char('\n') +
                    QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n') + path +
                    QStringLiteral(".") + QStringLiteral("\n\n") +
@@ -547,6 +562,9 @@ void TDM_System::BuildTrialTable(bool rebuild)
         Q_UNUSED(rebuild);
         const bool exists =
             FileExistsIgnoringCase(DataDir, Tab_TrialData.tableName()) || Tab_TrialData.exists();
+        // A client only opens the trial table that the ship's program keeps.
+        if (!exists && ProgramMode == ModeClient)
+            return;
         if (!exists) {
             std::vector<InputVariable> inputs;
             Tab_VarConfig.applyFilter(&isInputVariable);
@@ -584,8 +602,13 @@ void TDM_System::BuildTrialTable(bool rebuild)
         }
         OpenTableChecked(Tab_TrialData);
         AttachTrialFieldConverters();
-    } catch (const zet::Error&) {
+    } catch (const zet::Error& e) {
         Tab_TrialData.close();
+        msg::error(
+            QStringLiteral("An error occurred while building the trial table, so no measurement can be "
+                           "started, stored or loaded. Please check the variable groups and "
+                           "variables : ") +
+            e.message());
     }
 }
 
@@ -742,25 +765,44 @@ void TDM_System::BuildTrendTable(bool /*rebuild*/)
 
 void TDM_System::SaveTrendData()
 {
+    QDateTime logDate;
+    bool appended = false;
     try {
-        const QDateTime logDate = Tab_TrialData.fieldByName(QStringLiteral("TrialDateTime")).asDateTime();
-        if (!Tab_TrendData.findKey({logDate})) {
-            Tab_TrendData.append();
-            Tab_TrendData.fieldByName(QStringLiteral("LogDate")).setAsDateTime(logDate);
-            Tab_TrendData.post();
-        }
-        Tab_TrendData.edit();
+        logDate = Tab_TrialData.fieldByName(QStringLiteral("TrialDateTime")).asDateTime();
+        // Every configured field is looked up before anything is written, so
+        // a field the trend table lacks adds no row.
+        std::vector<std::pair<db::Field*, int>> values;
         for (Tab_TrendConfig.first(); !Tab_TrendConfig.eof(); Tab_TrendConfig.next()) {
             const QString name = Tab_TrendConfig.fieldByName(QStringLiteral("FieldName")).asString();
             if (name.isEmpty())
                 continue;
-            const int index = Tab_TrendConfig.fieldByName(QStringLiteral("ArrayIndex")).asInteger();
-            Tab_TrendData.fieldByName(name).setAsFloat(ReturnAValueFromArray('R', index));
+            values.emplace_back(&Tab_TrendData.fieldByName(name),
+                                Tab_TrendConfig.fieldByName(QStringLiteral("ArrayIndex")).asInteger());
         }
+        if (!Tab_TrendData.findKey({logDate})) {
+            Tab_TrendData.append();
+            Tab_TrendData.fieldByName(QStringLiteral("LogDate")).setAsDateTime(logDate);
+            Tab_TrendData.post();
+            appended = true;
+        }
+        Tab_TrendData.edit();
+        for (const auto& [field, index] : values)
+            field->setAsFloat(ReturnAValueFromArray('R', index));
         Tab_TrendData.post();
     } catch (const zet::Error& e) {
-        if (Tab_TrendData.active())
+        if (Tab_TrendData.active()) {
             Tab_TrendData.cancel();
+            // A row of this run that holds only its date would be drawn and
+            // averaged as a measured value: it goes again.
+            if (appended) {
+                try {
+                    if (Tab_TrendData.findKey({logDate}))
+                        Tab_TrendData.deleteRecord();
+                } catch (const zet::Error&) {
+                    // the first failure is the one reported
+                }
+            }
+        }
         msg::show(QStringLiteral("An error occured in 'SaveTrendData' : ") + e.message());
     }
 }

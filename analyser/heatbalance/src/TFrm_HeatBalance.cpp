@@ -306,7 +306,7 @@ void TFrm_HeatBalance::enableDiagramCommands()
 void TFrm_HeatBalance::Cmd_OKClick()
 {
     if (fileUnreadable_ &&
-        !msg::confirm(QStringLiteral(
+        !msg::confirmDefaultNo(QStringLiteral(
             "The Heat Balance resource file could not be read.\nReplace it with this diagram?")))
         return;
     try {

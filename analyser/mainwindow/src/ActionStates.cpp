@@ -63,10 +63,10 @@ void ApplyStoredDataSetFlags(MainActions& actions, bool resultsAvailable)
 
 void ApplyNewDataSetFlags(MainActions& actions, bool resultsAvailable)
 {
-    const Flags f{actions};
-    SetResultsAvailable(actions, resultsAvailable);
-    f.enable("Action_PrintInputData", true);
-    f.enable("Action_LoadData", true);
+    // The same input pages as a stored data set shows, whatever view was up
+    // before: no flag of a hidden view may stay on.
+    ApplyStoredDataSetFlags(actions, resultsAvailable);
+    Flags{actions}.enable("Action_LoadData", true);
 }
 
 void ApplyResultsFlags(MainActions& actions)

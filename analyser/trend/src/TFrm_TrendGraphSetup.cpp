@@ -510,6 +510,12 @@ void TFrm_TrendGraphSetup::Cmd_PlotClick()
                            "from the list!"));
         return;
     }
+    // A period that ends before it starts holds no row: nothing would be drawn.
+    if (Opt_Dates->isChecked() && DateTimePicker_From->date() > DateTimePicker_To->date()) {
+        msg::show(QStringLiteral("The From date lies after the To date.\nPlease choose a period whose From "
+                                 "date is not after its To date."));
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     const bool stored = ui::guarded([this] {

@@ -164,7 +164,12 @@ void DrawTrend(const TrendWindow& window)
         return;
     const PeriodFilter filter(trendData, TrendPeriodFor(TrendPeriodStart, TrendPeriodEnd));
     db::Field& logDate = trendData.fieldByName(QStringLiteral("LogDate"));
-    const auto value = [&trendData](const QString& name) { return trendData.fieldByName(name).asFloat(); };
+    const auto value = [&trendData](const QString& name) -> std::optional<double> {
+        const db::Field& field = trendData.fieldByName(name);
+        if (field.isNull())
+            return std::nullopt;
+        return field.asFloat();
+    };
     for (trendData.first(); !trendData.eof(); trendData.next())
         builder.addRow(DateTimeToDouble(logDate.asDateTime()), value);
     builder.finish();

@@ -5,6 +5,7 @@
 #include "zet/data/Units.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zet::trials {
 
@@ -192,13 +193,25 @@ void TrendPlotBuilder::addSlot(const SlotSetup& setup, const std::optional<Confi
     }
 }
 
-void TrendPlotBuilder::addRow(double date, const std::function<double(const QString& field)>& field)
+void TrendPlotBuilder::addRow(double date,
+                              const std::function<std::optional<double>(const QString& field)>& field)
 {
     const bool sameAsPrevious = !anyRow_ || sameMonth(date, previous_);
     for (TrendSlotPlot& slot : plot_.slotPlots) {
         if (!slot.configured)
             continue;
-        double value = TrendPlotValue(units_, slot.unitName, slot.factor, field(slot.fieldName));
+        const std::optional<double> stored = field(slot.fieldName);
+        if (!stored) {
+            slot.points.push_back({date, std::numeric_limits<double>::quiet_NaN()});
+            if (plot_.smoothing && !sameAsPrevious) {
+                if (slot.monthCount > 0)
+                    slot.means.push_back({midMonth(previous_), slot.monthSum / slot.monthCount});
+                slot.monthSum = 0;
+                slot.monthCount = 0;
+            }
+            continue;
+        }
+        double value = TrendPlotValue(units_, slot.unitName, slot.factor, *stored);
         if (value < slot.minimum)
             value = slot.minimum;
         else if (value > slot.maximum)

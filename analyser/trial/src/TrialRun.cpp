@@ -110,6 +110,8 @@ void showNewDataSet()
                      FormatDateTime(QStringLiteral("dd mmm yyyy hh:nn"),
                                     trial.fieldByName(QStringLiteral("TrialDateTime")).asDateTime()));
     setStatus(1, trial.fieldByName(QStringLiteral("TrialDescription")).asString());
+    // Results follow from the validation that the callers run next.
+    ApplyNewDataSetFlags(*Frm_Main->actions(), false);
 }
 
 bool gotoTrialRow(db::Table& trial)

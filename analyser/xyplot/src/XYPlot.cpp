@@ -11,12 +11,14 @@
 
 #include <qcustomplot.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBox>
 #include <QToolTip>
 
 #include <cmath>
+#include <functional>
 
 namespace zet::trials {
 
@@ -26,6 +28,22 @@ const QString ReferencePlots = QStringLiteral("Reference Plots");
 constexpr int FolderButtonHeight = 20;
 constexpr int ItemSpacing = 26;
 constexpr int ValueTipDistance = 6; // pixels from a point that show its values
+
+// The plot list: a plot chosen with the arrow keys (or Home, End, Page Up,
+// Page Down) is drawn, as a clicked one is.
+class PlotList : public QListWidget {
+public:
+    std::function<void()> keyboardChoice;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && currentRow() >= 0 && keyboardChoice)
+            keyboardChoice();
+    }
+};
 
 QCPScatterStyle::ScatterShape shapeOf(XYMarker marker)
 {
@@ -156,7 +174,8 @@ void XYPlotPage::BuildXYPlotBar()
         bar->removeItem(0);
         delete folder;
     }
-    auto* list = new QListWidget;
+    auto* list = new PlotList;
+    list->keyboardChoice = [this] { DrawXYPlot(); };
     list->setObjectName(QStringLiteral("Lst_ReferencePlots"));
     list->setIconSize(QSize(16, 16)); // small icons
     list->setFrameShape(QFrame::NoFrame);
@@ -236,18 +255,26 @@ void XYPlotPage::DrawXYPlot()
         title->setText(model.title);
     DrawXYPlotModel(*chart_, model, XYLegend::Hidden);
     if (!model.message.isEmpty()) {
+        // The figures of the plot shown before belong to another plot.
+        clearDeviation();
         msg::show(model.message);
         return;
     }
     showDeviation(model);
 }
 
+void XYPlotPage::clearDeviation()
+{
+    QFrame* panel = panel_.xyDeviationPanel();
+    for (QLabel* label : panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        delete label;
+}
+
 void XYPlotPage::showDeviation(const XYPlotModel& model)
 {
     QFrame* panel = panel_.xyDeviationPanel();
     panel->show();
-    for (QLabel* label : panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        delete label;
+    clearDeviation();
     for (const XYLabel& spec : model.deviation) {
         auto* label = new QLabel(spec.text, panel);
         label->setGeometry(spec.geometry);

@@ -17,6 +17,9 @@ MessageButton showRequest(MessageRequest request)
     if (auto sink = currentSink())
         return sink->show(request);
     std::fprintf(stderr, "%s\n", qPrintable(request.text));
+    for (auto b = request.buttons.rbegin(); b != request.buttons.rend(); ++b)
+        if (*b == MessageButton::Cancel || *b == MessageButton::No)
+            return *b;
     return request.buttons.empty() ? MessageButton::None : request.buttons.back();
 }
 
@@ -29,7 +32,10 @@ std::shared_ptr<MessageSink> setMessageSink(std::shared_ptr<MessageSink> sink)
     return previous;
 }
 
-std::shared_ptr<MessageSink> messageSink() { return currentSink(); }
+std::shared_ptr<MessageSink> messageSink()
+{
+    return currentSink();
+}
 
 namespace msg {
 
@@ -48,23 +54,33 @@ void information(const QString& text, int helpContext)
     showRequest({MessageKind::Information, text, {MessageButton::Ok}, helpContext, {}});
 }
 
-void show(const QString& text) { showRequest({MessageKind::Plain, text, {MessageButton::Ok}, 0, {}}); }
+void show(const QString& text)
+{
+    showRequest({MessageKind::Plain, text, {MessageButton::Ok}, 0, {}});
+}
 
 bool confirm(const QString& text, int helpContext)
 {
-    return showRequest({MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No},
-                        helpContext, {}}) == MessageButton::Yes;
+    return showRequest(
+               {MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, helpContext, {}}) ==
+           MessageButton::Yes;
+}
+
+bool confirmDefaultNo(const QString& text, int helpContext)
+{
+    return showRequest(
+               {MessageKind::Confirmation, text, {MessageButton::No, MessageButton::Yes}, helpContext, {}}) ==
+           MessageButton::Yes;
 }
 
 bool confirmAt(const QString& text, QPoint position)
 {
-    const MessageRequest request{MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, 0,
-                                 position};
+    const MessageRequest request{
+        MessageKind::Confirmation, text, {MessageButton::Yes, MessageButton::No}, 0, position};
     return showRequest(request) == MessageButton::Yes;
 }
 
-MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons,
-                  int helpContext)
+MessageButton ask(MessageKind kind, const QString& text, std::vector<MessageButton> buttons, int helpContext)
 {
     return showRequest({kind, text, std::move(buttons), helpContext, {}});
 }
@@ -93,7 +109,10 @@ std::optional<QString> inputText(const QString& title, const QString& prompt, co
 
 } // namespace msg
 
-QString MessageSink::chooseFolder(const FolderRequest&) { return {}; }
+QString MessageSink::chooseFolder(const FolderRequest&)
+{
+    return {};
+}
 
 namespace msg {
 
@@ -136,7 +155,10 @@ std::optional<TColor> MessageRecorder::chooseColor(TColor initial)
     return answer;
 }
 
-QString MessageSink::chooseFile(const FileRequest&) { return {}; }
+QString MessageSink::chooseFile(const FileRequest&)
+{
+    return {};
+}
 
 namespace msg {
 
@@ -204,6 +226,9 @@ ScopedMessageRecorder::ScopedMessageRecorder()
 {
 }
 
-ScopedMessageRecorder::~ScopedMessageRecorder() { setMessageSink(previous_); }
+ScopedMessageRecorder::~ScopedMessageRecorder()
+{
+    setMessageSink(previous_);
+}
 
 } // namespace zet

@@ -8,6 +8,10 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
+namespace zet::db {
+class Table;
+}
+
 namespace zet::dbcontrols {
 class DataComboBox;
 class DataEdit;
@@ -19,9 +23,11 @@ namespace zet::data {
 // "Variable Group": the row on which Tab_VarGroup of DM_System stands,
 // edited through DS_VarGroup: name, number of columns (1 to 4, a wrapping
 // spinner), the column captions and the activity criterion. A change of
-// the number of columns stores the row at once. OK posts the row (a refused
-// post is reported and the row's changes cancelled); Cancel, Esc and the
-// window frame cancel them. However it closes, the variable table is left
+// the number of columns stores the row at once. A name longer than the
+// trial table's flag fields allow is refused with the reason and never
+// stored. A row without a valid column count gets the one shown. OK posts
+// the row (a refused post is reported and the row's changes cancelled);
+// Cancel, Esc and the window frame cancel them. However it closes, the variable table is left
 // selecting the group's variables.
 class TFrm_VarGroup : public QDialog {
     Q_OBJECT
@@ -57,7 +63,9 @@ public:
 private:
     void loadNumColumns();
     void numColumnsEdited(int value);
+    bool pendingNameRefused(db::Table& groups, bool sayAgain = false);
 
+    QString refusedName_;
     bool loading_ = false;
     bool closed_ = false;
 };

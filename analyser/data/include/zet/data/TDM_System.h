@@ -38,7 +38,9 @@ public:
 
     // Opens a table; on failure reports it and, in normal and client mode,
     // rebuilds the table and opens it once more (that second failure is
-    // thrown). Office mode warns; other modes stay silent.
+    // thrown). A table whose file is missing has nothing to rebuild: that is
+    // reported and the table stays closed. Office mode warns; other modes
+    // stay silent.
     void OpenTableChecked(db::Table& table);
     // Re-points a configuration table to the office vessel's alias and
     // session and opens it when its file exists.
@@ -54,8 +56,9 @@ public:
     // The trial table from the variable configuration, created only when its
     // file is missing: an existing file (in any letter case) is opened as it
     // is, also with `rebuild`, since replacing it would lose every stored
-    // trial. Failures (a duplicate field name, an unreadable file) leave the
-    // table closed silently.
+    // trial. A client never creates it: without the file the table stays
+    // closed silently. Any other failure (a field name the engine refuses, an
+    // unreadable file) is reported and leaves the table closed.
     void BuildTrialTable(bool rebuild);
     // Attach / remove TrialData_GetText and TrialData_SetText on the value
     // fields (every float field after the five fixed ones) of the open trial
@@ -222,6 +225,9 @@ private:
     void officeModeTables();
     void openConfigurationTables();
     void reportOpenFailure(db::Table& table, const QString& reason);
+    // Tables found missing in this start-up: said once, though the sequence
+    // asks for some of them twice.
+    std::vector<const db::Table*> missingTables_;
     QString tableFilePath(const db::Table& table) const;
 
     std::shared_ptr<ProgramModeView> view_;

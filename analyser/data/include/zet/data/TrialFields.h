@@ -39,6 +39,12 @@ std::vector<TrialFieldSpec> TrialTableFields(const std::vector<InputVariable>& i
 
 inline constexpr int TrialFixedFieldCount = 5;
 
+// The longest field name the table engine takes.
+inline constexpr int MaxTrialFieldNameLength = 25;
+// A group's flag fields and a variable's value fields are its name and a
+// column digit, so such a name has one character less.
+inline constexpr int MaxTrialNameLength = MaxTrialFieldNameLength - 1;
+
 // The variable a value field belongs to: its name without the column digit.
 QString VariableOfTrialField(const QString& fieldName);
 

@@ -15,7 +15,9 @@ void SetResultsAvailable(MainActions& actions, bool available);
 void ApplyStartScreenFlags(MainActions& actions);
 // Input pages of a stored data set; `resultsAvailable` from the validation.
 void ApplyStoredDataSetFlags(MainActions& actions, bool resultsAvailable);
-// Input pages of a new data set (trial finished or manual data set).
+// Input pages of a new data set (trial finished or manual data set): the
+// flags of a stored data set (Save enabled among them, so closing the window
+// stores what is typed), and Load enabled again.
 void ApplyNewDataSetFlags(MainActions& actions, bool resultsAvailable);
 // Result pages after the calculation run.
 void ApplyResultsFlags(MainActions& actions);

@@ -92,7 +92,7 @@ void CheckTrendAxisScale(double minimum, double maximum);
 
 struct TrendPoint {
     double date = 0;
-    double value = 0;
+    double value = 0; // NaN: no value, a gap in the curve
 };
 
 struct TrendSlotPlot {
@@ -147,8 +147,10 @@ public:
     // configuration row (none: the bare description, no points).
     void addSlot(const SlotSetup& setup, const std::optional<ConfigRow>& config);
     // One trend row in date order; `field` returns a stored value by field
-    // name and throws when the table has no such field.
-    void addRow(double date, const std::function<double(const QString& field)>& field);
+    // name, nothing for an empty one, and throws when the table has no such
+    // field. An empty value is a gap in the curve (a NaN point) and plays no
+    // part in the monthly mean.
+    void addRow(double date, const std::function<std::optional<double>(const QString& field)>& field);
     // The last month's means.
     void finish();
 

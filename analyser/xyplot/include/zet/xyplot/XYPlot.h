@@ -48,7 +48,8 @@ public:
     // the chart's series up anew, selects item 0 and draws it.
     void BuildXYPlotBar();
     // Draws the plot of the selected item: title label, chart, deviation
-    // panel; a missing axis variable is reported. No item, or no data
+    // panel; a missing axis variable is reported, and the deviation panel
+    // then keeps no figures of the plot before. No item, or no data
     // module: nothing happens.
     void DrawXYPlot();
     // Selects an item without drawing; an index out of range selects none.
@@ -65,6 +66,7 @@ public:
 private:
     explicit XYPlotPage(LeftPanel& panel);
     void showDeviation(const XYPlotModel& model);
+    void clearDeviation();
     void showValueTip(QMouseEvent* event);
 
     LeftPanel& panel_;

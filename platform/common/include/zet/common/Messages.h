@@ -31,8 +31,10 @@ struct TextInputRequest {
 struct MessageRequest {
     MessageKind kind = MessageKind::Plain;
     QString text;
-    std::vector<MessageButton> buttons; // in the order they are shown
-    int helpContext = 0;                // 0: no Help button
+    // In the order they are given; the first is the default button (the box
+    // itself lays standard buttons out by their role).
+    std::vector<MessageButton> buttons;
+    int helpContext = 0; // 0: no Help button
     // Top-left corner of the box on the screen; none centres it as usual.
     std::optional<QPoint> position;
 };
@@ -80,7 +82,7 @@ public:
 
 // Installs the sink for the process and returns the previous one. Without a
 // sink, messages go to stderr and questions are answered with their last
-// button (No / Cancel).
+// No or Cancel button (else their last button).
 std::shared_ptr<MessageSink> setMessageSink(std::shared_ptr<MessageSink> sink);
 std::shared_ptr<MessageSink> messageSink();
 
@@ -92,6 +94,9 @@ void information(const QString& text, int helpContext = 0);
 void show(const QString& text);
 // Yes/No question; true for Yes.
 bool confirm(const QString& text, int helpContext = 0);
+// Yes/No question whose default button (Enter) is No, for a Yes that
+// overwrites something; true for Yes.
+bool confirmDefaultNo(const QString& text, int helpContext = 0);
 // Yes/No question in a box placed with its top-left corner at `position`
 // (screen coordinates); true for Yes.
 bool confirmAt(const QString& text, QPoint position);
@@ -110,7 +115,8 @@ namespace msg {
 QString chooseFolder(const QString& title, const QString& startFolder = {});
 // A text input box titled `title` with `prompt` above the edit, which starts
 // with `defaultText`. Nothing when cancelled (also without a sink).
-std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText = {});
+std::optional<QString> inputText(const QString& title, const QString& prompt,
+                                 const QString& defaultText = {});
 } // namespace msg
 
 // A file to open: the dialog's title, the folder it opens on and its filter

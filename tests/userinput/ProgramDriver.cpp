@@ -1,0 +1,170 @@
+#include "ProgramDriver.h"
+
+#include "TableRows.h"
+#include "zet/common/Folders.h"
+#include "zet/common/NumberFormat.h"
+#include "zet/data/TDM_System.h"
+#include "zet/db/DbConfig.h"
+#include "zet/db/Table.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/ProgramEntry.h"
+#include "zet/program/ZetWiring.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace zet::test {
+
+using trials::Frm_Main;
+
+namespace {
+
+QString plain(QString caption)
+{
+    return caption.remove(QLatin1Char('&')).trimmed();
+}
+
+} // namespace
+
+DemoProgram::DemoProgram()
+{
+    setDecimalSeparator(QLatin1Char('.'));
+    layout.root = QDir(root_.path()).absolutePath();
+    {
+        // Writing the diagram needs fonts, so an application object for the
+        // while; the program entry makes its own.
+        static int argc = 1;
+        static char name[] = "setup";
+        static char* argv[] = {name, nullptr};
+        QApplication setup(argc, argv);
+        demovessel::WriteDemoVessel(layout.root, QStringLiteral(ZET_DEMO_SHIPLIB));
+    }
+    qputenv("ZET_REGISTRY", layout.registryFile().toUtf8());
+    qputenv("ZET_DBCONFIG", layout.aliasFile().toUtf8());
+    qputenv("TEMP", root_.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    db::DbConfig::reloadGlobal();
+    // The wiring lives for the process, as in the program.
+    static const bool wired = [] {
+        trials::InstallZetWiring();
+        return true;
+    }();
+    (void)wired;
+}
+
+DemoProgram::~DemoProgram()
+{
+    data::FreeDataModule();
+}
+
+void DemoProgram::setOption(const QString& field, const QVariant& value)
+{
+    db::Table options;
+    options.setTableName(FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options.DB")));
+    options.open();
+    options.first();
+    options.edit();
+    options.fieldByName(field).setAsVariant(value);
+    options.post();
+}
+
+std::vector<std::map<QString, QVariant>> DemoProgram::rows(const QString& tableFile) const
+{
+    return AllRows(FindFileIgnoringCase(layout.dataDir(), tableFile));
+}
+
+int DemoProgram::run(const std::function<void()>& body)
+{
+    static int argc = 1;
+    static char name[] = "ZET";
+    static char* argv[] = {name, nullptr};
+    messages_.clear();
+    std::unique_ptr<ScopedMessageRecorder> recorder;
+    bool ran = false;
+    const int code = trials::RunZet(argc, argv, [&] {
+        recorder = std::make_unique<ScopedMessageRecorder>();
+        // The body runs from the main loop itself, not from a modal loop
+        // nor from the entry's event passes.
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ran = true;
+            if (Frm_Main) {
+                Frm_Main->activateWindow();
+                QApplication::setActiveWindow(Frm_Main);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
+            }
+            try {
+                body();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "exception " << e.what();
+            }
+            for (const MessageRequest& m : (*recorder)->messages)
+                messages_ << m.text;
+            if (Frm_Main && Frm_Main->isVisible()) {
+                ADD_FAILURE() << "the main window is still open";
+                QApplication::quit();
+            }
+            QTimer::singleShot(5000, qApp, [] {
+                ADD_FAILURE() << "the program did not end";
+                QApplication::quit();
+            });
+        });
+        poll->start();
+    });
+    EXPECT_TRUE(ran);
+    recorder.reset();
+    data::FreeDataModule();
+    return code;
+}
+
+bool clickMainMenu(const char* menuName, const char* caption)
+{
+    QMenu* menu = Frm_Main ? Frm_Main->menu(QString::fromLatin1(menuName)) : nullptr;
+    EXPECT_NE(menu, nullptr) << menuName;
+    if (!menu)
+        return false;
+    QMenuBar* bar = Frm_Main->menuBar();
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    EXPECT_TRUE(title.isValid()) << menuName;
+    clickAt(bar, title.center());
+    if (!waitUntil([menu] { return menu->isVisible(); }, 5000)) {
+        ADD_FAILURE() << "the menu did not open: " << menuName;
+        return false;
+    }
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (plain(a->text()) == plain(QString::fromLatin1(caption)))
+            item = a;
+    if (!item || !item->isVisible() || !item->isEnabled()) {
+        EXPECT_NE(item, nullptr) << caption;
+        if (item) {
+            EXPECT_TRUE(item->isVisible()) << caption;
+            EXPECT_TRUE(item->isEnabled()) << caption;
+        }
+        pressKey(Qt::Key_Escape);
+        menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(item).center());
+    return true;
+}
+
+} // namespace zet::test

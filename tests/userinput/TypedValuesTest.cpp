@@ -1,0 +1,221 @@
+#include "ProgramDriver.h"
+
+#include "zet/data/TDM_System.h"
+#include "zet/data/Units.h"
+#include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/TFrm_Main.h"
+#include "zet/mainwindow/WrappingTabBar.h"
+#include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/trial/NumericPages.h"
+#include "zet/trial/TFrm_NewMeasurement.h"
+#include "zet/ui/Action.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+namespace zet::test {
+namespace {
+
+using namespace zet::trials;
+
+const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
+
+// File > New Measurement, Manual, a description, Next, Finish: all by
+// pointer and keys.
+void startManualDataSet(const QString& description)
+{
+    whenModal(
+        [&](QWidget* modal) {
+            auto* wizard = qobject_cast<TFrm_NewMeasurement*>(modal);
+            ASSERT_NE(wizard, nullptr) << modal->metaObject()->className();
+            const auto box = [](QAbstractButton* b) { clickAt(b, QPoint(6, b->height() / 2)); };
+            box(wizard->Rb_Manual);
+            clickAt(wizard->Cmd_Next);
+            clickAt(wizard->Txt_ManualDescription);
+            typeKeys(description);
+            clickAt(wizard->Cmd_Next);
+            if (wizard->Chk_PrintInputForm->isChecked())
+                box(wizard->Chk_PrintInputForm);
+            clickAt(wizard->Cmd_Finish);
+        },
+        "New Measurement");
+    ASSERT_TRUE(clickMainMenu("Mnu_File", "&New Measurement"));
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    // The window system gives the main window back its activation.
+    Frm_Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
+    NumericPages* pages = NumericPages::of(Frm_Main);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->screen(), "InputGroups");
+}
+
+// A value typed into a page, and the internal value it stands for.
+struct Typed {
+    QString field;
+    double internal = 0;
+};
+
+Typed typedInto(PageValueEdit* edit, double displayed)
+{
+    data::TDM_System& dm = *data::DM_System;
+    const QString variable = edit->fieldName.chopped(1);
+    EXPECT_TRUE(dm.Tab_VarConfig.locate(QStringList{QStringLiteral("VarGroup"), QStringLiteral("VarName")},
+                                        QVariantList{edit->group, variable}))
+        << variable;
+    const QString unit = dm.Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString();
+    return {edit->fieldName, data::FromDisplayUnit(unit, displayed)};
+}
+
+// Row 1, column 1 of the first input page: clicked, 55.5, Tab; then 500
+// in the edit that Tab reached, and the cursor left there.
+std::vector<Typed> typeTwoValues()
+{
+    NumericPages& pages = *NumericPages::of(Frm_Main);
+    // The first page with a value to type (on-line values are the logger's),
+    // its tab clicked.
+    PageValueEdit* first = nullptr;
+    for (int p = 0; p < pages.pageCount() && !first; ++p) {
+        if (WrappingTabBar* wrapped = pages.wrappingTabBar())
+            clickAt(wrapped->tab(p));
+        else
+            clickAt(pages.pageControl()->tabBar(), pages.pageControl()->tabBar()->tabRect(p).center());
+        for (PageValueEdit* e : pages.edits())
+            if (!first && pages.surface(p)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
+                first = e;
+    }
+    EXPECT_NE(first, nullptr);
+    if (!first)
+        return {};
+    clickAt(first);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    typeKeys(QStringLiteral("55.5"));
+    pressKey(Qt::Key_Tab);
+    auto* second = qobject_cast<PageValueEdit*>(QApplication::focusWidget());
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    if (!second)
+        return {};
+    typeKeys(QStringLiteral("500"));
+    EXPECT_EQ(second->text(), QStringLiteral("500"));
+    return {typedInto(first, 55.5), typedInto(second, 500)};
+}
+
+const std::map<QString, QVariant>* rowOf(const std::vector<std::map<QString, QVariant>>& rows,
+                                         const QString& description)
+{
+    for (const auto& row : rows)
+        if (row.at(QStringLiteral("TrialDescription")).toString() == description)
+            return &row;
+    return nullptr;
+}
+
+enum class WayOut { ExitByMouse, CloseRequest };
+
+struct ExitCase {
+    const char* name;
+    WayOut way;
+    bool shaftPowerFound;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TypedValuesOnExit : public ::testing::TestWithParam<ExitCase> {};
+
+// However the window is left, every value typed into the input pages of a
+// new manual data set is in the trial table on disk afterwards, the one
+// still in its editor included. With the options' shaft-power variable
+// unknown no value is stored while typing, so all of them depend on it.
+TEST_P(TypedValuesOnExit, AreStoredOnDisk)
+{
+    const ExitCase& c = GetParam();
+    DemoProgram program;
+    if (!c.shaftPowerFound)
+        program.setOption(QStringLiteral("ShaftPowerVariable"), QStringLiteral("No Such Variable"));
+    const QString description = QStringLiteral("Typed then left");
+    std::vector<Typed> typed;
+    const int code = program.run([&] {
+        startManualDataSet(description);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        typed = typeTwoValues();
+        switch (c.way) {
+        case WayOut::ExitByMouse:
+            EXPECT_TRUE(clickMainMenu("Mnu_File", "&Exit"));
+            break;
+        case WayOut::CloseRequest:
+            // What the window system sends for the close box and for Alt+F4.
+            Frm_Main->windowHandle()->close();
+            break;
+        }
+        EXPECT_TRUE(waitUntil([] { return !Frm_Main || !Frm_Main->isVisible(); }, 5000));
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(typed.size(), 2u);
+
+    const auto rows = program.rows(TrialTable);
+    const auto* row = rowOf(rows, description);
+    ASSERT_NE(row, nullptr);
+    for (const Typed& t : typed) {
+        const QVariant stored = row->at(t.field);
+        ASSERT_TRUE(stored.isValid()) << t.field << " is empty on disk";
+        EXPECT_NEAR(stored.toDouble(), t.internal, 1e-9 * std::max(1.0, std::abs(t.internal))) << t.field;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, TypedValuesOnExit,
+    ::testing::Values(ExitCase{"File_Exit_by_mouse", WayOut::ExitByMouse, true},
+                      ExitCase{"File_Exit_by_mouse_shaft_power_unknown", WayOut::ExitByMouse, false},
+                      ExitCase{"close_box_or_Alt_F4", WayOut::CloseRequest, true},
+                      ExitCase{"close_box_or_Alt_F4_shaft_power_unknown", WayOut::CloseRequest, false}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+// A new manual data set is a data set like a loaded one: its input form can
+// be printed, from the report selection too.
+TEST(NewDataSet, OffersItsInputFormForPrinting)
+{
+    DemoProgram program;
+    bool inputOffered = false;
+    bool printInputEnabled = false;
+    const int code = program.run([&] {
+        EXPECT_FALSE(Frm_Main->actions()->at(QStringLiteral("Action_PrintInputData")).enabled());
+        startManualDataSet(QStringLiteral("Manual for print"));
+        if (::testing::Test::HasFatalFailure())
+            return;
+        printInputEnabled = Frm_Main->actions()->at(QStringLiteral("Action_PrintInputData")).enabled();
+        whenModal(
+            [&](QWidget* modal) {
+                auto* select = qobject_cast<TFrm_ReportSelect*>(modal);
+                ASSERT_NE(select, nullptr) << modal->metaObject()->className();
+                inputOffered = select->Chk_InputData->isEnabled();
+                pressKey(Qt::Key_Escape);
+            },
+            "Print Reports");
+        EXPECT_TRUE(clickMainMenu("Mnu_File", "Print &Reports ..."));
+        EXPECT_TRUE(clickMainMenu("Mnu_File", "&Exit"));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(printInputEnabled);
+    EXPECT_TRUE(inputOffered);
+}
+
+} // namespace
+} // namespace zet::test
