@@ -1,5 +1,7 @@
 #include "zet/heatbalance/ElementPropertiesDialog.h"
 
+#include "zet/heatbalance/ElementFields.h"
+
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
@@ -9,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,32 +31,6 @@ QStringList memoLines(const QPlainTextEdit* memo)
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
-
-// Watches a field for losing the focus to another control of the program
-// (not to another window or a popup): the moment the field is left.
-class FieldExitFilter : public QObject {
-public:
-    FieldExitFilter(QObject* parent, std::function<void(QLineEdit*)> onExit)
-        : QObject(parent), onExit_(std::move(onExit))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // A field being destroyed is a plain widget by now: not a field left.
-            auto* field = qobject_cast<QLineEdit*>(watched);
-            if (field && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                onExit_(field);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QLineEdit*)> onExit_;
-};
 
 } // namespace
 
@@ -174,9 +149,7 @@ ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, cons
     main->addStretch(1);
     main->addLayout(buttons);
 
-    auto* exits = new FieldExitFilter(this, [this](QLineEdit* f) { fieldLeft(f); });
-    for (QLineEdit* f : {Txt_Left, Txt_Top, Txt_Width, Txt_Height})
-        f->installEventFilter(exits);
+    WatchFieldExits(this, {Txt_Left, Txt_Top, Txt_Width, Txt_Height}, [this](QLineEdit* f) { fieldLeft(f); });
     for (UpDownControl* s : {Spinner_Left, Spinner_Top, Spinner_Width, Spinner_Height})
         connect(s, &UpDownControl::changing, this, &ElementPropertiesDialog::applyLive);
 
@@ -273,12 +246,7 @@ void ElementPropertiesDialog::ApplyToElement(DiagramControl& element)
 
 QLineEdit* ElementPropertiesDialog::InvalidField() const
 {
-    for (QLineEdit* f : {Txt_Left, Txt_Top, Txt_Width, Txt_Height}) {
-        int value = 0;
-        if (!TryStrToInt(f->text(), value))
-            return f;
-    }
-    return nullptr;
+    return FirstNonIntegerField({Txt_Left, Txt_Top, Txt_Width, Txt_Height});
 }
 
 void ElementPropertiesDialog::applyLive()
@@ -307,17 +275,8 @@ void ElementPropertiesDialog::fieldLeft(QLineEdit*)
 
 void ElementPropertiesDialog::okClicked()
 {
-    if (QLineEdit* bad = InvalidField()) {
-        try {
-            StrToInt(bad->text());
-        } catch (const Error& e) {
-            msg::error(e.message());
-        }
-        bad->setFocus();
-        bad->selectAll();
-        return;
-    }
-    accept();
+    if (CheckIntegerFields({Txt_Left, Txt_Top, Txt_Width, Txt_Height}))
+        accept();
 }
 
 void ElementPropertiesDialog::copyEdited(const DiagramControl& from, DiagramControl& to) const

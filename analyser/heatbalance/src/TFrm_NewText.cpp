@@ -7,10 +7,12 @@
 #include "zet/db/Table.h"
 #include "zet/diagram/QPainterCanvas.h"
 #include "zet/diagram/TValues.h"
+#include "zet/heatbalance/ElementFields.h"
 #include "zet/heatbalance/PlantValueText.h"
 #include "zet/heatbalance/UpDownControl.h"
 #include "zet/ui/QtColors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -212,8 +214,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     main->addWidget(OvcTable1, 1);
     main->addLayout(buttons);
 
-    for (QLineEdit* e : {Txt_Left, Txt_Top, Txt_Height, Txt_Width})
-        connect(e, &QLineEdit::editingFinished, this, &TFrm_NewText::Cmb_DirectionChange);
+    WatchFieldExits(this, {Txt_Left, Txt_Top, Txt_Height, Txt_Width}, [this](QLineEdit*) { fieldLeft(); });
     for (UpDownControl* s : {Spinner_Left, Spinner_Top, Spinner_Height, Spinner_Width})
         connect(s, &UpDownControl::changing, this, &TFrm_NewText::Spinner_LeftChanging);
     connect(Cmb_Direction, &QComboBox::currentIndexChanged, this, &TFrm_NewText::Cmb_DirectionChange);
@@ -224,6 +225,13 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     connect(Cmd_Font, &QPushButton::clicked, this, &TFrm_NewText::Cmd_FontClick);
     connect(Cmd_FontColor, &QPushButton::clicked, this, &TFrm_NewText::Cmd_FontColorClick);
     connect(Cmd_OK, &QPushButton::clicked, this, [this] {
+        // A field that is not an integer: the apply says so, naming row 1's
+        // variable, and the dialog stays open at that field.
+        if (!CheckIntegerFields({Txt_Left, Txt_Top, Txt_Height, Txt_Width}, [this] {
+                if (Element)
+                    ApplyToElement(*Element);
+            }))
+            return;
         OvcTable1Exit();
         accept();
     });
@@ -410,6 +418,16 @@ void TFrm_NewText::Cmb_DirectionChange()
 {
     if (Element)
         ApplyToElement(*Element);
+}
+
+void TFrm_NewText::fieldLeft()
+{
+    if (!Element || Loading)
+        return;
+    // Leaving a field for OK: OK checks the fields itself and says it.
+    if (QApplication::focusWidget() == Cmd_OK && FirstNonIntegerField({Txt_Left, Txt_Top, Txt_Height, Txt_Width}))
+        return;
+    ApplyToElement(*Element);
 }
 
 void TFrm_NewText::Spinner_LeftChanging()

@@ -4,6 +4,7 @@
 #include <zet/dbcontrols/GridModel.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace zet::dbcontrols {
 
@@ -13,9 +14,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     const GridColumn* column = model_->column(index.column());
-    if (!column || (column->pickList.isEmpty() && !column->lookupTable))
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    if (!column || (column->pickList.isEmpty() && !column->lookupTable)) {
+        editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+        return editor_;
+    }
     auto* combo = new QComboBox(parent);
+    editor_ = combo;
     combo->setMaxVisibleItems(std::max(1, column->dropDownRows));
     if (!column->pickList.isEmpty()) {
         combo->setEditable(true);
@@ -35,6 +39,22 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         }
     }
     return combo;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::FocusOut && !editor->window()->isVisible())
+        return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        emit editorEscaped();
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
