@@ -3,8 +3,12 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
+#include "zet/heatbalance/UpDownControl.h"
 
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace zet::heatbalance {
@@ -36,6 +40,35 @@ private:
 };
 
 } // namespace
+
+QLineEdit* MakePositionField(QWidget* dialog, const char* name)
+{
+    auto* e = new QLineEdit(dialog);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaximumWidth(60);
+    return e;
+}
+
+UpDownControl* MakePositionSpinner(QWidget* dialog, const char* name, QLineEdit* buddy)
+{
+    auto* s = new UpDownControl(buddy, 1, 1600, dialog);
+    s->setObjectName(QString::fromLatin1(name));
+    return s;
+}
+
+void PlacePositionField(QGridLayout* grid, const char* caption, QLineEdit* field, UpDownControl* spinner,
+                        int row, int column)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), field->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    auto* h = new QHBoxLayout;
+    h->setSpacing(0);
+    h->addWidget(field);
+    h->addWidget(spinner);
+    h->addStretch(1);
+    grid->addLayout(h, row, column + 1);
+}
 
 QLineEdit* FirstNonIntegerField(std::initializer_list<QLineEdit*> fields)
 {

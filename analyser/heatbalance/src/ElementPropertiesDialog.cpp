@@ -42,16 +42,9 @@ ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, cons
     setObjectName(objectName);
     setWindowTitle(caption);
 
-    const auto field = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(60);
-        return e;
-    };
+    const auto field = [this](const char* name) { return MakePositionField(this, name); };
     const auto spinner = [this](const char* name, QLineEdit* buddy) {
-        auto* s = new UpDownControl(buddy, 1, 1600, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
+        return MakePositionSpinner(this, name, buddy);
     };
     Txt_Left = field("Txt_Left");
     Txt_Top = field("Txt_Top");
@@ -63,17 +56,8 @@ ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, cons
     Spinner_Height = spinner("Spinner_Height", Txt_Height);
 
     auto* position = new QGridLayout;
-    const auto place = [this, position](const char* caption, QLineEdit* e, UpDownControl* s, int row,
-                                        int col) {
-        auto* label = new QLabel(QString::fromLatin1(caption), this);
-        label->setBuddy(e);
-        position->addWidget(label, row, col);
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(e);
-        h->addWidget(s);
-        h->addStretch(1);
-        position->addLayout(h, row, col + 1);
+    const auto place = [position](const char* caption, QLineEdit* e, UpDownControl* s, int row, int col) {
+        PlacePositionField(position, caption, e, s, row, col);
     };
     place("Left ", Txt_Left, Spinner_Left, 0, 0);
     place("Top", Txt_Top, Spinner_Top, 0, 2);

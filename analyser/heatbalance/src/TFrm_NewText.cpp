@@ -83,12 +83,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Set properties for a new text/values object"));
     resize(363, 457);
 
-    const auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(60);
-        return e;
-    };
+    const auto edit = [this](const char* name) { return MakePositionField(this, name); };
     const auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
@@ -96,9 +91,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
         return b;
     };
     const auto spinner = [this](const char* name, QLineEdit* buddy) {
-        auto* s = new UpDownControl(buddy, 1, 1600, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
+        return MakePositionSpinner(this, name, buddy);
     };
     Txt_Left = edit("Txt_Left");
     Txt_Top = edit("Txt_Top");
@@ -168,15 +161,8 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     Cmd_Cancel = button("Cmd_Cancel", "&Cancel");
 
     auto* position = new QGridLayout;
-    const auto place = [this, position](const char* caption, QLineEdit* e, UpDownControl* s, int row,
-                                        int col) {
-        position->addWidget(new QLabel(QString::fromLatin1(caption), this), row, col);
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(e);
-        h->addWidget(s);
-        h->addStretch(1);
-        position->addLayout(h, row, col + 1);
+    const auto place = [position](const char* caption, QLineEdit* e, UpDownControl* s, int row, int col) {
+        PlacePositionField(position, caption, e, s, row, col);
     };
     place("Left ", Txt_Left, Spinner_Left, 0, 0);
     place("Top", Txt_Top, Spinner_Top, 0, 2);

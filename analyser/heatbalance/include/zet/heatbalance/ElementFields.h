@@ -5,11 +5,24 @@
 #include <functional>
 #include <initializer_list>
 
+class QGridLayout;
 class QLineEdit;
+class QWidget;
 
 namespace zet::heatbalance {
 
+class UpDownControl;
+
 // The integer fields of the element dialogs (Left, Top, Width, Height).
+
+// A field of the dialog (60 pixels at most) and its up/down buttons (1 to
+// 1600), named as given.
+QLineEdit* MakePositionField(QWidget* dialog, const char* name);
+UpDownControl* MakePositionSpinner(QWidget* dialog, const char* name, QLineEdit* buddy);
+// Puts the caption (the field's buddy) at (row, column) of the grid and the
+// field with its buttons beside it.
+void PlacePositionField(QGridLayout* grid, const char* caption, QLineEdit* field, UpDownControl* spinner,
+                        int row, int column);
 
 // The first field whose text is not an integer, or null.
 QLineEdit* FirstNonIntegerField(std::initializer_list<QLineEdit*> fields);
