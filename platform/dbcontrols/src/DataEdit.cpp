@@ -74,7 +74,7 @@ void DataEdit::focusOutEvent(QFocusEvent* event)
     // pending: the edit has the focus again when the box closes.
     const bool boxOnTop = event->reason() == Qt::ActiveWindowFocusReason &&
                           qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (link_.modified() && window()->isVisible() && !boxOnTop)
+    if (link_.modified() && !window()->isHidden() && !boxOnTop)
         link_.commit();
     load();
 }

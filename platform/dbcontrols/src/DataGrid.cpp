@@ -39,7 +39,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
     model_->link().writePending = [this] { commitEditor(); };
-    connect(delegate_, &GridDelegate::editorEscaped, this, [this] { editorEscaped_ = true; });
+    connect(delegate_, &GridDelegate::editorLeftByKey, this, [this](int key) { editorLeftByKey_ = key; });
 }
 
 void DataGrid::commitEditor()
@@ -277,7 +277,13 @@ void DataGrid::leave()
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     db::Table* t = table();
-    const bool escapedEditor = std::exchange(editorEscaped_, false) && event->key() == Qt::Key_Escape;
+    const int leftByKey = std::exchange(editorLeftByKey_, 0);
+    const bool escapedEditor = leftByKey == Qt::Key_Escape && event->key() == Qt::Key_Escape;
+    // Enter that wrote a cell goes on to the window (a dialog's OK).
+    if (leftByKey == Qt::Key_Return && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
     const bool editable = t && t->active() && !model_->readOnly() && state() != EditingState;
     const int row = currentIndex().row();
     const bool lastRow = row == model_->rowCount() - 1;

@@ -46,13 +46,25 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
     auto* editor = qobject_cast<QWidget*>(object);
     if (!editor)
         return QStyledItemDelegate::eventFilter(object, event);
-    if (event->type() == QEvent::FocusOut && !editor->window()->isVisible())
+    // A window being hidden takes the focus from its editor before it says
+    // it is hidden.
+    if (event->type() == QEvent::FocusOut && editor->window()->isHidden())
         return false;
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        emit editorEscaped();
-        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->key() == Qt::Key_Escape && plain) {
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit editorLeftByKey(Qt::Key_Escape);
+            return false;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
+            // Written now, before the key reaches the window's default button.
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit editorLeftByKey(Qt::Key_Return);
+            return false;
+        }
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

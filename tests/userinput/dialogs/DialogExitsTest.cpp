@@ -21,6 +21,7 @@
 #include "zet/xyplot/TFrm_XYPlotConfig.h"
 
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -202,9 +203,20 @@ protected:
         case Exit::Enter:
             key(dialog, Qt::Key_Return);
             return true;
-        case Exit::OKAccelerator:
+        case Exit::OKAccelerator: {
+            // A button's accelerator presses it and clicks it once it is
+            // shown pressed.
+            QPushButton* b = button(dialog, "&OK");
+            if (!b)
+                return false;
             key(dialog, Qt::Key_O, Qt::AltModifier);
+            EXPECT_TRUE(b->isDown());
+            const QDeadlineTimer patience(10000);
+            while (b->isDown() && !patience.hasExpired())
+                QTest::qWait(10);
+            settle();
             return true;
+        }
         case Exit::Escape:
             key(dialog, Qt::Key_Escape);
             return true;
@@ -249,8 +261,9 @@ TEST_P(DialogExits, TypedValueIsStoredByOkOnly)
         const Spot spot = c.target(*dialog);
         ASSERT_NE(spot.widget, nullptr);
         click(*dialog, spot.widget, spot.at);
-        if (!c.gridCell)
-            key(*dialog, Qt::Key_A, Qt::ControlModifier);
+        if (c.gridCell)
+            key(*dialog, Qt::Key_F2); // the cell's editor opens
+        key(*dialog, Qt::Key_A, Qt::ControlModifier);
         typeText(*dialog, c.typed);
         if (!leave(*dialog, way))
             GTEST_SKIP() << c.name << " has no " << exitName(way);
@@ -261,10 +274,12 @@ TEST_P(DialogExits, TypedValueIsStoredByOkOnly)
     settle();
     EXPECT_EQ(table.state(), db::DataSetState::Browse);
 
-    // Opened again and left by OK: a value held back since is stored now.
+    // Opened again and left by OK (where OK waits for a change, by Cancel):
+    // a value held back since is stored now.
     {
         auto again = open();
-        leave(*again, Exit::ClickOK);
+        QPushButton* ok = button(*again, "&OK");
+        leave(*again, ok && ok->isEnabled() ? Exit::ClickOK : Exit::ClickCancel);
         EXPECT_FALSE(again->isVisible());
     }
     settle();

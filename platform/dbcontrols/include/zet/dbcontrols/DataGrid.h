@@ -23,9 +23,10 @@ namespace zet::dbcontrols {
 // An open cell editor is a pending value of the grid's link: every
 // DataLink::updateRecord() of the table (which a dialog's OK calls before it
 // posts) writes and closes it, whichever way OK was reached (a click, Enter,
-// its accelerator). Esc in a cell editor drops the typed text, cancels the
-// row's pending changes and goes on to the window (a dialog's Cancel). When
-// the grid's window is hidden an open editor is dropped unwritten.
+// its accelerator). Enter in a cell editor writes the cell and goes on to the
+// window (a dialog's OK); Esc in a cell editor drops the typed text, cancels
+// the row's pending changes and goes on to the window (a dialog's Cancel).
+// When the grid's window is hidden an open editor is dropped unwritten.
 //
 // colEnter()/colExit() follow the current column; cellClicked() a click on
 // a cell; keyReleased() every key released in the grid.
@@ -92,7 +93,7 @@ private:
     QPointer<QWidget> window_; // watched for its hiding
     bool confirmDelete_ = true;
     bool following_ = false;
-    bool editorEscaped_ = false;
+    int editorLeftByKey_ = 0; // Esc or Enter that just closed a cell editor
 };
 
 } // namespace zet::dbcontrols

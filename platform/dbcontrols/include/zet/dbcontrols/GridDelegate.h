@@ -31,12 +31,12 @@ public:
     QWidget* openEditor() const { return editor_; }
 
 signals:
-    // Esc was pressed in an editor: the editor is closed unwritten and the
-    // key goes on to the grid.
-    void editorEscaped();
+    // Esc (the editor is closed unwritten) or Enter (written and closed) was
+    // pressed in an editor; the key goes on to the grid.
+    void editorLeftByKey(int key);
 
 protected:
-    // An editor whose window is no longer shown is not written when it loses
+    // An editor whose window is being hidden is not written when it loses
     // the focus: a dialog that was cancelled or closed stores nothing it held.
     bool eventFilter(QObject* object, QEvent* event) override;
 
