@@ -39,6 +39,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
     model_->link().writePending = [this] { commitEditor(); };
+    model_->link().writeStartsEdit = true;
     connect(delegate_, &GridDelegate::editorLeftByKey, this, [this](int key) { editorLeftByKey_ = key; });
 }
 

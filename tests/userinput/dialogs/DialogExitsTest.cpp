@@ -115,7 +115,14 @@ const std::vector<DialogCase>& cases()
         {"VariableDetails", make<data::TFrm_VarsEdit>(),
          [](QDialog& d) { return edit(static_cast<data::TFrm_VarsEdit&>(d).DBTxt_AbsMax); }, false,
          []() -> db::Table& { return DM_System->Tab_VarConfig; }, "AbsLimitMax", "12345"},
-        {"ScreenLayout", make<data::TFrm_ScreenSystem>(),
+        {"ScreenLayout",
+         [] {
+             // As the main window opens it for the input screen.
+             data::LayoutScreen = QStringLiteral("InputGroups");
+             auto dialog = std::make_unique<data::TFrm_ScreenSystem>();
+             dialog->BuildTabs();
+             return std::unique_ptr<QDialog>(std::move(dialog));
+         },
          [](QDialog& d) {
              return cell(static_cast<data::TFrm_ScreenSystem&>(d).DBGrid_ScreenSystem, "Description");
          },
