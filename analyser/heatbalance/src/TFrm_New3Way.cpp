@@ -3,9 +3,9 @@
 namespace zet::heatbalance {
 
 TFrm_New3Way::TFrm_New3Way(QWidget* parent)
-    : BranchPropertiesDialog(QStringLiteral("Frm_New3Way"), QStringLiteral("Set properties for a new 3-way branch object"),
-                             static_cast<TThreeWayBranch*>(nullptr),
-                             static_cast<TThreeWayBranchDirection*>(nullptr), parent)
+    : BranchPropertiesDialog(
+          QStringLiteral("Frm_New3Way"), QStringLiteral("Set properties for a new 3-way branch object"),
+          static_cast<TThreeWayBranch*>(nullptr), static_cast<TThreeWayBranchDirection*>(nullptr), parent)
 {
 }
 

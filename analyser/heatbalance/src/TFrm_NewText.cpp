@@ -411,7 +411,8 @@ void TFrm_NewText::fieldLeft()
     if (!Element || Loading)
         return;
     // Leaving a field for OK: OK checks the fields itself and says it.
-    if (QApplication::focusWidget() == Cmd_OK && FirstNonIntegerField({Txt_Left, Txt_Top, Txt_Height, Txt_Width}))
+    if (QApplication::focusWidget() == Cmd_OK &&
+        FirstNonIntegerField({Txt_Left, Txt_Top, Txt_Height, Txt_Width}))
         return;
     ApplyToElement(*Element);
 }

@@ -48,7 +48,10 @@ protected:
         element->SetBounds(left, top, 65, 65);
         return static_cast<TTank&>(box->AddChild(std::move(element)));
     }
-    QWidget* handle(int index) { return boxWidget->findChild<QWidget*>(QStringLiteral("GrabHandle%1").arg(index)); }
+    QWidget* handle(int index)
+    {
+        return boxWidget->findChild<QWidget*>(QStringLiteral("GrabHandle%1").arg(index));
+    }
     // A point of a widget in the window's coordinates.
     QPoint at(QWidget* w, QPoint local) { return w->mapTo(view.get(), local); }
     QWindow* window() { return view->windowHandle(); }

@@ -304,7 +304,8 @@ TEST_P(DialogExits, TypedValueIsStoredByOkOnly)
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogExits,
                          ::testing::Combine(::testing::Range(0, int(cases().size())),
                                             ::testing::Values(Exit::ClickOK, Exit::Enter, Exit::OKAccelerator,
-                                                              Exit::ClickCancel, Exit::Escape, Exit::CloseBox)),
+                                                              Exit::ClickCancel, Exit::Escape,
+                                                              Exit::CloseBox)),
                          [](const auto& info) {
                              return std::string(cases()[std::size_t(std::get<0>(info.param))].name) + "_" +
                                     exitName(std::get<1>(info.param));

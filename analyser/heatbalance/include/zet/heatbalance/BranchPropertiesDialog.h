@@ -24,8 +24,8 @@ public:
 protected:
     template <class E, class Direction>
     BranchPropertiesDialog(const QString& objectName, const QString& caption, E*, Direction*, QWidget* parent)
-        : BranchPropertiesDialog(objectName, caption, Controls<E, Direction>(),
-                                 [] { return std::make_unique<E>(); }, parent)
+        : BranchPropertiesDialog(
+              objectName, caption, Controls<E, Direction>(), [] { return std::make_unique<E>(); }, parent)
     {
     }
 
