@@ -72,7 +72,9 @@ void DataGrid::showEvent(QShowEvent* event)
 
 bool DataGrid::eventFilter(QObject* object, QEvent* event)
 {
-    if (object == window_ && event->type() == QEvent::Hide && state() == EditingState) {
+    // Hidden by the program (closed), not minimised by the user.
+    if (object == window_ && event->type() == QEvent::Hide && !event->spontaneous() &&
+        state() == EditingState) {
         if (QWidget* editor = delegate_->openEditor())
             closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
