@@ -2,7 +2,9 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/data/OpenTable.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/ControlMakers.h"
 #include "zet/dbcontrols/DataComboBox.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataLink.h"
@@ -25,16 +27,12 @@ namespace {
 
 db::Table* checksTable()
 {
-    if (!DM_System || !DM_System->Tab_PlantOp.active())
-        return nullptr;
-    return &DM_System->Tab_PlantOp;
+    return OpenTable(&TDM_System::Tab_PlantOp);
 }
 
 db::Table* variablesTable()
 {
-    if (!DM_System || !DM_System->Tab_VarConfig.active())
-        return nullptr;
-    return &DM_System->Tab_VarConfig;
+    return OpenTable(&TDM_System::Tab_VarConfig);
 }
 
 } // namespace
@@ -46,21 +44,11 @@ TFrm_PlantOpEdit::TFrm_PlantOpEdit(QWidget* parent) : QDialog(parent), selection
     db::DataSource* source = DM_System ? &DM_System->DS_PlantOp : nullptr;
 
     const auto edit = [&](const QString& name, const QString& field) {
-        auto* e = new DataEdit(this);
-        e->setObjectName(name);
-        e->setDataSource(source);
-        e->setDataField(field);
-        return e;
+        return MakeDataEdit(this, name, source, field);
     };
     const auto lookup = [&](const QString& name, const QString& field, db::DataSource* list,
                             const char* key) {
-        auto* c = new DataLookupComboBox(this);
-        c->setObjectName(name);
-        c->setDataSource(source);
-        c->setDataField(field);
-        c->setListSource(list);
-        c->setKeyField(QString::fromLatin1(key));
-        return c;
+        return MakeDataLookup(this, name, source, field, list, QString::fromLatin1(key));
     };
     const auto label = [this](const QString& name, const QString& text) {
         auto* l = new QLabel(text, this);
@@ -68,10 +56,7 @@ TFrm_PlantOpEdit::TFrm_PlantOpEdit(QWidget* parent) : QDialog(parent), selection
         return l;
     };
     const auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return MakeDialogButton(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     };
 
     DBTxt_Description = edit(QStringLiteral("DBTxt_Description"), QStringLiteral("Description"));

@@ -3,7 +3,9 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/config/TQR_SystemConstants.h"
+#include "zet/data/OpenTable.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/ControlMakers.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLink.h"
 
@@ -24,9 +26,7 @@ namespace {
 
 db::Table* constantsTable()
 {
-    if (!DM_System || !DM_System->Tab_SystemConst.active())
-        return nullptr;
-    return &DM_System->Tab_SystemConst;
+    return OpenTable(&TDM_System::Tab_SystemConst);
 }
 
 } // namespace
@@ -48,10 +48,7 @@ TFrm_SystemConst::TFrm_SystemConst(QPrinter* printer, QWidget* parent) : QDialog
         DBGrid_SystemConst->setDataSource(&DM_System->DS_SystemConst);
 
     const auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return MakeDialogButton(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     };
     Cmd_OK = button("Cmd_OK", "&OK");
     Cmd_OK->setDefault(true);

@@ -2,7 +2,9 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/data/OpenTable.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/ControlMakers.h"
 #include "zet/dbcontrols/DataComboBox.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataLink.h"
@@ -27,9 +29,7 @@ namespace {
 
 db::Table* unitsTable()
 {
-    if (!DM_System || !DM_System->Tab_Units.active())
-        return nullptr;
-    return &DM_System->Tab_Units;
+    return OpenTable(&TDM_System::Tab_Units);
 }
 
 } // namespace
@@ -49,10 +49,7 @@ TFrm_UnitEdit::TFrm_UnitEdit(QWidget* parent) : QDialog(parent)
 
     db::DataSource* source = DM_System ? &DM_System->DS_Units : nullptr;
     const auto edit = [&](const char* name, const char* field) {
-        auto* e = new DataEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(source);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e = MakeDataEdit(this, QString::fromLatin1(name), source, QString::fromLatin1(field));
         e->installEventFilter(this);
         return e;
     };
@@ -89,10 +86,7 @@ TFrm_UnitEdit::TFrm_UnitEdit(QWidget* parent) : QDialog(parent)
     DBNav_Unit->setDataSource(source);
 
     const auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return MakeDialogButton(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     };
     Cmd_OK = button("Cmd_OK", "&OK");
     Cmd_OK->setDefault(true);

@@ -3,7 +3,9 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/config/TFrm_Vars.h"
+#include "zet/data/OpenTable.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/ControlMakers.h"
 #include "zet/dbcontrols/DataComboBox.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataLink.h"
@@ -26,9 +28,7 @@ namespace {
 
 db::Table* variablesTable()
 {
-    if (!DM_System || !DM_System->Tab_VarConfig.active())
-        return nullptr;
-    return &DM_System->Tab_VarConfig;
+    return OpenTable(&TDM_System::Tab_VarConfig);
 }
 
 } // namespace
@@ -39,27 +39,14 @@ TFrm_VarsEdit::TFrm_VarsEdit(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Variable details"));
     db::DataSource* source = DM_System ? &DM_System->DS_VarConfig : nullptr;
     const auto edit = [&](const QString& name, const QString& field, db::DataSource* from) {
-        auto* e = new DataEdit(this);
-        e->setObjectName(name);
-        e->setDataSource(from);
-        e->setDataField(field);
-        return e;
+        return MakeDataEdit(this, name, from, field);
     };
     const auto lookup = [&](const QString& name, const QString& field, db::DataSource* list,
                             const char* key) {
-        auto* c = new DataLookupComboBox(this);
-        c->setObjectName(name);
-        c->setDataSource(source);
-        c->setDataField(field);
-        c->setListSource(list);
-        c->setKeyField(QString::fromLatin1(key));
-        return c;
+        return MakeDataLookup(this, name, source, field, list, QString::fromLatin1(key));
     };
     const auto button = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return MakeDialogButton(this, name, caption);
     };
     const auto label = [this](const QString& text) { return new QLabel(text, this); };
 

@@ -275,6 +275,8 @@ DesignSurface::DesignSurface(TRTDesigner& designer, DiagramView& view) : designe
 DesignSurface::~DesignSurface()
 {
     TDesignServer::Instance().UnregisterDesigner(*this);
+    if (box_ && QWidget::mouseGrabber() == box_)
+        box_->releaseMouse();
     delete overlay_;
     for (auto& h : handles_)
         delete h;
@@ -334,10 +336,24 @@ void DesignSurface::Resync()
     }
     if (box_) {
         box_->setMouseTracking(true);
-        for (ElementWidget* w : view_->ElementWidgets())
+        for (ElementWidget* w : view_->ElementWidgets()) {
             w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
     }
     Update();
+}
+
+bool DesignSurface::eventFilter(QObject* watched, QEvent* event)
+{
+    // An element moved or sized by other means than a gesture (a property
+    // dialog, undo): its handles follow.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && designer_.HandlesShown()) {
+        if (DiagramControl* selected = designer_.SelectedControl(0);
+            selected && view_ && watched == view_->WidgetOf(*selected))
+            Update();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DesignSurface::Update()
@@ -349,6 +365,14 @@ void DesignSurface::Update()
     overlay_->show();
     overlay_->raise();
     overlay_->Follow();
+    // A gesture holds the pointer from the press to the release: the handle
+    // that took the press is hidden while sizing, and a hidden widget would
+    // lose the rest of the gesture's events.
+    const bool gesture = designer_.State() != GestureState::Idle;
+    if (gesture && QWidget::mouseGrabber() != box_)
+        box_->grabMouse();
+    else if (!gesture && QWidget::mouseGrabber() == box_)
+        box_->releaseMouse();
     DiagramControl* target = designer_.HandlesShown() ? designer_.SelectedControl(0) : nullptr;
     for (int i = 0; i < 8; ++i) {
         GrabHandle* h = handles_[static_cast<std::size_t>(i)];

@@ -56,6 +56,9 @@ public:
     QWidget* Handle(int index) const;
     QMenu* OwnMenu() const { return menu_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class OverlayWidget;
     class GrabHandle;

@@ -1,5 +1,7 @@
 #include "zet/heatbalance/ElementPropertiesDialog.h"
 
+#include "zet/heatbalance/ElementFields.h"
+
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
@@ -9,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,32 +32,6 @@ QStringList memoLines(const QPlainTextEdit* memo)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-// Watches a field for losing the focus to another control of the program
-// (not to another window or a popup): the moment the field is left.
-class FieldExitFilter : public QObject {
-public:
-    FieldExitFilter(QObject* parent, std::function<void(QLineEdit*)> onExit)
-        : QObject(parent), onExit_(std::move(onExit))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // A field being destroyed is a plain widget by now: not a field left.
-            auto* field = qobject_cast<QLineEdit*>(watched);
-            if (field && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                onExit_(field);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QLineEdit*)> onExit_;
-};
-
 } // namespace
 
 ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, const QString& caption,
@@ -67,16 +42,9 @@ ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, cons
     setObjectName(objectName);
     setWindowTitle(caption);
 
-    const auto field = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(60);
-        return e;
-    };
+    const auto field = [this](const char* name) { return MakePositionField(this, name); };
     const auto spinner = [this](const char* name, QLineEdit* buddy) {
-        auto* s = new UpDownControl(buddy, 1, 1600, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
+        return MakePositionSpinner(this, name, buddy);
     };
     Txt_Left = field("Txt_Left");
     Txt_Top = field("Txt_Top");
@@ -88,17 +56,8 @@ ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, cons
     Spinner_Height = spinner("Spinner_Height", Txt_Height);
 
     auto* position = new QGridLayout;
-    const auto place = [this, position](const char* caption, QLineEdit* e, UpDownControl* s, int row,
-                                        int col) {
-        auto* label = new QLabel(QString::fromLatin1(caption), this);
-        label->setBuddy(e);
-        position->addWidget(label, row, col);
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(e);
-        h->addWidget(s);
-        h->addStretch(1);
-        position->addLayout(h, row, col + 1);
+    const auto place = [position](const char* caption, QLineEdit* e, UpDownControl* s, int row, int col) {
+        PlacePositionField(position, caption, e, s, row, col);
     };
     place("Left ", Txt_Left, Spinner_Left, 0, 0);
     place("Top", Txt_Top, Spinner_Top, 0, 2);
@@ -174,9 +133,7 @@ ElementPropertiesDialog::ElementPropertiesDialog(const QString& objectName, cons
     main->addStretch(1);
     main->addLayout(buttons);
 
-    auto* exits = new FieldExitFilter(this, [this](QLineEdit* f) { fieldLeft(f); });
-    for (QLineEdit* f : {Txt_Left, Txt_Top, Txt_Width, Txt_Height})
-        f->installEventFilter(exits);
+    WatchFieldExits(this, {Txt_Left, Txt_Top, Txt_Width, Txt_Height}, [this](QLineEdit* f) { fieldLeft(f); });
     for (UpDownControl* s : {Spinner_Left, Spinner_Top, Spinner_Width, Spinner_Height})
         connect(s, &UpDownControl::changing, this, &ElementPropertiesDialog::applyLive);
 
@@ -273,12 +230,7 @@ void ElementPropertiesDialog::ApplyToElement(DiagramControl& element)
 
 QLineEdit* ElementPropertiesDialog::InvalidField() const
 {
-    for (QLineEdit* f : {Txt_Left, Txt_Top, Txt_Width, Txt_Height}) {
-        int value = 0;
-        if (!TryStrToInt(f->text(), value))
-            return f;
-    }
-    return nullptr;
+    return FirstNonIntegerField({Txt_Left, Txt_Top, Txt_Width, Txt_Height});
 }
 
 void ElementPropertiesDialog::applyLive()
@@ -307,17 +259,8 @@ void ElementPropertiesDialog::fieldLeft(QLineEdit*)
 
 void ElementPropertiesDialog::okClicked()
 {
-    if (QLineEdit* bad = InvalidField()) {
-        try {
-            StrToInt(bad->text());
-        } catch (const Error& e) {
-            msg::error(e.message());
-        }
-        bad->setFocus();
-        bad->selectAll();
-        return;
-    }
-    accept();
+    if (CheckIntegerFields({Txt_Left, Txt_Top, Txt_Width, Txt_Height}))
+        accept();
 }
 
 void ElementPropertiesDialog::copyEdited(const DiagramControl& from, DiagramControl& to) const

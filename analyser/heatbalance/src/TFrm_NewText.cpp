@@ -7,6 +7,7 @@
 #include "zet/db/Table.h"
 #include "zet/diagram/QPainterCanvas.h"
 #include "zet/diagram/TValues.h"
+#include "zet/heatbalance/ElementFields.h"
 #include "zet/heatbalance/PlantValueText.h"
 #include "zet/heatbalance/UpDownControl.h"
 #include "zet/ui/QtColors.h"
@@ -82,12 +83,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Set properties for a new text/values object"));
     resize(363, 457);
 
-    const auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(60);
-        return e;
-    };
+    const auto edit = [this](const char* name) { return MakePositionField(this, name); };
     const auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
@@ -95,9 +91,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
         return b;
     };
     const auto spinner = [this](const char* name, QLineEdit* buddy) {
-        auto* s = new UpDownControl(buddy, 1, 1600, this);
-        s->setObjectName(QString::fromLatin1(name));
-        return s;
+        return MakePositionSpinner(this, name, buddy);
     };
     Txt_Left = edit("Txt_Left");
     Txt_Top = edit("Txt_Top");
@@ -167,15 +161,8 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     Cmd_Cancel = button("Cmd_Cancel", "&Cancel");
 
     auto* position = new QGridLayout;
-    const auto place = [this, position](const char* caption, QLineEdit* e, UpDownControl* s, int row,
-                                        int col) {
-        position->addWidget(new QLabel(QString::fromLatin1(caption), this), row, col);
-        auto* h = new QHBoxLayout;
-        h->setSpacing(0);
-        h->addWidget(e);
-        h->addWidget(s);
-        h->addStretch(1);
-        position->addLayout(h, row, col + 1);
+    const auto place = [position](const char* caption, QLineEdit* e, UpDownControl* s, int row, int col) {
+        PlacePositionField(position, caption, e, s, row, col);
     };
     place("Left ", Txt_Left, Spinner_Left, 0, 0);
     place("Top", Txt_Top, Spinner_Top, 0, 2);
@@ -213,16 +200,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     main->addWidget(OvcTable1, 1);
     main->addLayout(buttons);
 
-    for (QLineEdit* e : {Txt_Left, Txt_Top, Txt_Height, Txt_Width})
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            // Only leaving the edit for another field applies at once. Return
-            // presses OK and a click on OK applies through OK, once (with one
-            // message at most); Cancel puts the element back.
-            const QWidget* next = QApplication::focusWidget();
-            if (e->hasFocus() || next == Cmd_OK || next == Cmd_Cancel)
-                return;
-            Cmb_DirectionChange();
-        });
+    WatchFieldExits(this, {Txt_Left, Txt_Top, Txt_Height, Txt_Width}, [this](QLineEdit*) { fieldLeft(); });
     for (UpDownControl* s : {Spinner_Left, Spinner_Top, Spinner_Height, Spinner_Width})
         connect(s, &UpDownControl::changing, this, &TFrm_NewText::Spinner_LeftChanging);
     connect(Cmb_Direction, &QComboBox::currentIndexChanged, this, &TFrm_NewText::Cmb_DirectionChange);
@@ -233,6 +211,13 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     connect(Cmd_Font, &QPushButton::clicked, this, &TFrm_NewText::Cmd_FontClick);
     connect(Cmd_FontColor, &QPushButton::clicked, this, &TFrm_NewText::Cmd_FontColorClick);
     connect(Cmd_OK, &QPushButton::clicked, this, [this] {
+        // A field that is not an integer: the apply says so, naming row 1's
+        // variable, and the dialog stays open at that field.
+        if (!CheckIntegerFields({Txt_Left, Txt_Top, Txt_Height, Txt_Width}, [this] {
+                if (Element)
+                    ApplyToElement(*Element);
+            }))
+            return;
         OvcTable1Exit();
         accept();
     });
@@ -419,6 +404,18 @@ void TFrm_NewText::Cmb_DirectionChange()
 {
     if (Element)
         ApplyToElement(*Element);
+}
+
+void TFrm_NewText::fieldLeft()
+{
+    if (!Element || Loading)
+        return;
+    // Leaving a field for OK or Cancel applies nothing: OK checks the fields
+    // and applies once (one message at most), Cancel puts the element back.
+    const QWidget* next = QApplication::focusWidget();
+    if (next == Cmd_OK || next == Cmd_Cancel)
+        return;
+    ApplyToElement(*Element);
 }
 
 void TFrm_NewText::Spinner_LeftChanging()

@@ -2,7 +2,9 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/data/OpenTable.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/ControlMakers.h"
 #include "zet/dbcontrols/DataGrid.h"
 #include "zet/dbcontrols/DataLink.h"
 
@@ -20,9 +22,7 @@ namespace {
 
 db::Table* trendConfigTable()
 {
-    if (!DM_System || !DM_System->Tab_TrendConfig.active())
-        return nullptr;
-    return &DM_System->Tab_TrendConfig;
+    return OpenTable(&TDM_System::Tab_TrendConfig);
 }
 
 } // namespace
@@ -60,10 +60,7 @@ TFrm_TrendConfig::TFrm_TrendConfig(QWidget* parent) : QDialog(parent)
     }
 
     const auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return MakeDialogButton(this, QString::fromLatin1(name), QString::fromLatin1(caption));
     };
     Cmd_OK = button("Cmd_OK", "&OK");
     Cmd_OK->setDefault(true);

@@ -397,8 +397,19 @@ void TFrm_XYPlotConfig::selectRowOfTab()
 
 void TFrm_XYPlotConfig::TabCtrChange()
 {
-    // What was typed belongs to the row being left.
-    storeCurrentRow();
+    // What was typed belongs to the row being left. A text that row refuses
+    // keeps its tab shown, so that tab and row never part.
+    const int rowTab = plots().active() && !plots().isEmpty() ? plots().recNo() - 1 : -1;
+    try {
+        storeCurrentRow();
+    } catch (const Error& e) {
+        {
+            const QSignalBlocker blocker(TabCtr);
+            TabCtr->setCurrentIndex(rowTab);
+        }
+        msg::error(e.message());
+        return;
+    }
     selectRowOfTab();
     ShowColourSwatches();
     ShowColumnRows(columnsOfGroup(fieldText(QStringLiteral("XVarGroup"))));

@@ -1,6 +1,8 @@
 #include <zet/dbcontrols/DataEdit.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 namespace zet::dbcontrols {
 
@@ -66,7 +68,13 @@ void DataEdit::focusInEvent(QFocusEvent* event)
 void DataEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (link_.modified())
+    // A window that is being closed keeps nothing unwritten: its OK wrote
+    // the value already, its Cancel dropped it. A message box put up over
+    // the window (the refusal of this very text, say) leaves the text
+    // pending: the edit has the focus again when the box closes.
+    const bool boxOnTop = event->reason() == Qt::ActiveWindowFocusReason &&
+                          qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (link_.modified() && !window()->isHidden() && !boxOnTop)
         link_.commit();
     load();
 }
@@ -74,8 +82,11 @@ void DataEdit::focusOutEvent(QFocusEvent* event)
 void DataEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && link_.modified()) {
+        // The typed text is dropped; the key goes on to the window, whose
+        // Cancel ends the row's edit.
         link_.setModified(false);
         load();
+        event->ignore();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && link_.modified()) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace zet::dbcontrols {
 
@@ -37,6 +38,47 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
+    model_->link().writePending = [this] { commitEditor(); };
+    model_->link().writeStartsEdit = true;
+    connect(delegate_, &GridDelegate::editorLeftByKey, this, [this](int key) { editorLeftByKey_ = key; });
+}
+
+void DataGrid::commitEditor()
+{
+    QWidget* editor = delegate_->openEditor();
+    if (!editor || state() != EditingState)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (state() != EditingState)
+        model_->link().setModified(false);
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (window() == window_)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = window();
+    window_->installEventFilter(this);
+}
+
+bool DataGrid::eventFilter(QObject* object, QEvent* event)
+{
+    // Hidden by the program (closed), not minimised by the user.
+    if (object == window_ && event->type() == QEvent::Hide && !event->spontaneous() &&
+        state() == EditingState) {
+        if (QWidget* editor = delegate_->openEditor())
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return QTableView::eventFilter(object, event);
 }
 
 void DataGrid::setColumns(std::vector<GridColumn> columns)
@@ -164,9 +206,16 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     if (trigger == AnyKeyPressed && t && t->active() && t->isEmpty() && t->state() == DataSetState::Browse &&
         !model_->readOnly()) {
         appendRow();
-        return QTableView::edit(model_->index(0, std::max(index.column(), 0)), trigger, event);
+        return markEditing(QTableView::edit(model_->index(0, std::max(index.column(), 0)), trigger, event));
     }
-    return QTableView::edit(index, trigger, event);
+    return markEditing(QTableView::edit(index, trigger, event));
+}
+
+bool DataGrid::markEditing(bool opened)
+{
+    if (opened && state() == EditingState)
+        model_->link().setModified(true);
+    return opened;
 }
 
 void DataGrid::appendRow()
@@ -231,6 +280,13 @@ void DataGrid::leave()
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     db::Table* t = table();
+    const int leftByKey = std::exchange(editorLeftByKey_, 0);
+    const bool escapedEditor = leftByKey == Qt::Key_Escape && event->key() == Qt::Key_Escape;
+    // Enter that wrote a cell goes on to the window (a dialog's OK).
+    if (leftByKey == Qt::Key_Return && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
     const bool editable = t && t->active() && !model_->readOnly() && state() != EditingState;
     const int row = currentIndex().row();
     const bool lastRow = row == model_->rowCount() - 1;
@@ -244,6 +300,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         }
         if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
             insertRow();
+            return;
+        }
+        if (escapedEditor) {
+            if (t->state() == DataSetState::Edit || t->state() == DataSetState::Insert)
+                t->cancel();
+            event->ignore();
             return;
         }
         if (event->key() == Qt::Key_Escape &&

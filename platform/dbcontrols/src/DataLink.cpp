@@ -127,7 +127,7 @@ void DataLink::updateRecord(db::Table& table)
     for (DataLink* link : links) {
         if (link->table() != &table || !link->modified_ || !link->writePending)
             continue;
-        if (!link->editing())
+        if (!link->editing() && !link->writeStartsEdit)
             table.edit();
         link->writePending();
         link->modified_ = false;

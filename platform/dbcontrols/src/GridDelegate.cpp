@@ -4,6 +4,7 @@
 #include <zet/dbcontrols/GridModel.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace zet::dbcontrols {
 
@@ -13,9 +14,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     const GridColumn* column = model_->column(index.column());
-    if (!column || (column->pickList.isEmpty() && !column->lookupTable))
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    if (!column || (column->pickList.isEmpty() && !column->lookupTable)) {
+        editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+        return editor_;
+    }
     auto* combo = new QComboBox(parent);
+    editor_ = combo;
     combo->setMaxVisibleItems(std::max(1, column->dropDownRows));
     if (!column->pickList.isEmpty()) {
         combo->setEditable(true);
@@ -35,6 +39,34 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         }
     }
     return combo;
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    // A window being hidden takes the focus from its editor before it says
+    // it is hidden.
+    if (event->type() == QEvent::FocusOut && editor->window()->isHidden())
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (key->key() == Qt::Key_Escape && plain) {
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit editorLeftByKey(Qt::Key_Escape);
+            return false;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
+            // Written now, before the key reaches the window's default button.
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            emit editorLeftByKey(Qt::Key_Return);
+            return false;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -88,6 +88,8 @@ public:
     QPushButton* Cmd_Cancel;
 
 private:
+    // A position field was left: the box is applied.
+    void fieldLeft();
     void FormCreate();
     void setSwatchColor(TColor color);
     void setSampleFont(const DiagramFont& font);

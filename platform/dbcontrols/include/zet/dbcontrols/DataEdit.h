@@ -10,7 +10,9 @@ namespace zet::dbcontrols {
 // editing text while it has the focus (both through the field's text
 // handlers). The first change puts the table into edit state; the typed
 // text goes into the field through setText() when the edit loses the focus,
-// on Enter, or by DataLink::updateRecord(); Esc brings the stored text back.
+// on Enter, or by DataLink::updateRecord(); Esc brings the stored text back
+// and goes on to the window (a dialog's Cancel). Focus lost because the
+// window is closing writes nothing.
 // A refused text is reported and stays in the edit.
 class DataEdit : public QLineEdit {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include <zet/dbcontrols/GridDelegate.h>
 #include <zet/dbcontrols/GridModel.h>
 
+#include <QPointer>
 #include <QTableView>
 
 namespace zet::dbcontrols {
@@ -18,6 +19,14 @@ namespace zet::dbcontrols {
 // deletes the current row (after "Delete record?" when confirmDelete is
 // set), Esc cancels the row's pending changes. When the grid is left (it
 // loses the focus, or leave() is called) an unchanged new row is dropped.
+//
+// An open cell editor is a pending value of the grid's link: every
+// DataLink::updateRecord() of the table (which a dialog's OK calls before it
+// posts) writes and closes it, whichever way OK was reached (a click, Enter,
+// its accelerator). Enter in a cell editor writes the cell and goes on to the
+// window (a dialog's OK); Esc in a cell editor drops the typed text, cancels
+// the row's pending changes and goes on to the window (a dialog's Cancel).
+// When the grid's window is hidden an open editor is dropped unwritten.
 //
 // colEnter()/colExit() follow the current column; cellClicked() a click on
 // a cell; keyReleased() every key released in the grid.
@@ -68,15 +77,23 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    void commitEditor();
+    bool markEditing(bool opened);
+
     void applyColumns();
     void followCursor(int row);
 
     GridModel* model_;
     GridDelegate* delegate_;
+    QPointer<QWidget> window_; // watched for its hiding
     bool confirmDelete_ = true;
     bool following_ = false;
+    int editorLeftByKey_ = 0; // Esc or Enter that just closed a cell editor
 };
 
 } // namespace zet::dbcontrols

@@ -65,6 +65,10 @@ public:
     void setModified(bool modified) { modified_ = modified; }
     // Writes the pending value: set by the control; may throw zet::Error.
     std::function<void()> writePending;
+    // writePending puts the table into edit state itself (when the value
+    // differs), so updateRecord() leaves that to it: starting the edit first
+    // would show the row afresh in the control and lose what it holds.
+    bool writeStartsEdit = false;
     // Writes the pending value now; shows the message and returns false
     // when the field refuses it (the value stays pending).
     bool commit();

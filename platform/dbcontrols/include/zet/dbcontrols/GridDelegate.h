@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -26,8 +27,22 @@ public:
     // font of the option (the grid's cell drawing event).
     std::function<void(int row, int column, QStyleOptionViewItem& option)> onDrawCell;
 
+    // The editor made last; null once it is gone.
+    QWidget* openEditor() const { return editor_; }
+
+signals:
+    // Esc (the editor is closed unwritten) or Enter (written and closed) was
+    // pressed in an editor; the key goes on to the grid.
+    void editorLeftByKey(int key);
+
+protected:
+    // An editor whose window is being hidden is not written when it loses
+    // the focus: a dialog that was cancelled or closed stores nothing it held.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     GridModel* model_;
+    mutable QPointer<QWidget> editor_;
 };
 
 } // namespace zet::dbcontrols
