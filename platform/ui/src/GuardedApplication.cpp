@@ -2,6 +2,9 @@
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
+#include "zet/ui/FormScale.h"
+
+#include <QWidget>
 
 namespace zet::ui {
 
@@ -34,7 +37,20 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        // A window is polished once, just before it is first shown: its design
+        // geometry becomes the geometry of its font then.
+        if (event->type() == QEvent::Polish && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (widget->isWindow())
+                ScaleFormToFont(widget);
+        }
+        const bool done = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::FontChange && receiver->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(receiver);
+            if (widget->isWindow())
+                FollowFontChange(widget);
+        }
+        return done;
     } catch (...) {
         showException(std::current_exception());
         return false;

@@ -71,6 +71,7 @@ protected:
 
 private:
     void applyColumns();
+    bool applying_ = false;
     void followCursor(int row);
 
     GridModel* model_;
