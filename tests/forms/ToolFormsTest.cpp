@@ -68,8 +68,8 @@ protected:
         EXPECT_TRUE(watch.problems().isEmpty()) << watch.problems().join('\n').toStdString();
         for (const QString& window : windows)
             EXPECT_TRUE(watch.windowsSeen().filter(window).size() == 1)
-                << window.toStdString() << " was not checked; checked: "
-                << watch.windowsSeen().join(", ").toStdString();
+                << window.toStdString()
+                << " was not checked; checked: " << watch.windowsSeen().join(", ").toStdString();
     }
 
     zet::test::ScopedLargerFont font{GetParam()};
@@ -81,7 +81,8 @@ TEST_P(ToolForms, Restructure)
 {
     // A table deep down a long path: the current-table line elides it.
     zet::test::TempFolder folder;
-    const QString deep = folder.path() + "/Vessel data of the Northern Venture/Trials and trends 2026/Engine room";
+    const QString deep =
+        folder.path() + "/Vessel data of the Northern Venture/Trials and trends 2026/Engine room";
     ASSERT_TRUE(QDir().mkpath(deep));
     QFile table(deep + "/TRIALS.DB");
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
@@ -128,7 +129,8 @@ TEST_P(ToolForms, Lineprobe)
     expectAllFit({"TForm1", "TFRM_CaptureToFileSetup"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ToolForms, ::testing::Values(1.0, 1.25),
-                         [](const auto& info) { return info.param == 1.0 ? "DefaultFont" : "QuarterLargerFont"; });
+INSTANTIATE_TEST_SUITE_P(Fonts, ToolForms, ::testing::Values(1.0, 1.25), [](const auto& info) {
+    return info.param == 1.0 ? "DefaultFont" : "QuarterLargerFont";
+});
 
 } // namespace

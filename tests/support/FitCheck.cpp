@@ -59,8 +59,9 @@ struct Checker {
     void lacks(const QWidget* w, const QString& text, int need, int has)
     {
         out << QStringLiteral("%1: %2 needs %3 px, has %4")
-                   .arg(window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                        : window->windowTitle(),
+                   .arg(window->windowTitle().isEmpty()
+                            ? QString::fromLatin1(window->metaObject()->className())
+                            : window->windowTitle(),
                         describe(w, text))
                    .arg(need)
                    .arg(has);
@@ -108,7 +109,8 @@ struct Checker {
         if (g->title().isEmpty())
             return;
         QFont font = g->font();
-        const int need = QFontMetrics(font).horizontalAdvance(plain(g->title())) + 16 + (g->isCheckable() ? 20 : 0);
+        const int need =
+            QFontMetrics(font).horizontalAdvance(plain(g->title())) + 16 + (g->isCheckable() ? 20 : 0);
         if (need > g->width())
             lacks(g, g->title(), need, g->width());
     }
@@ -169,8 +171,10 @@ struct Checker {
         option.initFrom(c);
         option.editable = c->isEditable();
         option.currentText = c->currentText();
-        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
-        const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, c);
+        const QRect field =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+        const QRect arrow =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, c);
         const int text = c->fontMetrics().horizontalAdvance(c->currentText());
         const int least = c->fontMetrics().horizontalAdvance(QStringLiteral("000"));
         if (field.width() < std::max(text + 4, least) || !c->rect().contains(arrow))

@@ -39,7 +39,7 @@ DiagramView::DiagramView(std::unique_ptr<TFrame2> frame, QWidget* parent) : QWid
 {
     setObjectName(QStringLiteral("DiagramView"));
     // The diagram keeps its own coordinates whatever the font.
-    ui::KeepDrawingGeometry(this);
+    ui::KeepOwnGeometry(this);
     SetFrame(std::move(frame));
 }
 

@@ -384,6 +384,7 @@ void NumericPages::buildPages(const QString& screen)
         sheet->setWidgetResizable(false);
         auto* surface = new PageSurface;
         surface->setFont(PageFonts(control->font()).regular10);
+        ui::KeepOwnGeometry(surface); // built in pixels of the font in use
         sheet->setWidget(surface);
         const QString caption = QString::number(sheets_.size() + 1) + QStringLiteral(". ") + page.tab;
         control->addTab(sheet, caption);
@@ -491,7 +492,8 @@ void NumericPages::buildPages(const QString& screen)
                     }
                     auto* info = new QPushButton(QStringLiteral(" Info..."), surface);
                     info->setFont(fonts.regular8);
-                    info->setGeometry(at.x(x), at.y(top - 4), std::max(at.scale.x(60), info->sizeHint().width()),
+                    info->setGeometry(at.x(x), at.y(top - 4),
+                                      std::max(at.scale.x(60), info->sizeHint().width()),
                                       std::max(at.scale.y(22), info->sizeHint().height()));
                     info->setFocusPolicy(Qt::NoFocus);
                     info->setProperty("Hint", line.variable);

@@ -252,7 +252,7 @@ void TFrm_XYPlotConfig::buildControls()
         connect(Cmd_RefColor[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_RefColorClick(n); });
         connect(Cmd_ClearRef[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_ClearRefClick(n); });
     }
-    editors->addWidget(curves, 2, 0);
+    editors->addWidget(curves, 2, 0, 1, 2);
 
     // Deviation from design
     auto* deviation = new QGroupBox(QStringLiteral("Deviation from Design"), Panel_Editors);
@@ -288,7 +288,7 @@ void TFrm_XYPlotConfig::buildControls()
                    p + QStringLiteral("Unit"), &dm.DS_Units, QStringLiteral("UnitName"));
         d->addWidget(DBLookupCmb_DevUnit[line - 1], r + 1, 6);
     }
-    editors->addWidget(deviation, 0, 1, 3, 1);
+    editors->addWidget(deviation, 0, 1, 2, 1);
 
     // Tab options and the dialog's buttons
     auto* tabOptions = new QGroupBox(QStringLiteral("Tab options"), this);

@@ -1,9 +1,13 @@
 #include "zet/ui/FormScale.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
 #include <QWidget>
@@ -16,7 +20,7 @@ namespace {
 
 const char* const ScaledProperty = "zetFontScaled";
 const char* const OwnColumnsProperty = "zetColumnsScaledByOwner";
-const char* const DrawingProperty = "zetDrawing";
+const char* const OwnGeometryProperty = "zetOwnGeometry";
 const char* const ScaleXProperty = "zetFontScaleX";
 const char* const ScaleYProperty = "zetFontScaleY";
 
@@ -30,14 +34,17 @@ bool isScaled(const QWidget* w)
     return w->property(ScaledProperty).toBool();
 }
 
-// Qt's own parts of a composite widget (scroll-area viewports and bars, the
-// combo box's list ...) size themselves.
-bool isQtInternal(const QWidget* w)
+// The parts of a composite widget (a view's headers and scroll bars, the
+// edit of a spin box, a tab bar's buttons ...) are placed and sized by it.
+bool isPartOfComposite(const QWidget* w)
 {
-    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
-        if (p->objectName().startsWith(QLatin1String("qt_")))
-            return true;
-    return false;
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    const QWidget* parent = w->parentWidget();
+    return parent &&
+           (qobject_cast<const QAbstractScrollArea*>(parent) ||
+            qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
+            qobject_cast<const QTabBar*>(parent) || qobject_cast<const QLineEdit*>(parent));
 }
 
 bool layoutHolds(const QLayout* layout, const QWidget* w)
@@ -107,9 +114,9 @@ void scaleSubtree(QWidget* root, const FormScale& s, bool all)
 {
     for (QObject* o : root->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || isQtInternal(w) || w->property(DrawingProperty).toBool())
+        if (!w || w->isWindow() || w->property(OwnGeometryProperty).toBool())
             continue;
-        if (all || !isScaled(w))
+        if ((all || !isScaled(w)) && !isPartOfComposite(w))
             scaleChild(w, s);
         scaleSubtree(w, s, all);
     }
@@ -193,7 +200,10 @@ int FormScale::designX(int pixels) const
 
 void ScaleFormToFont(QWidget* window)
 {
-    if (!window || isScaled(window))
+    if (!window || isScaled(window) || window->property(OwnGeometryProperty).toBool())
+        return;
+    // Menus, drop-down lists and tool tips size themselves to their texts.
+    if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
         return;
     window->setProperty(ScaledProperty, true);
     const FormScale s = FormScale::of(window);
@@ -229,9 +239,9 @@ void ScaleChildrenToFont(QWidget* root)
         scaleSubtree(root, s, false);
 }
 
-void KeepDrawingGeometry(QWidget* drawing)
+void KeepOwnGeometry(QWidget* widget)
 {
-    drawing->setProperty(DrawingProperty, true);
+    widget->setProperty(OwnGeometryProperty, true);
 }
 
 void SetColumnsScaledByOwner(QWidget* view)

@@ -62,9 +62,10 @@ void FollowFontChange(QWidget* window);
 // at run time): every widget below `root` that was not scaled yet.
 void ScaleChildrenToFont(QWidget* root);
 
-// Marks a drawing (a diagram whose elements keep the drawing's own
-// coordinates): ScaleFormToFont leaves it and everything in it alone.
-void KeepDrawingGeometry(QWidget* drawing);
+// Marks a widget that places what is in it itself: a drawing whose elements
+// keep the drawing's own coordinates, a page built at run time in pixels of
+// the font in use. ScaleFormToFont leaves it and everything in it alone.
+void KeepOwnGeometry(QWidget* widget);
 
 // Marks a view whose column widths its own code scales, so that
 // ScaleFormToFont leaves them alone.
