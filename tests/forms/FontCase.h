@@ -15,8 +15,14 @@ public:
         QFont font = saved_;
         font.setPointSizeF(font.pointSizeF() * factor);
         QApplication::setFont(font);
+        // The windows hear of it through posted events.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
     }
-    ~ScopedLargerFont() { QApplication::setFont(saved_); }
+    ~ScopedLargerFont()
+    {
+        QApplication::setFont(saved_);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
+    }
     ScopedLargerFont(const ScopedLargerFont&) = delete;
     ScopedLargerFont& operator=(const ScopedLargerFont&) = delete;
 

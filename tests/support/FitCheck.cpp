@@ -49,7 +49,33 @@ bool isInternal(const QWidget* w, const QWidget* window)
 QString describe(const QWidget* w, const QString& text)
 {
     QString name = w->objectName().isEmpty() ? QString() : QStringLiteral(" %1").arg(w->objectName());
-    return QStringLiteral("%1%2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()), name, text);
+    if (name.isEmpty() && w->parentWidget())
+        name = QStringLiteral(" in %1 %2")
+                   .arg(QString::fromLatin1(w->parentWidget()->metaObject()->className()),
+                        w->parentWidget()->objectName());
+    const QRect g = w->geometry();
+    return QStringLiteral("%1%2 \"%3\" at %4,%5 %6x%7")
+        .arg(QString::fromLatin1(w->metaObject()->className()), name, text)
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height());
+}
+
+// Diagram elements lie over each other as the drawing wants.
+bool inDrawing(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->inherits("zet::heatbalance::DiagramView"))
+            return true;
+    return false;
+}
+
+// Lines drawn across each other make a table's rules.
+bool isRule(const QWidget* w)
+{
+    const auto* frame = qobject_cast<const QFrame*>(w);
+    return frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
 }
 
 struct Checker {
@@ -80,7 +106,8 @@ struct Checker {
                 lacks(l, text, need, l->height());
             return;
         }
-        const int need = l->sizeHint().width();
+        // The least a label's text needs (its wish may be wider).
+        const int need = l->minimumSizeHint().width();
         if (need > l->width())
             lacks(l, text, need, l->width());
     }
@@ -89,6 +116,9 @@ struct Checker {
     {
         const QString text = plain(b->text());
         if (text.isEmpty())
+            return;
+        // A tool button that shows only its picture has its text as a tip.
+        if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             return;
         int need = 0;
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
@@ -175,22 +205,25 @@ struct Checker {
             c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
         const QRect arrow =
             c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, c);
-        const int text = c->fontMetrics().horizontalAdvance(c->currentText());
-        const int least = c->fontMetrics().horizontalAdvance(QStringLiteral("000"));
-        if (field.width() < std::max(text + 4, least) || !c->rect().contains(arrow))
-            lacks(c, c->currentText(), c->width() - field.width() + std::max(text + 4, least), c->width());
+        const int text = c->fontMetrics().horizontalAdvance(c->currentText()) + 4;
+        if (field.width() < text || arrow.width() < 8 || !c->rect().contains(arrow))
+            lacks(c, c->currentText(), c->width() - field.width() + text, c->width());
     }
 
     void overlaps(QWidget* parent)
     {
+        // A tool box keeps its pages in frames of its own, one shown.
+        if (parent->inherits("QToolBox"))
+            return;
         QList<QWidget*> shown;
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (!w || w->isWindow() || !w->isVisibleTo(window) || isInternal(w, window) ||
-                w->geometry().isEmpty())
+                w->geometry().isEmpty() || isRule(w) || inDrawing(w))
                 continue;
-            // A picture laid under the controls on purpose.
-            if (auto* l = qobject_cast<QLabel*>(w); l && !l->pixmap().isNull())
+            // A picture laid under the controls on purpose; an empty label
+            // shows nothing to cover.
+            if (auto* l = qobject_cast<QLabel*>(w); l && (!l->pixmap().isNull() || l->text().isEmpty()))
                 continue;
             shown << w;
         }
@@ -237,6 +270,8 @@ struct Checker {
 
 QStringList FitProblems(QWidget* window)
 {
+    // As the user sees it once the layouts have settled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout* layout = window->layout())
         layout->activate();
     Checker checker{window, {}};
@@ -250,6 +285,9 @@ void WindowFitWatch::check(QWidget* window)
 {
     if (!window->isVisible() || (window->windowFlags() & Qt::Popup) == Qt::Popup ||
         window->windowType() == Qt::ToolTip)
+        return;
+    // Qt's own dialogs (printing, files, message boxes) size themselves.
+    if (window->metaObject()->className()[0] == 'Q')
         return;
     seen_.insert(QStringLiteral("%1 \"%2\"")
                      .arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle()));

@@ -104,13 +104,13 @@ TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
 
 TEST_F(XYPlotPageTest, ClickDrawsThatPlotAndRunsNeverGrowTheChart)
 {
-    // The deviation lines sit at the top of their own panel, wherever the
-    // panel is and however often the bar is built.
+    // The deviation lines sit at the top of their own panel, below its
+    // title, wherever the panel is and however often the bar is built.
     mainActionHooks().buildXYPlotBar();
     const QList<QRect> first = deviationPlaces();
     ASSERT_GE(first.size(), 2);
-    EXPECT_EQ(first[0].top(), 0);  // the panel's title
-    EXPECT_EQ(first[1].top(), 10); // the first line's heading
+    EXPECT_EQ(first[0].top(), 0); // the panel's title
+    EXPECT_GT(first[1].top(), first[0].bottom()); // the first line's heading, below the title
     for (int run = 1; run < 3; ++run) {
         QApplication::processEvents();
         mainActionHooks().buildXYPlotBar();

@@ -322,13 +322,13 @@ void NumericPages::BuildNumericPage(const QString& screen)
     left->numericPanel()->hide();
     if (inputs) {
         left->panelHeading()->setText(QStringLiteral("Input Data"));
-        right->setFixedWidth(150);
+        right->setFixedWidth(ui::FormScale::of(right).x(150));
         right->legendPanel()->update();
         help::HelpSystem::setHelpContext(left->numericPanel(), 102);
     } else {
         left->panelHeading()->setText(QStringLiteral("Numeric Results"));
         left->xyPlotPanel()->setFixedHeight(int(Round(double(left->height()) * xyPercent / 100.0)));
-        right->setFixedWidth(300);
+        right->setFixedWidth(ui::FormScale::of(right).x(300));
         right->summaryGrid()->setFocus();
         help::HelpSystem::setHelpContext(left->numericPanel(), 104);
     }

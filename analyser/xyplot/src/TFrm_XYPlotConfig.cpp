@@ -147,7 +147,9 @@ void TFrm_XYPlotConfig::buildControls()
         g->addWidget(label(QStringLiteral("Scale"), general), row, 4);
         g->addWidget(dataEdit(general, axis + QStringLiteral("ScaleFactor"), 50), row, 5);
         g->addWidget(label(QStringLiteral("Title"), general), row, 6);
-        g->addWidget(dataEdit(general, axis + QStringLiteral("Title")), row, 7);
+        auto* title = dataEdit(general, axis + QStringLiteral("Title"));
+        title->setMinimumWidth(170);
+        g->addWidget(title, row, 7);
         ++row;
     }
     editors->addWidget(general, 0, 0);
@@ -181,7 +183,7 @@ void TFrm_XYPlotConfig::buildControls()
             &TFrm_XYPlotConfig::DBLookupCmb_YVarNameDropDown);
     v->addWidget(label(QStringLiteral("Plot Width"), variables), 2, 1);
     v->addWidget(label(QStringLiteral("Plot Style"), variables), 2, 4);
-    v->addWidget(label(QStringLiteral("Legend Text (max 10 char)"), variables), 2, 5);
+    v->addWidget(label(QStringLiteral("Legend Text (max 10 char)"), variables), 2, 5, 1, 3);
     QStringList shapes{QStringLiteral("Circle"),  QStringLiteral("Cross"), QStringLiteral("Diag Cross"),
                        QStringLiteral("Diamond"), QStringLiteral("Star"),  QStringLiteral("Triangle")};
     shapes.sort();

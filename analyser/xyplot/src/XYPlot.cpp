@@ -24,6 +24,8 @@ namespace zet::trials {
 
 namespace {
 
+constexpr int DeviationLinesTop = 14; // design pixels below the panel's title
+
 const QString ReferencePlots = QStringLiteral("Reference Plots");
 constexpr int FolderButtonHeight = 20;
 constexpr int ItemSpacing = 26;
@@ -235,10 +237,11 @@ void XYPlotPage::DrawXYPlot()
     const XYPlotTables tables{dm.Tab_XYPlotConfig, dm.Tab_VarConfig, dm.Tab_VarGroup,
                               units ? *units : noUnits};
     // The deviation labels are children of their own panel, so they are
-    // placed from its top, not from where the panel sits in the page.
+    // placed from its top, not from where the panel sits in the page: the
+    // lines start below the panel's title.
     QFrame* deviation = panel_.xyDeviationPanel();
     const XYPlotModel model = BuildXYPlotModel(list_->currentItem()->text(), tables, library,
-                                               {0, ui::FormScale::of(deviation).designX(deviation->width())});
+                                               {DeviationLinesTop, ui::FormScale::of(deviation).designX(deviation->width())});
     if (!model.found)
         return;
     if (auto* title = panel_.findChild<QLabel*>(QStringLiteral("Lbl_XYPlot")))

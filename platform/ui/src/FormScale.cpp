@@ -134,7 +134,10 @@ void scaleWindow(QWidget* window, const FormScale& s, bool all)
     const QSize oldSize = fixed ? min : window->size();
 
     scaleSubtree(window, s, all);
-    if (QLayout* layout = window->layout())
+    // Every layout measures anew: their caches hold the design measures.
+    for (QWidget* w : window->findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* layout : window->findChildren<QLayout*>())
         layout->invalidate();
 
     if (fixed) {
