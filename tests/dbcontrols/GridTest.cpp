@@ -132,7 +132,8 @@ TEST_F(Grid, ColumnsWithoutAWidthAreAsWideAsTheirFields)
 {
     const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto titleWidth = [&](const QString& title) {
-        const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+        const int margin =
+            grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
         return grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
     };
     EXPECT_EQ(grid.columnWidth(0), zet::ui::FormScale::of(&grid).x(150)); // its own width wins

@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     const QString config = QDir::temp().filePath(QStringLiteral("zet-forms-screen-%1.json").arg(getpid()));
     QFile file(config);
     if (file.open(QIODevice::WriteOnly))
-        file.write(R"({"screens":[{"name":"desk","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96,"dpr":1}]})");
+        file.write(
+            R"({"screens":[{"name":"desk","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96,"dpr":1}]})");
     file.close();
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);

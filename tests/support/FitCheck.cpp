@@ -118,7 +118,8 @@ struct Checker {
         if (text.isEmpty())
             return;
         // A tool button that shows only its picture has its text as a tip.
-        if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        if (auto* tool = qobject_cast<QToolButton*>(b);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
             return;
         int need = 0;
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {

@@ -240,8 +240,9 @@ void XYPlotPage::DrawXYPlot()
     // placed from its top, not from where the panel sits in the page: the
     // lines start below the panel's title.
     QFrame* deviation = panel_.xyDeviationPanel();
-    const XYPlotModel model = BuildXYPlotModel(list_->currentItem()->text(), tables, library,
-                                               {DeviationLinesTop, ui::FormScale::of(deviation).designX(deviation->width())});
+    const XYPlotModel model =
+        BuildXYPlotModel(list_->currentItem()->text(), tables, library,
+                         {DeviationLinesTop, ui::FormScale::of(deviation).designX(deviation->width())});
     if (!model.found)
         return;
     if (auto* title = panel_.findChild<QLabel*>(QStringLiteral("Lbl_XYPlot")))
