@@ -37,11 +37,15 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        // A window is polished once, just before it is first shown: its design
-        // geometry becomes the geometry of its font then.
-        if (event->type() == QEvent::Polish && receiver->isWidgetType()) {
+        // A window's design geometry becomes the geometry of its font as it
+        // is first shown: at its polish on the way to the screen, or, when
+        // something polished it before (a size hint asked early), at its
+        // first show. A widget only drawn off the screen (a chart for a
+        // report) keeps the size it was given.
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && receiver->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(receiver);
-            if (widget->isWindow())
+            if (widget->isWindow() &&
+                (event->type() == QEvent::Show || widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
                 ScaleFormToFont(widget);
         }
         const bool done = QApplication::notify(receiver, event);

@@ -48,9 +48,9 @@ private:
 // again), every explicit minimum, maximum and fixed size below it, the
 // position and size of every child placed by hand (not by a layout), and the
 // column widths of its table and tree views. Child windows are left to their
-// own call. The programs' application object calls it for every window just
-// before the window is first shown, so a form's constructor works in design
-// pixels only.
+// own call. The programs' application object calls it for every window as
+// the window is first shown, so a form's constructor works in design pixels
+// only.
 void ScaleFormToFont(QWidget* window);
 
 // After the font of a scaled window changed (the desktop's font, or one the
