@@ -94,7 +94,8 @@ TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
     for (QCPAxis* axis : {chart().xAxis, chart().yAxis}) {
         const int along = axis->orientation() == Qt::Vertical ? chart().height() : chart().width();
         EXPECT_FALSE(axis->label().isEmpty());
-        EXPECT_LE(QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label()), along) << axis->label();
+        EXPECT_LE(QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label()), along)
+            << axis->label().toStdString();
     }
     EXPECT_EQ(chart().graph(1)->dataCount(), 0); // no second curve
     EXPECT_EQ(chart().graph(3)->dataCount(), 1); // the shaft's point
