@@ -5,6 +5,7 @@
 #include "zet/restructure/TPrivateDirForm.h"
 #include "zet/restructure/TTableOpenDlg.h"
 #include "zet/restructure/TableEngine.h"
+#include "zet/ui/ElidedText.h"
 #include "zet/ui/GuardedApplication.h"
 
 #include <QAction>
@@ -192,7 +193,7 @@ void TMainForm::buildPanels()
 void TMainForm::showState()
 {
     const MainFormState& s = model_.state();
-    Label3->setText(s.label3);
+    ui::SetElidedText(Label3, s.label3);
     VLbl->setText(s.vLbl);
     BSLbl->setText(s.bsLbl);
     SizeLbl->setText(s.sizeLbl);

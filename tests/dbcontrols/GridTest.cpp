@@ -3,12 +3,14 @@
 #include <zet/common/Messages.h>
 #include <zet/common/NumberFormat.h>
 #include <zet/dbcontrols/DataGrid.h>
+#include <zet/ui/FormScale.h>
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,7 +107,7 @@ TEST_F(Grid, ShowsColumnsAndFollowsTheCursor)
     EXPECT_EQ(model().rowCount(), 3);
     EXPECT_EQ(model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
     EXPECT_EQ(model().headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value"));
-    EXPECT_EQ(grid.columnWidth(0), 150);
+    EXPECT_EQ(grid.columnWidth(0), zet::ui::FormScale::of(&grid).x(150)); // design pixels, scaled to the font
     EXPECT_TRUE(grid.isColumnHidden(4));
     EXPECT_EQ(cell(1, 3), QStringLiteral("Feed pumps"));
     EXPECT_EQ(indicator(0), QStringLiteral("\u25b6"));
@@ -130,9 +132,11 @@ TEST_F(Grid, ColumnsWithoutAWidthAreAsWideAsTheirFields)
 {
     const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const auto titleWidth = [&](const QString& title) {
-        return grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4;
+        const int margin =
+            grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+        return grid.horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
     };
-    EXPECT_EQ(grid.columnWidth(0), 150); // its own width wins
+    EXPECT_EQ(grid.columnWidth(0), zet::ui::FormScale::of(&grid).x(150)); // its own width wins
     EXPECT_EQ(grid.columnWidth(1), std::max(10 * digit + 4, titleWidth("Value")));
     EXPECT_EQ(grid.columnWidth(2), std::max(5 * digit + 4, titleWidth("Included")));
 

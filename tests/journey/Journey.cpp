@@ -367,7 +367,10 @@ int runTool(const QString& program, const QStringList& args, const QByteArray& i
 
 class JourneyRun {
 public:
-    explicit JourneyRun(const StepTimer& timer) : timer_(timer) {}
+    JourneyRun(const StepTimer& timer, const std::function<void()>& atProgramStart)
+        : timer_(timer), atProgramStart_(atProgramStart)
+    {
+    }
     void run();
 
 private:
@@ -403,6 +406,7 @@ private:
     void expectOnlyExpectedMessages();
 
     const StepTimer& timer_;
+    const std::function<void()>& atProgramStart_;
     TempFolder root_;
     TempFolder runtime_;
     TempFolder media_;
@@ -439,6 +443,8 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
     const int code = RunZet(argc, argv, [&] {
         time(QStringLiteral("%1: cold start to main window").arg(QString::fromLatin1(phase)),
              double(cold.nsecsElapsed()) / 1e6);
+        if (atProgramStart_)
+            atProgramStart_();
         messages_ = std::make_unique<ScopedMessageRecorder>();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(Frm_Main && Frm_Main->isVisible());
@@ -1397,9 +1403,9 @@ void JourneyRun::run()
 
 } // namespace
 
-void RunJourney(const StepTimer& timer)
+void RunJourney(const StepTimer& timer, const std::function<void()>& atProgramStart)
 {
-    JourneyRun(timer).run();
+    JourneyRun(timer, atProgramStart).run();
 }
 
 } // namespace zet::test

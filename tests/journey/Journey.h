@@ -14,7 +14,8 @@ using StepTimer = std::function<void(const QString& step, double milliseconds)>;
 // installation with the logger stand-in as its own process: on board in
 // normal mode, then ashore in office mode on a second settings file. Checks
 // with GoogleTest assertions; run it inside a test. Once per process (the
-// wiring is installed once).
-void RunJourney(const StepTimer& timer = {});
+// wiring is installed once). `atProgramStart` runs at each start of the
+// program, first thing once its main window is up (the application exists).
+void RunJourney(const StepTimer& timer = {}, const std::function<void()>& atProgramStart = {});
 
 } // namespace zet::test

@@ -57,7 +57,8 @@ TEST_F(KeyValueDialogsTest, BackgroundCancelChangesNothingAndOkSetsTheWidth)
         d->Txt_Width->setFocus();
         d->Txt_Width->selectAll();
         QTest::keyClicks(d->Txt_Width, "2000");
-        QTest::mouseClick(d->Chk_AutoScroll, Qt::LeftButton);
+        // On its box: a check box takes clicks on its box and text only.
+        QTest::mouseClick(d->Chk_AutoScroll, Qt::LeftButton, {}, QPoint(8, d->Chk_AutoScroll->height() / 2));
         QTest::mouseClick(d->Cmd_OK, Qt::LeftButton);
     });
     TFrm_HeatBalanceProperties accepted;

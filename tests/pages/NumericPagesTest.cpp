@@ -80,10 +80,11 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
     // Four columns: edits at 370, 440, 510, 580; row 5 of tab 2 reads 2.5.
     const auto quad = editsOf(1);
     ASSERT_EQ(quad.size(), 24u);
+    const ui::FormScale scale = pageScale();
     for (int n = 0; n < 4; ++n) {
-        EXPECT_EQ(quad[std::size_t(n)]->x(), 370 + 70 * n);
-        EXPECT_EQ(quad[std::size_t(n)]->y(), 1 * trials::InputPitch + 30 - 4);
-        EXPECT_EQ(quad[std::size_t(n)]->width(), 55);
+        EXPECT_EQ(quad[std::size_t(n)]->x(), scale.x(370 + 70 * n));
+        EXPECT_EQ(quad[std::size_t(n)]->y(), scale.y(1 * trials::InputPitch + 30 - 4));
+        EXPECT_EQ(quad[std::size_t(n)]->width(), scale.x(55));
     }
     QLabel* id = labelAt(1, 260, 5 * trials::InputPitch + 30);
     ASSERT_TRUE(id);
@@ -92,8 +93,8 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->text(), "kW");
     ASSERT_EQ(boxesOf(1).size(), 4u);
-    EXPECT_EQ(boxesOf(1)[3]->x(), 580);
-    EXPECT_EQ(boxesOf(1)[3]->y(), 33);
+    EXPECT_EQ(boxesOf(1)[3]->x(), scale.x(580));
+    EXPECT_EQ(boxesOf(1)[3]->y(), scale.y(33));
     EXPECT_TRUE(boxesOf(1)[3]->isChecked());
     EXPECT_TRUE(labelTexts(1).contains("Q4"));
 
@@ -127,7 +128,7 @@ TEST_F(NumericPagesTest, ResultPagesShowLibraryValuesOrError)
     for (int n = 0; n < 4; ++n) {
         QLabel* value = labelAt(0, 340 + 70 * n, row1);
         ASSERT_TRUE(value) << n;
-        EXPECT_EQ(value->width(), 55);
+        EXPECT_EQ(value->width(), pageScale().x(55));
         QLabel* error = labelAt(0, 340 + 70 * n, row2);
         ASSERT_TRUE(error) << n;
         EXPECT_EQ(error->text(), "Error");

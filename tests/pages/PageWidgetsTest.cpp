@@ -105,21 +105,24 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
         QStringList values;
         int hlineWidth = 0;
         QSize size;
+        ui::FormScale scale;
     } seen;
     whenShown<trials::TFrm_DataStatus>(trials::Frm_DataStatus, [&seen](trials::TFrm_DataStatus& d) {
         seen.status = d.Lbl_Status->text();
         seen.variable = d.Lbl_Variable->text();
         seen.unit = d.Lbl_Unit->text();
+        seen.scale = ui::FormScale::of(&d);
+        const ui::FormScale& scale = seen.scale;
         for (const auto& s : d.strips) {
             seen.strips.push_back(s.title->x());
             seen.separators.push_back(s.separator->x());
             seen.statusImages.push_back(s.status->property("imageIndex").toInt());
             seen.values << s.value->text();
-            EXPECT_EQ(s.value->y(), 177);
-            EXPECT_EQ(s.calibrated->y(), 203);
-            EXPECT_EQ(s.status->y(), 229);
-            EXPECT_EQ(s.min->y(), 259);
-            EXPECT_EQ(s.max->y(), 285);
+            EXPECT_EQ(s.value->y(), scale.y(177));
+            EXPECT_EQ(s.calibrated->y(), scale.y(203));
+            EXPECT_EQ(s.status->y(), scale.y(229));
+            EXPECT_EQ(s.min->y(), scale.y(259));
+            EXPECT_EQ(s.max->y(), scale.y(285));
         }
         seen.hlineWidth = d.Bevel_HLine[0]->width();
         seen.size = d.size();
@@ -132,12 +135,22 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
     EXPECT_EQ(seen.status, "Range Error");
     EXPECT_EQ(seen.variable, "T3");
     EXPECT_EQ(seen.unit, "kW");
-    EXPECT_EQ(seen.strips, (std::vector<int>{125, 175, 225}));
-    EXPECT_EQ(seen.separators, (std::vector<int>{165, 215, 265}));
+    const ui::FormScale& scale = seen.scale;
+    // One strip per column, each as wide as its texts, with its rule after it.
+    ASSERT_EQ(seen.strips.size(), 3u);
+    ASSERT_EQ(seen.separators.size(), 3u);
+    EXPECT_EQ(seen.strips[0], scale.x(125));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(seen.separators[i] - seen.strips[i], scale.x(40)) << i;
+        if (i + 1 < 3)
+            EXPECT_LT(seen.separators[i], seen.strips[i + 1]) << i;
+    }
     EXPECT_EQ(seen.statusImages, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(seen.values, (QStringList{"5.00", "250.00", "7.00"}));
-    EXPECT_EQ(seen.hlineWidth, 81 + 153);
-    EXPECT_EQ(seen.size, QSize(354, 529));
+    // The row rules run on into the last strip.
+    EXPECT_GT(scale.x(16) + seen.hlineWidth, seen.strips.back());
+    EXPECT_EQ(seen.size.height(), scale.y(529));
+    EXPECT_GE(seen.size.width(), scale.x(354));
 }
 
 TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)

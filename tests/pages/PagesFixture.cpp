@@ -2,8 +2,10 @@
 
 #include "zet/common/NumberFormat.h"
 #include "zet/data/TDM_System.h"
+#include "zet/mainwindow/LeftPanel.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
+#include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/MainWindowHooks.h"
 #include "zet/program/PageHooks.h"
 #include "zet/trial/InputValidation.h"
@@ -155,11 +157,17 @@ QVariant PagesFixture::storedTrialValue(const QDateTime& key, const QString& fie
     return reader.fieldByName(field).isNull() ? QVariant() : reader.fieldByName(field).asVariant();
 }
 
+ui::FormScale PagesFixture::pageScale() const
+{
+    return ui::FormScale::of(window->views()->left()->numericPages());
+}
+
 QLabel* PagesFixture::labelAt(int page, int left, int top)
 {
     auto* pages = trials::NumericPages::of(window.get());
+    const ui::FormScale scale = pageScale();
     for (QLabel* l : pages->surface(page)->findChildren<QLabel*>())
-        if (l->x() == left && l->y() == top)
+        if (l->x() == scale.x(left) && l->y() == scale.y(top))
             return l;
     return nullptr;
 }

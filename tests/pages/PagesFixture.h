@@ -2,6 +2,7 @@
 
 #include "zet/common/Messages.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/ui/FormScale.h"
 
 #include "DemoInstallation.h"
 
@@ -54,8 +55,11 @@ protected:
     // its own; null when empty.
     QVariant storedTrialValue(const QDateTime& key, const QString& field);
 
-    // Labels of a page's surface at a position.
+    // The label of a page's surface whose top left corner is at (left, top)
+    // in the layout's design pixels.
     QLabel* labelAt(int page, int left, int top);
+    // The scale of the pages' design pixels to the window's font.
+    ui::FormScale pageScale() const;
 
     DemoInstallation demo;
     ScopedMessageRecorder messages;

@@ -12,6 +12,7 @@
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/program/MainWindowModeView.h"
 #include "zet/ui/Action.h"
+#include "zet/ui/FormScale.h"
 
 #include "TempFolder.h"
 
@@ -243,10 +244,11 @@ TEST_F(MainWindowTest, LastStatusPanelReachesTheRightEdge)
                 << bar->objectName().toStdString() << " " << width;
         }
     }
-    // The fixed panels keep their widths.
-    EXPECT_EQ(window->statusBar1()->panel(0)->width(), 250);
-    EXPECT_EQ(window->statusBar1()->panel(1)->width(), 450);
-    EXPECT_GE(window->statusBar1()->panel(2)->width(), 50);
+    // The fixed panels keep their widths, scaled to the window's font.
+    const zet::ui::FormScale scale = zet::ui::FormScale::of(window.get());
+    EXPECT_EQ(window->statusBar1()->panel(0)->width(), scale.x(250));
+    EXPECT_EQ(window->statusBar1()->panel(1)->width(), scale.x(450));
+    EXPECT_GE(window->statusBar1()->panel(2)->width(), scale.x(50));
 }
 
 TEST_F(MainWindowTest, AdministrationModeShowsMenuAndRestoresStatusTexts)
@@ -357,6 +359,8 @@ TEST_F(MainWindowTest, BackgroundKeepsASixthOfTheWindowFree)
     auto window = makeWindow();
     window->views()->left()->placeBackground(1200, 903);
     EXPECT_EQ(window->views()->left()->background()->geometry(), QRect(200, 150, 800, 603));
+    // The start screen has its picture.
+    EXPECT_FALSE(window->views()->left()->background()->pixmap().isNull());
 }
 
 TEST_F(MainWindowTest, ProgramModeShowsAndHidesActionsByTheirVisibleFlag)

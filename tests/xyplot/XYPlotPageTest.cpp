@@ -102,8 +102,15 @@ TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
     EXPECT_EQ(window->findChild<QCustomPlot*>("Chart_XYPlot"), &chart());
     ASSERT_EQ(chart().graphCount(), XYSeriesCount);
     EXPECT_GT(chart().graph(0)->dataCount(), 10); // the propeller law
-    EXPECT_EQ(chart().graph(1)->dataCount(), 0);  // no second curve
-    EXPECT_EQ(chart().graph(3)->dataCount(), 1);  // the shaft's point
+    // Each axis title fits along its axis, whole or elided with an ellipsis.
+    for (QCPAxis* axis : {chart().xAxis, chart().yAxis}) {
+        const int along = axis->orientation() == Qt::Vertical ? chart().height() : chart().width();
+        EXPECT_FALSE(axis->label().isEmpty());
+        EXPECT_LE(QFontMetrics(axis->labelFont()).horizontalAdvance(axis->label()), along)
+            << axis->label().toStdString();
+    }
+    EXPECT_EQ(chart().graph(1)->dataCount(), 0); // no second curve
+    EXPECT_EQ(chart().graph(3)->dataCount(), 1); // the shaft's point
     EXPECT_EQ(chart().graph(4)->dataCount(), 0);
     EXPECT_NEAR(chart().graph(3)->data()->constBegin()->key, 84, 1e-6);
     EXPECT_NEAR(chart().graph(3)->data()->constBegin()->value, 22000, 1e-6);
@@ -116,13 +123,13 @@ TEST_F(XYPlotPageTest, BarListsThePlotsAndDrawsTheFirst)
 
 TEST_F(XYPlotPageTest, ClickDrawsThatPlotAndRunsNeverGrowTheChart)
 {
-    // The deviation lines sit at the top of their own panel, wherever the
-    // panel is and however often the bar is built.
+    // The deviation lines sit at the top of their own panel, below its
+    // title, wherever the panel is and however often the bar is built.
     mainActionHooks().buildXYPlotBar();
     const QList<QRect> first = deviationPlaces();
     ASSERT_GE(first.size(), 2);
-    EXPECT_EQ(first[0].top(), 0);  // the panel's title
-    EXPECT_EQ(first[1].top(), 10); // the first line's heading
+    EXPECT_EQ(first[0].top(), 0);                 // the panel's title
+    EXPECT_GT(first[1].top(), first[0].bottom()); // the first line's heading, below the title
     for (int run = 1; run < 3; ++run) {
         QApplication::processEvents();
         mainActionHooks().buildXYPlotBar();

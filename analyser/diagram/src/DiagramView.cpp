@@ -2,6 +2,7 @@
 
 #include "zet/diagram/DiagramScrollBox.h"
 #include "zet/diagram/ElementWidget.h"
+#include "zet/ui/FormScale.h"
 #include "zet/ui/QtColors.h"
 
 #include <QEvent>
@@ -37,6 +38,8 @@ private:
 DiagramView::DiagramView(std::unique_ptr<TFrame2> frame, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DiagramView"));
+    // The diagram keeps its own coordinates whatever the font.
+    ui::KeepOwnGeometry(this);
     SetFrame(std::move(frame));
 }
 

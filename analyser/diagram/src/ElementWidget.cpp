@@ -1,6 +1,7 @@
 #include "zet/diagram/ElementWidget.h"
 
 #include "zet/diagram/QPainterCanvas.h"
+#include "zet/ui/FormScale.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -13,6 +14,7 @@ ElementWidget::ElementWidget(DiagramControl* element, QWidget* parent) : QWidget
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    ui::KeepOwnGeometry(this);
     SetElement(element);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,8 +103,12 @@ TFrm_HBKVPresent::TFrm_HBKVPresent(QWidget* parent) : QDialog(parent)
     };
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid_KeyValues->setColumns({column("Description", "", 152, left), column("VarValue", "Value", 0, right),
-                                  column("VarUnit", "Unit", 0, right)});
+    DBGrid_KeyValues->setColumns({column("Description", "", 152, left),
+                                  column("VarValue", "Value", 60, right),
+                                  column("VarUnit", "Unit", 50, right)});
+    // Every column in sight: the description takes what value and unit leave.
+    DBGrid_KeyValues->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGrid_KeyValues->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     main->addWidget(DBGrid_KeyValues, 1);
 
     Cmd_OK = new QPushButton(QStringLiteral("&OK"), this);

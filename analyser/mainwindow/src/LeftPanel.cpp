@@ -3,6 +3,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -18,6 +22,65 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
     return label;
 }
 
+// The start screen's picture: a steam ship at sea under a clear sky, drawn
+// in the program's blue.
+QPixmap startPicture()
+{
+    constexpr int W = 640;
+    constexpr int H = 400;
+    QPixmap picture(W, H);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient sky(0, 0, 0, H * 0.62);
+    sky.setColorAt(0, QColor(0x9c, 0xc3, 0xe6));
+    sky.setColorAt(1, QColor(0xf2, 0xf6, 0xfa));
+    p.fillRect(0, 0, W, int(H * 0.62), sky);
+    QLinearGradient sea(0, H * 0.62, 0, H);
+    sea.setColorAt(0, QColor(0x3a, 0x6e, 0x9e));
+    sea.setColorAt(1, QColor(0x0b, 0x2a, 0x4a));
+    p.fillRect(0, int(H * 0.62), W, H - int(H * 0.62), sea);
+
+    // Steam from the funnel, drifting aft.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 7; ++i) {
+        p.setBrush(QColor(255, 255, 255, 150 - i * 18));
+        p.drawEllipse(QPointF(372 - i * 34, 118 - i * 9), 22 + i * 6, 14 + i * 4);
+    }
+    // Funnel with its band.
+    p.setBrush(QColor(0x20, 0x20, 0x28));
+    p.drawRect(QRectF(356, 126, 34, 74));
+    p.setBrush(QColor(0x00, 0x40, 0x80));
+    p.drawRect(QRectF(356, 144, 34, 16));
+    // Superstructure and bridge.
+    p.setBrush(QColor(0xf4, 0xf4, 0xf0));
+    p.drawRect(QRectF(300, 196, 150, 34));
+    p.drawRect(QRectF(410, 172, 66, 30));
+    p.setBrush(QColor(0x30, 0x48, 0x60));
+    for (int x = 416; x < 470; x += 12)
+        p.drawRect(QRectF(x, 178, 8, 8));
+    // Hull.
+    QPainterPath hull;
+    hull.moveTo(80, 228);
+    hull.lineTo(560, 228);
+    hull.lineTo(530, 262);
+    hull.lineTo(112, 262);
+    hull.closeSubpath();
+    p.setBrush(QColor(0x1c, 0x24, 0x30));
+    p.drawPath(hull);
+    p.setBrush(QColor(0x9a, 0x22, 0x22));
+    p.drawRect(QRectF(106, 256, 430, 6));
+    // A wake and a few wave crests.
+    p.setPen(QPen(QColor(255, 255, 255, 120), 2));
+    for (int i = 0; i < 9; ++i) {
+        const int y = 280 + (i % 3) * 34 + i * 4;
+        const int x = 40 + (i * 71) % (W - 120);
+        p.drawLine(x, y, x + 46, y);
+    }
+    p.end();
+    return picture;
+}
+
 } // namespace
 
 LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
@@ -29,6 +92,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
 
     background_ = namedLabel(QStringLiteral("Image_Background"), QString(), this);
     background_->setScaledContents(true);
+    background_->setPixmap(startPicture());
 
     heading_ = namedLabel(QStringLiteral("Lbl_Heading"),
                           QStringLiteral("O r v e l    S t e a m    A n a l y z e r"), this);

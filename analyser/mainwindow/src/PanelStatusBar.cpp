@@ -1,9 +1,42 @@
 #include "zet/mainwindow/PanelStatusBar.h"
 
+#include "zet/ui/FormScale.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace zet::trials {
+
+namespace {
+
+// A panel of a given width (design pixels, scaled to its font) while the bar
+// has room; when it has not, a fixed panel gives way down to its text, so no
+// panel's text is cut. The last panel never gets less than its width.
+class PanelLabel : public QLabel {
+public:
+    PanelLabel(const QString& text, int designWidth, bool last, QWidget* parent)
+        : QLabel(text, parent), width_(designWidth), last_(last)
+    {
+    }
+    QSize sizeHint() const override { return atLeastWidth(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override
+    {
+        return last_ ? atLeastWidth(QLabel::minimumSizeHint()) : QLabel::minimumSizeHint();
+    }
+
+private:
+    QSize atLeastWidth(QSize size) const
+    {
+        return {std::max(size.width(), ui::FormScale::of(this).x(width_)), size.height()};
+    }
+
+    int width_;
+    bool last_;
+};
+
+} // namespace
 
 PanelStatusBar::PanelStatusBar(const std::vector<Panel>& panels, QWidget* parent) : QFrame(parent)
 {
@@ -12,18 +45,18 @@ PanelStatusBar::PanelStatusBar(const std::vector<Panel>& panels, QWidget* parent
     layout->setSpacing(2);
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const Panel& p = panels[i];
-        auto* label = new QLabel(p.text, this);
+        const bool last = i + 1 == panels.size();
+        auto* label = new PanelLabel(p.text, p.width, last, this);
         label->setAlignment(p.alignment);
         if (p.bevel)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The last panel reaches the right edge, as in any status bar; its
         // width is then the least it gets.
-        if (i + 1 == panels.size()) {
-            label->setMinimumWidth(p.width);
+        if (last) {
             layout->addWidget(label, 1);
         } else {
             if (p.width > 0)
-                label->setFixedWidth(p.width);
+                label->setMaximumWidth(p.width);
             layout->addWidget(label, p.width > 0 ? 0 : 1);
         }
         labels_.push_back(label);

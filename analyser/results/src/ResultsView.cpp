@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTabWidget>
@@ -69,7 +70,13 @@ PlantOpSummary::PlantOpSummary(TFrm_Main& window) : QObject(&window), window_(wi
         dbcontrols::GridColumn condition;
         condition.fieldName = QStringLiteral("Result");
         condition.title = QStringLiteral("Condition");
+        description.width = 220;
+        condition.width = 50;
         grid_->setColumns({description, condition});
+        // Both columns in sight: the description takes what the condition
+        // leaves of the panel.
+        grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid_->setReadOnly(true);
         grid_->setRowSelect(true);
         grid_->setIndicator(false);

@@ -322,13 +322,13 @@ void NumericPages::BuildNumericPage(const QString& screen)
     left->numericPanel()->hide();
     if (inputs) {
         left->panelHeading()->setText(QStringLiteral("Input Data"));
-        right->setFixedWidth(150);
+        right->setFixedWidth(ui::FormScale::of(right).x(150));
         right->legendPanel()->update();
         help::HelpSystem::setHelpContext(left->numericPanel(), 102);
     } else {
         left->panelHeading()->setText(QStringLiteral("Numeric Results"));
         left->xyPlotPanel()->setFixedHeight(int(Round(double(left->height()) * xyPercent / 100.0)));
-        right->setFixedWidth(300);
+        right->setFixedWidth(ui::FormScale::of(right).x(300));
         right->summaryGrid()->setFocus();
         help::HelpSystem::setHelpContext(left->numericPanel(), 104);
     }
@@ -355,6 +355,16 @@ void NumericPages::BuildNumericPage(const QString& screen)
     left->numericPanel()->show();
 }
 
+PageColumns::PageColumns(const QWidget& form, const QFont& descriptionFont, const data::LayoutPage& page)
+    : scale(ui::FormScale::of(&form))
+{
+    const QFontMetrics metrics(descriptionFont);
+    int widest = 0;
+    for (const data::LayoutLine& line : page.lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line.label));
+    shift = std::max(0, scale.x(10) + widest + scale.x(8) - scale.x(260));
+}
+
 void NumericPages::buildPages(const QString& screen)
 {
     data::TDM_System& dm = *data::DM_System;
@@ -374,6 +384,7 @@ void NumericPages::buildPages(const QString& screen)
         sheet->setWidgetResizable(false);
         auto* surface = new PageSurface;
         surface->setFont(PageFonts(control->font()).regular10);
+        ui::KeepOwnGeometry(surface); // built in pixels of the font in use
         sheet->setWidget(surface);
         const QString caption = QString::number(sheets_.size() + 1) + QStringLiteral(". ") + page.tab;
         control->addTab(sheet, caption);
@@ -401,6 +412,8 @@ void NumericPages::buildPages(const QString& screen)
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const data::LayoutPage& page = pages[i];
         PageSurface* surface = surfaces_[i];
+        columnsAt_ = PageColumns(*control, fonts.regular10, page);
+        const PageColumns& at = columnsAt_;
         const QString& group = page.varGroup;
         const bool groupFound = groups.findKey({group});
         const int columns = groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
@@ -413,7 +426,9 @@ void NumericPages::buildPages(const QString& screen)
         int bottom = 0;
         // The controls go on the surface only once it is complete enough to
         // show: a failure leaves what was built so far.
-        const auto finishSurface = [&] { surface->resize(std::max(right, 640) + 20, bottom + 20); };
+        const auto finishSurface = [&] {
+            surface->resize(std::max(right, at.x(640)) + at.scale.x(20), bottom + at.scale.y(20));
+        };
         try {
             for (const data::LayoutLine& line : page.lines) {
                 const bool varFound = vars.findKey({group, line.variable});
@@ -426,11 +441,11 @@ void NumericPages::buildPages(const QString& screen)
                     AddPageHeader(group, columns, int(i), screen);
 
                 const int top = r * pitch + 30;
-                QLabel* rowLabel = makeLabel(surface, line.label, fonts.regular10, 10, top);
+                QLabel* rowLabel = makeLabel(surface, line.label, fonts.regular10, at.x(10), at.y(top));
                 int x = 260;
                 if (inputs) {
                     makeLabel(surface, QString::number(i + 1) + QLatin1Char('.') + QString::number(r),
-                              fonts.regular8, x, top);
+                              fonts.regular8, at.x(x), at.y(top));
                     x += 30;
                 }
                 QString unitText;
@@ -444,7 +459,7 @@ void NumericPages::buildPages(const QString& screen)
                                       : QString());
                     unitText = *displayed;
                 }
-                makeLabel(surface, unitText, fonts.regular8, x, top, unitLabelSizes);
+                makeLabel(surface, unitText, fonts.regular8, at.x(x), at.y(top), unitLabelSizes);
                 x += 80;
 
                 if (inputs) {
@@ -459,7 +474,7 @@ void NumericPages::buildPages(const QString& screen)
                         edit->setProperty("Tag", n);
                         edit->setFont(fonts.bold10);
                         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                        edit->setGeometry(x, top - 4, 55, edit->sizeHint().height());
+                        edit->setGeometry(at.x(x), at.y(top - 4), at.scale.x(55), edit->sizeHint().height());
                         // Bound when its page is first shown: a bound edit reads
                         // its text at every change of the trial row.
                         edit->fieldName = fieldName;
@@ -477,7 +492,9 @@ void NumericPages::buildPages(const QString& screen)
                     }
                     auto* info = new QPushButton(QStringLiteral(" Info..."), surface);
                     info->setFont(fonts.regular8);
-                    info->setGeometry(x, top - 4, 60, 22);
+                    info->setGeometry(at.x(x), at.y(top - 4),
+                                      std::max(at.scale.x(60), info->sizeHint().width()),
+                                      std::max(at.scale.y(22), info->sizeHint().height()));
                     info->setFocusPolicy(Qt::NoFocus);
                     info->setProperty("Hint", line.variable);
                     info->setProperty("Tag", 0);
@@ -504,7 +521,7 @@ void NumericPages::buildPages(const QString& screen)
                         auto* value = new QLabel(text, surface);
                         value->setFont(fonts.bold10);
                         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                        value->setGeometry(x, top, 55, rowLabel->height());
+                        value->setGeometry(at.x(x), at.y(top), at.scale.x(55), rowLabel->height());
                         value->setProperty("Hint", group);
                         value->setProperty("Tag", n);
                         value->setEnabled(active[std::size_t(n - 1)]);
@@ -513,18 +530,18 @@ void NumericPages::buildPages(const QString& screen)
                 }
 
                 // Separator lines.
-                const int lineTop = top + rowLabel->height() + (inputs ? 3 : 0);
-                surface->bottomLines.emplace_back(10, lineTop, x - 15, 5);
-                const int vTop = pitch + 20;
-                const int vHeight = (r - 1) * pitch + 27;
-                surface->setVerticalLine(260, vTop, vHeight);
-                surface->setVerticalLine(inputs ? 290 : 325, vTop, vHeight);
+                const int lineTop = at.y(top) + rowLabel->height() + (inputs ? 3 : 0);
+                surface->bottomLines.emplace_back(at.x(10), lineTop, at.x(x - 5) - at.x(10) - 10, 5);
+                const int vTop = at.y(pitch + 20);
+                const int vHeight = lineTop + 5 - vTop;
+                surface->setVerticalLine(at.x(260), vTop, vHeight);
+                surface->setVerticalLine(at.x(inputs ? 290 : 325), vTop, vHeight);
                 if (inputs)
-                    surface->setVerticalLine(355, vTop, vHeight);
+                    surface->setVerticalLine(at.x(355), vTop, vHeight);
                 else
                     for (int n = 1; n <= columns; ++n)
-                        surface->setVerticalLine(335 + 70 * n, vTop, vHeight);
-                right = std::max(right, x);
+                        surface->setVerticalLine(at.x(335 + 70 * n), vTop, vHeight);
+                right = std::max(right, at.x(x));
                 bottom = std::max(bottom, lineTop + 5);
             }
         } catch (...) {
@@ -545,16 +562,17 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
     QPalette navy = surface->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
 
+    const PageColumns& at = columnsAt_;
     const auto heading = [&](const QString& text, int left, int width, Qt::Alignment align) {
         auto* label = new QLabel(text, surface);
         label->setFont(fonts.header);
         label->setPalette(navy);
         if (width > 0) {
             label->setAlignment(align | Qt::AlignVCenter);
-            label->setGeometry(left, 15, width, 15);
+            label->setGeometry(at.x(left), at.y(15), at.scale.x(width), label->sizeHint().height());
         } else {
             label->adjustSize();
-            label->move(left, 15);
+            label->move(at.x(left), at.y(15));
         }
         return label;
     };
@@ -574,7 +592,8 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
         auto* box = new QCheckBox(QStringLiteral("Active"), surface);
         box->setLayoutDirection(Qt::RightToLeft);
         box->setFont(fonts.active);
-        box->setGeometry(x, 33, 55, 15);
+        box->setGeometry(at.x(x), at.y(33), std::max(at.scale.x(55), box->sizeHint().width()),
+                         std::max(at.scale.y(15), box->sizeHint().height()));
         box->setFocusPolicy(Qt::ClickFocus);
         box->setProperty("Hint", group);
         box->setProperty("Tag", n);

@@ -184,18 +184,28 @@ void TFrm_DataStatus::DisplayForm()
 
         Strip s{};
         dm->Tab_VarGroup.findKey({group});
-        s.title = label(this, dm->Tab_VarGroup.fieldByName(QStringLiteral("Column") + column).asString(), x,
-                        StripTop, 40);
+        const QString title = dm->Tab_VarGroup.fieldByName(QStringLiteral("Column") + column).asString();
+        const QString rawText = notAvailable ? QStringLiteral("N/A") : FormatFloat(f, raw);
+        const QString calText = notAvailable ? QStringLiteral("N/A") : FormatFloat(f, cal);
+        // A strip is as wide as its widest text, and at least 40.
+        QFont stripFont = font();
+        stripFont.setPixelSize(11);
+        stripFont.setBold(true);
+        const QFontMetrics metrics(stripFont);
+        int stripWidth = 40;
+        for (const QString& t : {title, rawText, calText, FormatFloat(f, min), FormatFloat(f, max)})
+            stripWidth = std::max(stripWidth, metrics.horizontalAdvance(t) + 4);
+        s.title = label(this, title, x, StripTop, stripWidth);
         s.title->setPalette(navy);
         int y = StripTop + s.title->height() + 19;
-        s.value = label(this, notAvailable ? QStringLiteral("N/A") : FormatFloat(f, raw), x, y, 40);
+        s.value = label(this, rawText, x, y, stripWidth);
         s.value->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         y += s.value->height() + 13;
-        s.calibrated = label(this, notAvailable ? QStringLiteral("N/A") : FormatFloat(f, cal), x, y, 40);
+        s.calibrated = label(this, calText, x, y, stripWidth);
         s.calibrated->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         y += s.calibrated->height() + 13;
         s.status = new QLabel(this);
-        s.status->setGeometry(x + 10, y, 17, 17);
+        s.status->setGeometry(x + stripWidth / 2 - 10, y, 17, 17);
         int image = StatusOK;
         if (DataStatusState == StatusMissing && cal == 0)
             image = StatusMissing;
@@ -207,14 +217,14 @@ void TFrm_DataStatus::DisplayForm()
                                                     : QStringLiteral("Data OK"));
         s.status->setProperty("imageIndex", image);
         y += 17 + 13;
-        s.min = label(this, FormatFloat(f, min), x, y, 40);
+        s.min = label(this, FormatFloat(f, min), x, y, stripWidth);
         s.min->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         y += s.min->height() + 13;
-        s.max = label(this, FormatFloat(f, max), x, y, 40);
+        s.max = label(this, FormatFloat(f, max), x, y, stripWidth);
         s.max->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        x += 50;
+        x += stripWidth + 10;
         for (QFrame* h : Bevel_HLine)
-            h->resize(h->width() + 51, h->height());
+            h->resize(h->width() + stripWidth + 11, h->height());
         s.separator = line(this, QFrame::VLine, QRect(x - 10, StripTop, 3, 173));
         for (QWidget* w :
              {static_cast<QWidget*>(s.title), static_cast<QWidget*>(s.value),
@@ -223,6 +233,9 @@ void TFrm_DataStatus::DisplayForm()
             w->show();
         strips.push_back(s);
     }
+    // The window widens for strips that need more than its width.
+    if (x + 20 > width())
+        setFixedWidth(x + 20);
 }
 
 } // namespace zet::trials

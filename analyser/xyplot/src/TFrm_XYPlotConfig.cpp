@@ -147,7 +147,9 @@ void TFrm_XYPlotConfig::buildControls()
         g->addWidget(label(QStringLiteral("Scale"), general), row, 4);
         g->addWidget(dataEdit(general, axis + QStringLiteral("ScaleFactor"), 50), row, 5);
         g->addWidget(label(QStringLiteral("Title"), general), row, 6);
-        g->addWidget(dataEdit(general, axis + QStringLiteral("Title")), row, 7);
+        auto* title = dataEdit(general, axis + QStringLiteral("Title"));
+        title->setMinimumWidth(170);
+        g->addWidget(title, row, 7);
         ++row;
     }
     editors->addWidget(general, 0, 0);
@@ -181,7 +183,7 @@ void TFrm_XYPlotConfig::buildControls()
             &TFrm_XYPlotConfig::DBLookupCmb_YVarNameDropDown);
     v->addWidget(label(QStringLiteral("Plot Width"), variables), 2, 1);
     v->addWidget(label(QStringLiteral("Plot Style"), variables), 2, 4);
-    v->addWidget(label(QStringLiteral("Legend Text (max 10 char)"), variables), 2, 5);
+    v->addWidget(label(QStringLiteral("Legend Text (max 10 char)"), variables), 2, 5, 1, 3);
     QStringList shapes{QStringLiteral("Circle"),  QStringLiteral("Cross"), QStringLiteral("Diag Cross"),
                        QStringLiteral("Diamond"), QStringLiteral("Star"),  QStringLiteral("Triangle")};
     shapes.sort();
@@ -252,7 +254,7 @@ void TFrm_XYPlotConfig::buildControls()
         connect(Cmd_RefColor[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_RefColorClick(n); });
         connect(Cmd_ClearRef[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_ClearRefClick(n); });
     }
-    editors->addWidget(curves, 2, 0);
+    editors->addWidget(curves, 2, 0, 1, 2);
 
     // Deviation from design
     auto* deviation = new QGroupBox(QStringLiteral("Deviation from Design"), Panel_Editors);
@@ -288,7 +290,7 @@ void TFrm_XYPlotConfig::buildControls()
                    p + QStringLiteral("Unit"), &dm.DS_Units, QStringLiteral("UnitName"));
         d->addWidget(DBLookupCmb_DevUnit[line - 1], r + 1, 6);
     }
-    editors->addWidget(deviation, 0, 1, 3, 1);
+    editors->addWidget(deviation, 0, 1, 2, 1);
 
     // Tab options and the dialog's buttons
     auto* tabOptions = new QGroupBox(QStringLiteral("Tab options"), this);

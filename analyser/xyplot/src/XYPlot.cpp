@@ -7,6 +7,7 @@
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/ui/FormScale.h"
 #include "zet/ui/QtColors.h"
 
 #include <qcustomplot.h>
@@ -17,12 +18,15 @@
 #include <QToolBox>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace zet::trials {
 
 namespace {
+
+constexpr int DeviationLinesTop = 14; // design pixels below the panel's title
 
 const QString ReferencePlots = QStringLiteral("Reference Plots");
 constexpr int FolderButtonHeight = 20;
@@ -67,9 +71,16 @@ QCPScatterStyle::ScatterShape shapeOf(XYMarker marker)
 void setAxis(QCPAxis* axis, const XYAxis& model)
 {
     axis->setRange(model.min, model.max);
-    axis->setLabel(model.title);
-    QFont font = axis->labelFont();
+    QFont font = axis->parentPlot()->font();
     font.setBold(true);
+    // The title fits along its axis: in a smaller type down to 7 points,
+    // beyond that elided in the middle.
+    const bool vertical = axis->orientation() == Qt::Vertical;
+    const QWidget* chart = axis->parentPlot();
+    const int room = std::max(40, (vertical ? chart->height() : chart->width()) - 40);
+    while (QFontMetrics(font).horizontalAdvance(model.title) > room && font.pointSizeF() > 7.0)
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() - 0.5));
+    axis->setLabel(QFontMetrics(font).elidedText(model.title, Qt::ElideMiddle, room));
     axis->setLabelFont(font);
 }
 
@@ -245,10 +256,12 @@ void XYPlotPage::DrawXYPlot()
     const XYPlotTables tables{dm.Tab_XYPlotConfig, dm.Tab_VarConfig, dm.Tab_VarGroup,
                               units ? *units : noUnits};
     // The deviation labels are children of their own panel, so they are
-    // placed from its top, not from where the panel sits in the page.
+    // placed from its top, not from where the panel sits in the page: the
+    // lines start below the panel's title.
     QFrame* deviation = panel_.xyDeviationPanel();
     const XYPlotModel model =
-        BuildXYPlotModel(list_->currentItem()->text(), tables, library, {0, deviation->width()});
+        BuildXYPlotModel(list_->currentItem()->text(), tables, library,
+                         {DeviationLinesTop, ui::FormScale::of(deviation).designX(deviation->width())});
     if (!model.found)
         return;
     if (auto* title = panel_.findChild<QLabel*>(QStringLiteral("Lbl_XYPlot")))
@@ -275,14 +288,20 @@ void XYPlotPage::showDeviation(const XYPlotModel& model)
     QFrame* panel = panel_.xyDeviationPanel();
     panel->show();
     clearDeviation();
+    const ui::FormScale scale = ui::FormScale::of(panel);
     for (const XYLabel& spec : model.deviation) {
         auto* label = new QLabel(spec.text, panel);
-        label->setGeometry(spec.geometry);
         label->setAlignment(spec.alignment | Qt::AlignVCenter);
         QFont font = label->font();
         font.setBold(spec.bold);
         font.setUnderline(spec.underline);
         label->setFont(font);
+        QRect geometry = scale.rect(spec.geometry);
+        // A heading runs on to the panel's edge rather than be cut.
+        if (spec.underline && label->sizeHint().width() > geometry.width())
+            geometry.setWidth(std::max(geometry.width(), panel->width() - geometry.x()));
+        geometry.setHeight(std::max(geometry.height(), label->sizeHint().height()));
+        label->setGeometry(geometry);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, ui::toQColor(spec.color));
         label->setPalette(palette);

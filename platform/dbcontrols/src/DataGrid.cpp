@@ -2,10 +2,12 @@
 #include <zet/common/Messages.h>
 #include <zet/dbcontrols/DataGrid.h>
 #include <zet/dbcontrols/GridDelegate.h>
+#include <zet/ui/FormScale.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +21,7 @@ DataGrid::DataGrid(QWidget* parent)
 {
     setModel(model_);
     setItemDelegate(delegate_);
+    ui::SetColumnsScaledByOwner(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -33,8 +36,10 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(model_, &GridModel::currentRowChanged, this, &DataGrid::followCursor);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (applying_)
+            return;
         if (GridColumn* c = model_->column(section); c && !isColumnHidden(section))
-            c->width = size;
+            c->width = ui::FormScale::of(this).designX(size);
     });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { emit cellClicked(index.row(), index.column()); });
@@ -118,18 +123,33 @@ int DataGrid::defaultColumnWidth(int column) const
     int width = fieldDisplayWidth(*field) * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
     if (!horizontalHeader()->isHidden()) {
         const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        width = std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4);
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+        width = std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + margin);
     }
     return width;
 }
 
 void DataGrid::applyColumns()
 {
+    // A column's width is given in design pixels: it grows with the font,
+    // and never leaves its title cut.
+    const ui::FormScale scale = ui::FormScale::of(this);
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+    applying_ = true;
     for (int i = 0; i < model_->columnCount(); ++i) {
         const GridColumn* c = model_->column(i);
         setColumnHidden(i, c && !c->visible);
-        setColumnWidth(i, c && c->width > 0 ? c->width : defaultColumnWidth(i));
+        int width = defaultColumnWidth(i);
+        if (c && c->width > 0) {
+            width = scale.x(c->width);
+            if (!horizontalHeader()->isHidden()) {
+                const QString title = model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+                width = std::max(width, horizontalHeader()->fontMetrics().horizontalAdvance(title) + margin);
+            }
+        }
+        setColumnWidth(i, width);
     }
+    applying_ = false;
 }
 
 void DataGrid::setReadOnly(bool readOnly)
@@ -350,6 +370,11 @@ void DataGrid::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && isEnabled())
         followCursor(model_->currentRow());
+    if (event->type() == QEvent::FontChange) {
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+        verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) + 8);
+        applyColumns();
+    }
 }
 
 } // namespace zet::dbcontrols

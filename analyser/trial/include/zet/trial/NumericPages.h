@@ -1,7 +1,9 @@
 #pragma once
 
+#include "zet/data/ScreenLayout.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/mainwindow/WrappingTabBar.h"
+#include "zet/ui/FormScale.h"
 
 #include <QFrame>
 #include <QObject>
@@ -24,6 +26,19 @@ class QTabWidget;
 namespace zet::trials {
 
 class TFrm_Main;
+
+// Where a page's controls stand: the layout's design pixels scaled to the
+// form's font, with everything from the ID column on moved right as far as
+// the page's widest description needs.
+struct PageColumns {
+    ui::FormScale scale;
+    int shift = 0;
+
+    PageColumns() = default;
+    PageColumns(const QWidget& form, const QFont& descriptionFont, const data::LayoutPage& page);
+    int x(int design) const { return design < 255 ? scale.x(design) : scale.x(design) + shift; }
+    int y(int design) const { return scale.y(design); }
+};
 
 // True while the data set on the input pages was typed in by hand (a manual
 // data set); set by the trial run. On-line edits then keep their tab stop.
@@ -121,6 +136,7 @@ public:
 
 private:
     struct Sheet;
+    PageColumns columnsAt_; // of the page being built
     void destroyBuild();
     void buildPages(const QString& screen);
     void applyTabMode(bool multiLine);

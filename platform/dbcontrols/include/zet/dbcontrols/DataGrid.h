@@ -86,6 +86,7 @@ private:
     bool markEditing(bool opened);
 
     void applyColumns();
+    bool applying_ = false;
     void followCursor(int row);
 
     GridModel* model_;

@@ -14,7 +14,7 @@ namespace zet::dbcontrols {
 struct GridColumn {
     QString fieldName;
     QString title; // the field's displayLabel, else its name, when empty
-    int width = 0; // pixels; 0 leaves the grid's default
+    int width = 0; // design pixels (scaled to the grid's font); 0 leaves the grid's default
     bool visible = true;
     bool readOnly = false;
     // A drop-down of fixed texts offered while the cell is edited.

@@ -17,7 +17,9 @@ void showException(const std::exception_ptr& error);
 bool guarded(const std::function<void()>& body);
 
 // A QApplication whose notify() catches every exception that leaves an event
-// handler and shows it, so the program keeps running.
+// handler and shows it, so the program keeps running. It also scales every
+// window's design geometry to the window's font as the window is first
+// polished (ScaleFormToFont).
 class GuardedApplication : public QApplication {
     Q_OBJECT
 public:

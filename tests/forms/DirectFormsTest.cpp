@@ -1,0 +1,110 @@
+// The windows of ZET that the journey does not open, each opened on its own
+// over the demo installation's data module, at the default font and at a
+// font a quarter larger. Not checked anywhere: Qt's own dialogs (printing,
+// files, colours, message boxes), which size themselves to their texts, and
+// the heat-balance diagram's elements, which keep the drawing's coordinates.
+#include "DemoInstallation.h"
+#include "FitCheck.h"
+#include "FontCase.h"
+
+#include "zet/common/Messages.h"
+#include "zet/config/TFrm_Options.h"
+#include "zet/config/TFrm_ScreenSystemNew.h"
+#include "zet/config/TFrm_VarGroup.h"
+#include "zet/data/TDM_System.h"
+#include "zet/data/TFrm_TableUtility.h"
+#include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/heatbalance/TFrm_HBKVPresent.h"
+#include "zet/heatbalance/TFrm_HBKeyValues.h"
+#include "zet/heatbalance/TFrm_HeatBalanceProperties.h"
+#include "zet/heatbalance/TFrm_New3Way.h"
+#include "zet/heatbalance/TFrm_New4Way.h"
+#include "zet/heatbalance/TFrm_NewBend.h"
+#include "zet/heatbalance/TFrm_NewPipe.h"
+#include "zet/heatbalance/TFrm_NewPump.h"
+#include "zet/heatbalance/TFrm_NewText.h"
+#include "zet/heatbalance/TFrm_NewTurbine.h"
+#include "zet/heatbalance/TFrm_NewValve.h"
+#include "zet/help/HelpFile.h"
+#include "zet/help/HelpWindow.h"
+#include "zet/trial/TFrm_TrialProgress.h"
+#include "zet/ui/GuardedApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace zet;
+
+struct Form {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+void walk(double factor)
+{
+    static int argc = 1;
+    static char name[] = "ZET";
+    static char* argv[] = {name, nullptr};
+    ui::GuardedApplication app(argc, argv);
+    heatbalance::RegisterDiagramClasses();
+    test::DemoInstallation demo;
+    ScopedMessageRecorder messages;
+    data::CreateDataModule();
+    test::ScopedLargerFont font(factor);
+    QWidget mainWindow;
+
+    const std::vector<Form> forms = {
+        {"TFrm_Options", [&] { return std::make_unique<data::TFrm_Options>(&mainWindow); }},
+        {"TFrm_ScreenSystemNew", [] { return std::make_unique<data::TFrm_ScreenSystemNew>(); }},
+        {"TFrm_VarGroup", [] { return std::make_unique<data::TFrm_VarGroup>(); }},
+        {"TFrm_TableUtility", [] { return std::make_unique<data::TFrm_TableUtility>(); }},
+        {"TFrm_TrialProgress", [] { return std::make_unique<trials::TFrm_TrialProgress>(); }},
+        {"TFrm_HBKVPresent", [] { return std::make_unique<heatbalance::TFrm_HBKVPresent>(); }},
+        {"TFrm_HBKeyValues", [] { return std::make_unique<heatbalance::TFrm_HBKeyValues>(); }},
+        {"TFrm_HeatBalanceProperties",
+         [] { return std::make_unique<heatbalance::TFrm_HeatBalanceProperties>(); }},
+        {"TFrm_New3Way", [] { return std::make_unique<heatbalance::TFrm_New3Way>(); }},
+        {"TFrm_New4Way", [] { return std::make_unique<heatbalance::TFrm_New4Way>(); }},
+        {"TFrm_NewBend", [] { return std::make_unique<heatbalance::TFrm_NewBend>(); }},
+        {"TFrm_NewPipe", [] { return std::make_unique<heatbalance::TFrm_NewPipe>(); }},
+        {"TFrm_NewPump", [] { return std::make_unique<heatbalance::TFrm_NewPump>(); }},
+        {"TFrm_NewText", [] { return std::make_unique<heatbalance::TFrm_NewText>(); }},
+        {"TFrm_NewTurbine", [] { return std::make_unique<heatbalance::TFrm_NewTurbine>(); }},
+        {"TFrm_NewValve", [] { return std::make_unique<heatbalance::TFrm_NewValve>(); }},
+        // The help file lies beside the program, as it does beside ZET.
+        {"HelpWindow",
+         [] {
+             return std::make_unique<help::HelpWindow>(help::HelpFile::open(
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/ZET_Help.chm")));
+         }},
+    };
+    test::WindowFitWatch watch;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::unique_ptr<QWidget> window = form.make();
+        window->show();
+        QCoreApplication::processEvents();
+        watch.checkAll();
+        window->close();
+    }
+    EXPECT_TRUE(watch.problems().isEmpty()) << watch.problems().join('\n').toStdString();
+    for (const Form& form : forms)
+        EXPECT_EQ(watch.windowsSeen().filter(QString::fromLatin1(form.name)).size(), 1) << form.name;
+    data::FreeDataModule();
+}
+
+TEST(ZetFormsNotOnTheJourney, FitAtTheDefaultFont)
+{
+    walk(1.0);
+}
+
+TEST(ZetFormsNotOnTheJourney, FitAtAQuarterLargerFont)
+{
+    walk(1.25);
+}
+
+} // namespace
