@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 // The demo installation with its data module open in normal mode, and the
 // means to drive the configuration dialogs: rows read back from the files
@@ -24,6 +25,14 @@
 class ConfigFixture : public ::testing::Test {
 protected:
     ConfigFixture() { zet::data::CreateDataModule(); }
+    // A wait for a dialog that never opened ends with its test: its handler
+    // holds references into the test.
+    ~ConfigFixture() override
+    {
+        for (const QPointer<QTimer>& timer : modalWaits)
+            delete timer.data();
+        modalWaits.clear();
+    }
 
     zet::data::TDM_System& dm() { return *zet::data::DM_System; }
 
@@ -59,6 +68,7 @@ protected:
     template <class D> static void onModal(std::function<void(D&)> fn)
     {
         auto* timer = new QTimer;
+        modalWaits.emplace_back(timer);
         auto ticks = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, [timer, ticks, fn] {
             auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
@@ -71,6 +81,8 @@ protected:
         });
         timer->start(2);
     }
+
+    static inline std::vector<QPointer<QTimer>> modalWaits;
 
     // Types into a widget as a user does (the window active, the widget
     // focused).
