@@ -68,20 +68,33 @@ QCPScatterStyle::ScatterShape shapeOf(XYMarker marker)
     return QCPScatterStyle::ssPlus;
 }
 
-void setAxis(QCPAxis* axis, const XYAxis& model)
+// The title fits along its axis: in a smaller type down to 7 points, beyond
+// that elided in the middle. Done again before every replot, so it follows
+// the chart's size.
+void fitAxisTitle(QCPAxis* axis)
 {
-    axis->setRange(model.min, model.max);
+    const QString title = axis->property("zetWholeTitle").toString();
     QFont font = axis->parentPlot()->font();
     font.setBold(true);
-    // The title fits along its axis: in a smaller type down to 7 points,
-    // beyond that elided in the middle.
     const bool vertical = axis->orientation() == Qt::Vertical;
     const QWidget* chart = axis->parentPlot();
     const int room = std::max(40, (vertical ? chart->height() : chart->width()) - 40);
-    while (QFontMetrics(font).horizontalAdvance(model.title) > room && font.pointSizeF() > 7.0)
+    while (QFontMetrics(font).horizontalAdvance(title) > room && font.pointSizeF() > 7.0)
         font.setPointSizeF(std::max(7.0, font.pointSizeF() - 0.5));
-    axis->setLabel(QFontMetrics(font).elidedText(model.title, Qt::ElideMiddle, room));
+    axis->setLabel(QFontMetrics(font).elidedText(title, Qt::ElideMiddle, room));
     axis->setLabelFont(font);
+}
+
+void setAxis(QCPAxis* axis, const XYAxis& model)
+{
+    axis->setRange(model.min, model.max);
+    axis->setProperty("zetWholeTitle", model.title);
+    fitAxisTitle(axis);
+    if (!axis->property("zetTitleFollows").toBool()) {
+        axis->setProperty("zetTitleFollows", true);
+        QObject::connect(axis->parentPlot(), &QCustomPlot::beforeReplot, axis,
+                         [axis] { fitAxisTitle(axis); });
+    }
 }
 
 void setLegendEntry(QCPGraph* graph, bool shown)
