@@ -142,8 +142,9 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
     EXPECT_EQ(seen.strips[0], scale.x(125));
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_GE(seen.separators[i] - seen.strips[i], scale.x(40)) << i;
-        if (i + 1 < 3)
+        if (i + 1 < 3) {
             EXPECT_LT(seen.separators[i], seen.strips[i + 1]) << i;
+        }
     }
     EXPECT_EQ(seen.statusImages, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(seen.values, (QStringList{"5.00", "250.00", "7.00"}));
