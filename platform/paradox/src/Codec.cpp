@@ -107,18 +107,18 @@ double toDouble(const Value& v, const QString& field)
 // store each digit as 15 minus the digit. The digits are read as decimal
 // text, so the double is the one nearest to the stored number.
 // Other programs leave values this layer never writes; they are read as
-// other Paradox readers read them: a decimals count beyond 32 gives way to
-// the field's, and a nibble that is no digit ends the number there.
-Decoded decodeBcd(const char* p, int fieldDecimals, Value& out)
+// other Paradox readers read them: a decimals count beyond 32 gives no
+// value, and a nibble that is no digit ends the number there.
+Decoded decodeBcd(const char* p, Value& out)
 {
     const auto b0 = std::uint8_t(p[0]);
     const bool positive = b0 & 0x80;
     int decimals = b0 & 0x3F;
-    Decoded result = Decoded::Valid;
     if (decimals > 32) {
-        decimals = std::clamp(fieldDecimals, 0, 32);
-        result = Decoded::Unusual;
+        out = std::monostate{};
+        return Decoded::Unusual;
     }
+    Decoded result = Decoded::Valid;
     QByteArray text;
     text.reserve(36);
     if (!positive)
@@ -257,14 +257,14 @@ bool decodeOther(FieldType type, int size, int codePage, const char* p, Value& o
 
 } // namespace
 
-Decoded decode(FieldType type, int size, int decimals, int codePage, const char* p, Value& out)
+Decoded decode(FieldType type, int size, int /*decimals*/, int codePage, const char* p, Value& out)
 {
     if (allZero(p, type == FieldType::Bcd ? 17 : size)) {
         out = std::monostate{};
         return Decoded::Valid;
     }
     if (type == FieldType::Bcd)
-        return decodeBcd(p, decimals, out);
+        return decodeBcd(p, out);
     return decodeOther(type, size, codePage, p, out) ? Decoded::Valid : Decoded::Invalid;
 }
 
