@@ -385,13 +385,18 @@ TEST(Interop, GraphicFieldsKeepTheHeaderOtherProgramsWrite)
     {
         auto t = TableFile::create(dir.file("ByUs.DB"), def);
         t->insert({std::int64_t(1), picture});
+        t->insert({std::int64_t(2), stored}); // copied with its header: not given a second one
         t->flush(true);
     }
-    EXPECT_EQ(zet::test::pxlibRead(dir.file("ByUs.DB"), dir.file("ByUs.MB")).rows[0][1], hex);
+    const auto px = zet::test::pxlibRead(dir.file("ByUs.DB"), dir.file("ByUs.MB"));
+    EXPECT_EQ(px.rows[0][1], hex);
+    EXPECT_EQ(px.rows[1][1], hex);
     QFile mb(dir.file("ByUs.MB"));
     ASSERT_TRUE(mb.open(QIODevice::ReadOnly));
     EXPECT_TRUE(mb.readAll().contains(stored));
-    EXPECT_EQ(std::get<QByteArray>(TableFile::open(dir.file("ByUs.DB"))->read(0)[1]), picture);
+    auto ours = TableFile::open(dir.file("ByUs.DB"));
+    EXPECT_EQ(std::get<QByteArray>(ours->read(0)[1]), picture);
+    EXPECT_EQ(std::get<QByteArray>(ours->read(1)[1]), picture);
 }
 
 // BCD bytes other engines leave: a nibble that is no digit after the last

@@ -282,6 +282,10 @@ QByteArray graphicFromBlob(const QByteArray& blob)
 
 QByteArray graphicToBlob(const QByteArray& picture)
 {
+    // Bytes that carry the header already (copied from another table) keep it.
+    if (const QByteArray inner = graphicFromBlob(picture);
+        inner.size() != picture.size() && inner.size() == picture.size() - GraphicHeaderSize)
+        return picture;
     QByteArray blob(GraphicHeaderSize, '\0');
     blob[0] = 1;
     blob[3] = 1;

@@ -30,7 +30,8 @@ constexpr int GraphicHeaderSize = 8;
 // The picture of a stored graphic blob: the header taken off when it is
 // there and fits, else the bytes as they are.
 QByteArray graphicFromBlob(const QByteArray& blob);
-// A picture as it goes into a graphic blob, behind the header.
+// A picture as it goes into a graphic blob, behind the header (bytes that
+// hold the header and a picture of its length already go in as they are).
 QByteArray graphicToBlob(const QByteArray& picture);
 
 // Days from 1 January of year 1 (that day being 1), as dates are stored.
