@@ -113,7 +113,7 @@ Decoded decodeBcd(const char* p, Value& out)
 {
     const auto b0 = std::uint8_t(p[0]);
     const bool positive = b0 & 0x80;
-    int decimals = b0 & 0x3F;
+    const int decimals = b0 & 0x3F;
     if (decimals > 32) {
         out = std::monostate{};
         return Decoded::Unusual;
