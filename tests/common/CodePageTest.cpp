@@ -27,4 +27,26 @@ TEST(CodePage, EveryByteRoundTripsAndForeignCharactersBecomeQuestionMarks)
     EXPECT_EQ(toCp1252(QString::fromUtf8("\xe2\x82\xac \xce\xb1")), QByteArray("\x80 ?"));
 }
 
+// Code pages other tables name: read and written through iconv; 1252 and
+// code pages iconv does not know as 1252.
+TEST(CodePage, OtherCodePagesByNumber)
+{
+    const struct {
+        int codePage;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {437, "\x94\xab\xf8", QStringLiteral("ö½°")},   {850, "\x92\xa5\x9b", QStringLiteral("ÆÑø")},
+        {852, "\x9d\xe6\xfd", QStringLiteral("ŁŠř")},   {865, "\x9d\x9b\x86", QStringLiteral("Øøå")},
+        {866, "\x8f\xa0\xf1", QStringLiteral("Паё")},   {1250, "\x8a\xf8\x9e", QStringLiteral("Šřž")},
+        {1251, "\xca\xee\xb8", QStringLiteral("Коё")},  {1252, "\x80\xe9", QStringLiteral("€é")},
+        {0, "\x80\xe9", QStringLiteral("€é")},           {99999, "\x80\xe9", QStringLiteral("€é")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromCodePage(c.codePage, c.bytes), c.text) << c.codePage;
+        EXPECT_EQ(toCodePage(c.codePage, c.text), c.bytes) << c.codePage;
+    }
+    EXPECT_EQ(toCodePage(866, QStringLiteral("Aé")), QByteArray("A?"));
+}
+
 } // namespace

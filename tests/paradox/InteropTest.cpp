@@ -297,3 +297,177 @@ TEST(Interop, KeyedTableOutOfKeyOrderIsDamagedUntilRebuilt)
         EXPECT_TRUE(t->findKey({rec[0]}).has_value());
     EXPECT_TRUE(verifyTable(path).ok);
 }
+
+// Tables other programs wrote in DOS and Windows code pages: texts and memos
+// read as pxlib reads them, and what we change is written in the table's
+// code page, so pxlib reads it back the same.
+TEST(Interop, TablesInOtherCodePagesReadAsPxlibReadsThem)
+{
+    struct Case {
+        int codePage;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {437, QStringLiteral("Größe ½° ±ü")},   {850, QStringLiteral("Ærø Ñandú ¿ß")},
+        {852, QStringLiteral("Łódź Šťř ĂŐ")},  {865, QStringLiteral("Søndre Ø øå")},
+        {866, QStringLiteral("Пароход ёЁ №")}, {1250, QStringLiteral("Příliš žluťoučký")},
+        {1251, QStringLiteral("Котёл Љуб")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        TempFolder dir;
+        TableDef def;
+        def.fields = {{QStringLiteral("Id"), FieldType::Long, 0},
+                      {QStringLiteral("Name"), FieldType::Alpha, 30},
+                      {QStringLiteral("Notes"), FieldType::Memo, 10}};
+        const QString memo = QStringList(8, c.text).join(QLatin1Char('\n'));
+        const std::vector<Record> rows{{std::int64_t(1), c.text, memo},
+                                       {std::int64_t(2), QStringLiteral("plain"), c.text.left(5)}};
+        zet::test::pxlibWrite(dir.file("Cp.DB"), dir.file("Cp.MB"), def, rows, c.codePage);
+
+        const auto expected = expectedRows(def, rows);
+        ASSERT_EQ(zet::test::pxlibRead(dir.file("Cp.DB"), dir.file("Cp.MB")).rows, expected);
+        auto t = TableFile::open(dir.file("Cp.DB"));
+        EXPECT_EQ(t->definition().codePage, c.codePage);
+        EXPECT_EQ(ourRows(*t), expected);
+
+        std::vector<Record> changed = rows;
+        QString reversed = c.text;
+        std::reverse(reversed.begin(), reversed.end());
+        changed[0][1] = reversed;
+        changed[1][2] = memo + memo;
+        t->update(0, changed[0]);
+        t->update(1, changed[1]);
+        t->flush(false);
+        EXPECT_EQ(zet::test::pxlibRead(dir.file("Cp.DB"), dir.file("Cp.MB")).rows, expectedRows(def, changed));
+    }
+}
+
+namespace {
+
+QByteArray somePicture(int size)
+{
+    QByteArray b;
+    for (int i = 0; i < size; ++i)
+        b.append(char(i * 7 + 3));
+    return b;
+}
+
+} // namespace
+
+// A graphic blob holds an 8-byte header in front of the picture: a picture
+// written by pxlib reads back without it, and pxlib reads ours byte for byte.
+TEST(Interop, GraphicFieldsKeepTheHeaderOtherProgramsWrite)
+{
+    TempFolder dir;
+    const QByteArray picture = somePicture(3000);
+    QByteArray stored("\x01\x00\x00\x01", 4);
+    for (int i = 0; i < 4; ++i)
+        stored.append(char(picture.size() >> (8 * i) & 0xFF));
+    stored += picture;
+
+    // pxlib 0.6.8 writes the data of memo fields only: it writes what a
+    // graphic field holds into a memo field, which is then typed as graphic.
+    TableDef def;
+    def.fields = {{QStringLiteral("Id"), FieldType::Long, 0}, {QStringLiteral("Picture"), FieldType::Memo, 10}};
+    zet::test::pxlibWrite(dir.file("ByPxlib.DB"), dir.file("ByPxlib.MB"), def, {{std::int64_t(1), stored}});
+    {
+        QFile f(dir.file("ByPxlib.DB"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(0x78 + 2);
+        f.write(QByteArray(1, char(FieldType::Graphic)));
+    }
+    const QString hex = QString::fromLatin1(picture.toHex());
+    ASSERT_EQ(zet::test::pxlibRead(dir.file("ByPxlib.DB"), dir.file("ByPxlib.MB")).rows[0][1], hex);
+    EXPECT_EQ(std::get<QByteArray>(TableFile::open(dir.file("ByPxlib.DB"))->read(0)[1]), picture);
+
+    def.fields[1].type = FieldType::Graphic;
+    {
+        auto t = TableFile::create(dir.file("ByUs.DB"), def);
+        t->insert({std::int64_t(1), picture});
+        t->insert({std::int64_t(2), stored}); // copied with its header: not given a second one
+        t->flush(true);
+    }
+    const auto px = zet::test::pxlibRead(dir.file("ByUs.DB"), dir.file("ByUs.MB"));
+    EXPECT_EQ(px.rows[0][1], hex);
+    EXPECT_EQ(px.rows[1][1], hex);
+    QFile mb(dir.file("ByUs.MB"));
+    ASSERT_TRUE(mb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mb.readAll().contains(stored));
+    auto ours = TableFile::open(dir.file("ByUs.DB"));
+    EXPECT_EQ(std::get<QByteArray>(ours->read(0)[1]), picture);
+    EXPECT_EQ(std::get<QByteArray>(ours->read(1)[1]), picture);
+}
+
+// BCD bytes other engines leave: a nibble that is no digit after the last
+// digit or inside the number, a decimals count beyond 32. Every record reads
+// as pxlib reads it, in each precision and both signs, and verify names the
+// field.
+TEST(Interop, BcdBytesOtherEnginesLeaveReadAsPxlibReadsThem)
+{
+    for (int decimals : {0, 1, 2, 3, 8, 17, 32}) {
+        SCOPED_TRACE(decimals);
+        TempFolder dir;
+        const TableDef def = bcdTable(decimals);
+        const double scale = std::pow(10.0, decimals);
+        {
+            auto t = TableFile::create(dir.file("Odd.DB"), def);
+            for (size_t i = 0; i < bcdValues().size(); ++i) {
+                const double v = decimals == 32 ? bcdValues()[i] / 1e9 : bcdValues()[i];
+                t->insert({std::int64_t(i), std::round(v * scale) / scale});
+            }
+            t->flush(true);
+        }
+        {
+            QFile f(dir.file("Odd.DB"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const int headerSize = std::uint8_t(bytes[2]) | std::uint8_t(bytes[3]) << 8;
+            for (int i = 0; i < int(bcdValues().size()); ++i) {
+                char* bcd = bytes.data() + headerSize + 6 + i * 21 + 4;
+                const bool negative = !(std::uint8_t(bcd[0]) & 0x80);
+                const auto setNibble = [&](int k, int digitLike) {
+                    const int stored = negative ? 0x0F - digitLike : digitLike;
+                    auto& b = reinterpret_cast<std::uint8_t&>(bcd[1 + k / 2]);
+                    b = k % 2 ? std::uint8_t((b & 0xF0) | stored) : std::uint8_t((b & 0x0F) | stored << 4);
+                };
+                if (i % 3 == 1)
+                    setNibble(31, 0x0A + i % 6);
+                else if (i % 3 == 2)
+                    setNibble(decimals < 32 ? (32 - decimals) / 2 : 5, 0x0F - i % 4);
+            }
+            f.seek(0);
+            f.write(bytes);
+        }
+        auto t = TableFile::open(dir.file("Odd.DB"), TableFile::Mode::ReadOnly);
+        const auto px = zet::test::pxlibRead(dir.file("Odd.DB"));
+        ASSERT_EQ(t->recordCount(), int(px.rows.size()));
+        for (int i = 0; i < t->recordCount(); ++i) {
+            const Value v = t->read(i)[1];
+            if (px.rows[size_t(i)][1] == QLatin1String("<null>"))
+                EXPECT_TRUE(isNull(v)) << i;
+            else
+                EXPECT_DOUBLE_EQ(std::get<double>(v), pxNumber(px.rows[size_t(i)][1])) << i;
+        }
+        t.reset();
+
+        // A decimals count beyond 32 (which pxlib 0.6.8 reads as null, but
+        // leaks its buffer for) gives a null value.
+        {
+            QFile f(dir.file("Odd.DB"));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray head = f.read(4);
+            const int headerSize = std::uint8_t(head[2]) | std::uint8_t(head[3]) << 8;
+            f.seek(headerSize + 6 + 3 * 21 + 4);
+            const auto b0 = std::uint8_t(f.read(1)[0]);
+            f.seek(headerSize + 6 + 3 * 21 + 4);
+            f.write(QByteArray(1, char((b0 & 0xC0) | 0x3F)));
+        }
+        EXPECT_TRUE(isNull(TableFile::open(dir.file("Odd.DB"), TableFile::Mode::ReadOnly)->read(3)[1]));
+        const VerifyResult verified = verifyTable(dir.file("Odd.DB"));
+        EXPECT_EQ(verified.damagedRecords, 0);
+        EXPECT_EQ(verified.readableRecords, int(bcdValues().size()));
+        ASSERT_FALSE(verified.problems.isEmpty());
+        EXPECT_TRUE(verified.problems[0].contains(QLatin1String("\"Amount\""))) << verified.problems[0].toStdString();
+    }
+}

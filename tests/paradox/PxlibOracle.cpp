@@ -10,6 +10,8 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <iconv.h>
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -35,6 +37,31 @@ void quietErrors(pxdoc_t*, int, const char*, void*) {}
 QString numberText(double d)
 {
     return QString::number(d, 'g', 15);
+}
+
+// iconv between "CP<codePage>" and UTF-8, independent of the table layer's
+// own conversion.
+QByteArray iconvBytes(const QByteArray& to, const QByteArray& from, const QByteArray& in)
+{
+    iconv_t cd = iconv_open(to.constData(), from.constData());
+    if (cd == iconv_t(-1))
+        throw std::runtime_error("iconv does not know " + from.toStdString() + " to " + to.toStdString());
+    QByteArray out(in.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        throw std::runtime_error("iconv cannot convert a test text");
+    out.resize(out.size() - qsizetype(dstLeft));
+    return out;
+}
+
+QByteArray cpName(int codePage)
+{
+    return "CP" + QByteArray::number(codePage);
 }
 
 } // namespace
@@ -102,6 +129,10 @@ PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath)
     }
     PxlibTable t;
     pxhead_t* h = px->px_head;
+    const int codePage = h->px_doscodepage;
+    const bool converted = codePage != 1252 && codePage != 0;
+    if (converted)
+        PX_set_targetencoding(px, "UTF-8");
     t.fileVersion = h->px_fileversion;
     t.blockSizeKb = h->px_maxtablesize;
     t.recordCount = h->px_numrecords;
@@ -126,9 +157,15 @@ PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath)
             } else {
                 switch (type) {
                 case pxfAlpha:
+                    text = converted ? QString::fromUtf8(v->value.str.val, v->value.str.len)
+                                     : fromCp1252(v->value.str.val, v->value.str.len);
+                    break;
                 case pxfMemoBLOb:
                 case pxfFmtMemoBLOb:
-                    text = fromCp1252(v->value.str.val, v->value.str.len);
+                    text = converted ? QString::fromUtf8(iconvBytes(
+                                           "UTF-8", cpName(codePage),
+                                           QByteArray(v->value.str.val, v->value.str.len)))
+                                     : fromCp1252(v->value.str.val, v->value.str.len);
                     break;
                 case pxfShort:
                 case pxfLong:
@@ -213,7 +250,7 @@ std::vector<std::pair<int, int>> pxlibPrimaryIndex(const QString& pxPath)
 }
 
 void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::TableDef& def,
-                const std::vector<paradox::Record>& rows)
+                const std::vector<paradox::Record>& rows, int codePage)
 {
     boot();
     pxdoc_t* px = PX_new2(quietErrors, nullptr, nullptr, nullptr);
@@ -231,6 +268,7 @@ void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::Tab
                        def.keyFieldCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB) < 0)
         throw std::runtime_error("pxlib cannot create " + dbPath.toStdString());
     PX_set_tablename(px, "table");
+    PX_set_value(px, "codepage", float(codePage));
     if (def.keyFieldCount > 0)
         PX_set_value(px, "numprimkeys", float(def.keyFieldCount));
     if (!mbPath.isEmpty())
@@ -262,7 +300,8 @@ void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::Tab
                                    (def.fields[size_t(i)].size == 0 ? "." : ""));
                     keep.back().append('\0');
                 } else if (auto s = std::get_if<QString>(&v)) {
-                    keep.push_back(toCp1252(*s));
+                    keep.push_back(codePage == 1252 ? toCp1252(*s)
+                                                    : iconvBytes(cpName(codePage), "UTF-8", s->toUtf8()));
                 } else if (auto b = std::get_if<QByteArray>(&v)) {
                     keep.push_back(*b);
                 } else {

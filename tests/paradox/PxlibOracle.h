@@ -23,14 +23,17 @@ struct PxlibTable {
 };
 
 // Reads every record with pxlib; blob fields through mbPath when given.
+// Tables in a code page other than 1252 have their texts converted by
+// pxlib's own conversion, their memos by iconv (pxlib gives memos as stored).
 PxlibTable pxlibRead(const QString& dbPath, const QString& mbPath = {});
 
 // The entries pxlib reads from a primary index: (level, records) in file order.
 std::vector<std::pair<int, int>> pxlibPrimaryIndex(const QString& pxPath);
 
-// Writes a table with pxlib (level 7, its default block size).
+// Writes a table with pxlib (level 7, its default block size); texts and
+// memos in `codePage` (converted by iconv), which the header names.
 void pxlibWrite(const QString& dbPath, const QString& mbPath, const paradox::TableDef& def,
-                const std::vector<paradox::Record>& rows);
+                const std::vector<paradox::Record>& rows, int codePage = 1252);
 
 // The text pxlibRead gives for a value of a field type: "<null>", numbers in
 // shortest round-trip form, dates "YYYY-MM-DD", times "HH:MM:SS", blobs in hex.

@@ -62,7 +62,9 @@ bool BlobFile::read(const char* leader, int leaderLen, const char* ref, QByteArr
     const qint64 fileSize = file_->size();
     const qint64 block = qint64(offset & 0xFFFFFF00u);
     const int index = int(offset & 0xFF);
-    if (block <= 0 || block % BlobChunk != 0 || block + BlobChunk > fileSize) {
+    // Other programs leave the last block of the file short of a whole
+    // chunk; the data it holds must be there.
+    if (block <= 0 || block % BlobChunk != 0 || block + SubHeader > fileSize) {
         problem = QStringLiteral("a blob reference points outside the blob file");
         return false;
     }

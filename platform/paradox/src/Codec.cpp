@@ -103,36 +103,50 @@ double toDouble(const Value& v, const QString& field)
 }
 
 // 32 digits in nibbles after the sign-and-decimals byte; the last
-// `decimals` of them are the fraction. Negative values store each digit as
-// 15 minus the digit. The digits are read as decimal text, so the double is
-// the one nearest to the stored number.
-bool decodeBcd(const char* p, Value& out)
+// `decimals` of them (bits 0-5 of that byte) are the fraction. Negative values
+// store each digit as 15 minus the digit. The digits are read as decimal
+// text, so the double is the one nearest to the stored number.
+// Other programs leave values this layer never writes; they are read as
+// other Paradox readers read them: a decimals count beyond 32 gives no
+// value, and a nibble that is no digit ends the number there.
+Decoded decodeBcd(const char* p, Value& out)
 {
     const auto b0 = std::uint8_t(p[0]);
     const bool positive = b0 & 0x80;
     const int decimals = b0 & 0x3F;
-    if (decimals > 32)
-        return false;
+    if (decimals > 32) {
+        out = std::monostate{};
+        return Decoded::Unusual;
+    }
+    Decoded result = Decoded::Valid;
     QByteArray text;
     text.reserve(36);
     if (!positive)
         text += '-';
+    bool digits = false;
     for (int i = 0; i < 32; ++i) {
         int nib = (std::uint8_t(p[1 + i / 2]) >> (i % 2 ? 0 : 4)) & 0x0F;
         if (!positive)
             nib = 0x0F - nib;
-        if (nib > 9)
-            return false;
+        if (nib > 9) {
+            result = Decoded::Unusual;
+            break;
+        }
         if (i == 32 - decimals)
             text += '.';
         text += char('0' + nib);
+        digits = true;
+    }
+    if (!digits) {
+        out = 0.0;
+        return result;
     }
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
-        return false;
+        return Decoded::Invalid;
     out = value == 0 ? 0.0 : value;
-    return true;
+    return result;
 }
 
 void encodeBcd(char* p, int decimals, double d, const QString& field)
@@ -179,25 +193,15 @@ QDate daysToDate(qint64 days)
     return QDate::fromJulianDay(days + JulianDayOfDayZero);
 }
 
-bool decode(FieldType type, int size, int decimals, const char* p, Value& out)
+namespace {
+
+bool decodeOther(FieldType type, int size, int codePage, const char* p, Value& out)
 {
-    if (type == FieldType::Bcd) {
-        if (allZero(p, 17)) {
-            out = std::monostate{};
-            return true;
-        }
-        return decodeBcd(p, out);
-    }
-    if (allZero(p, size)) {
-        out = std::monostate{};
-        return true;
-    }
-    (void)decimals;
     switch (type) {
     case FieldType::Alpha: {
         const void* z = std::memchr(p, 0, size_t(size));
         const int n = z ? int(static_cast<const char*>(z) - p) : size;
-        out = fromCp1252(p, n);
+        out = codePage == 1252 ? fromCp1252(p, n) : fromCodePage(codePage, p, n);
         return true;
     }
     case FieldType::Short:
@@ -251,7 +255,48 @@ bool decode(FieldType type, int size, int decimals, const char* p, Value& out)
     }
 }
 
-void encode(FieldType type, int size, int decimals, const Value& v, char* p, const QString& field)
+} // namespace
+
+Decoded decode(FieldType type, int size, int /*decimals*/, int codePage, const char* p, Value& out)
+{
+    if (allZero(p, type == FieldType::Bcd ? 17 : size)) {
+        out = std::monostate{};
+        return Decoded::Valid;
+    }
+    if (type == FieldType::Bcd)
+        return decodeBcd(p, out);
+    return decodeOther(type, size, codePage, p, out) ? Decoded::Valid : Decoded::Invalid;
+}
+
+QByteArray graphicFromBlob(const QByteArray& blob)
+{
+    if (blob.size() >= GraphicHeaderSize && be(blob.constData(), 2) == 0x0100 &&
+        be(blob.constData() + 2, 2) == 0x0001) {
+        const auto size = std::uint32_t(std::uint8_t(blob[4]) | std::uint8_t(blob[5]) << 8 |
+                                        std::uint8_t(blob[6]) << 16 | std::uint32_t(std::uint8_t(blob[7])) << 24);
+        if (size <= std::uint32_t(blob.size() - GraphicHeaderSize))
+            return blob.mid(GraphicHeaderSize, qsizetype(size));
+    }
+    return blob;
+}
+
+QByteArray graphicToBlob(const QByteArray& picture)
+{
+    // Bytes that carry the header already (copied from another table) keep it.
+    if (const QByteArray inner = graphicFromBlob(picture);
+        inner.size() != picture.size() && inner.size() == picture.size() - GraphicHeaderSize)
+        return picture;
+    QByteArray blob(GraphicHeaderSize, '\0');
+    blob[0] = 1;
+    blob[3] = 1;
+    const auto size = std::uint32_t(picture.size());
+    for (int i = 0; i < 4; ++i)
+        blob[4 + i] = char(size >> (8 * i) & 0xFF);
+    return blob + picture;
+}
+
+void encode(FieldType type, int size, int decimals, int codePage, const Value& v, char* p,
+            const QString& field)
 {
     std::memset(p, 0, size_t(type == FieldType::Bcd ? 17 : size));
     if (isNull(v))
@@ -261,7 +306,7 @@ void encode(FieldType type, int size, int decimals, const Value& v, char* p, con
         const QString* s = std::get_if<QString>(&v);
         if (!s)
             wrongValue(field, QStringLiteral("is not a text"));
-        const QByteArray bytes = toCp1252(*s);
+        const QByteArray bytes = codePage == 1252 ? toCp1252(*s) : toCodePage(codePage, *s);
         std::memcpy(p, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), size)));
         return;
     }

@@ -214,13 +214,13 @@ Header parseHeader(const QByteArray& b, qint64 fileSize, const QString& file)
     if (pos + nameLen > h.headerSize)
         throwCorrupt(file, QStringLiteral("the field names are missing"));
     const int tEnd = stringEnd(b, pos, pos + nameLen);
-    h.tableName = fromCp1252(p + pos, (tEnd < 0 ? pos + nameLen : tEnd) - pos);
+    h.tableName = fromCodePage(h.codePage, p + pos, (tEnd < 0 ? pos + nameLen : tEnd) - pos);
     pos += nameLen;
     for (auto& f : h.fields) {
         const int end = stringEnd(b, pos, h.headerSize);
         if (end < 0)
             throwCorrupt(file, QStringLiteral("the field names are missing"));
-        f.name = fromCp1252(p + pos, end - pos);
+        f.name = fromCodePage(h.codePage, p + pos, end - pos);
         pos = end + 1;
     }
     pos += fieldCount * 2;
@@ -238,7 +238,7 @@ int headerSizeFor(const Header& h)
     if (h.fileType != PrimaryIndex) {
         size += 4 + int(h.fields.size()) * 4 + tableNameLength(h.versionByte);
         for (const auto& f : h.fields)
-            size += int(toCp1252(f.name).size()) + 1;
+            size += int(toCodePage(h.codePage, f.name).size()) + 1;
         size += int(h.fields.size()) * 2 + int(h.sortOrderName.size()) + 1;
     }
     return (size + HeaderUnit - 1) / HeaderUnit * HeaderUnit;
@@ -285,11 +285,11 @@ QByteArray buildHeader(const Header& h)
     if (h.fileType == PrimaryIndex)
         return b;
     pos += 4 + n * 4;
-    const QByteArray name = toCp1252(h.tableName).left(tableNameLength(h.versionByte) - 1);
+    const QByteArray name = toCodePage(h.codePage, h.tableName).left(tableNameLength(h.versionByte) - 1);
     std::memcpy(p + pos, name.constData(), size_t(name.size()));
     pos += tableNameLength(h.versionByte);
     for (const auto& f : h.fields) {
-        const QByteArray fn = toCp1252(f.name);
+        const QByteArray fn = toCodePage(h.codePage, f.name);
         std::memcpy(p + pos, fn.constData(), size_t(fn.size()));
         pos += int(fn.size()) + 1;
     }

@@ -558,15 +558,22 @@ VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
     const QByteArray* prevKey = nullptr;
     QByteArray prevKeyBytes;
     bool orderBroken = false;
+    int unusualRecords = 0;
     for (size_t bi = 0; bi < t.chain.size(); ++bi) {
         const auto& b = t.chain[bi];
         for (int i = 0; i < b.count(t.recordSize); ++i) {
             const char* rec = b.data.constData() + qsizetype(i) * t.recordSize;
             QString problem;
-            t.decodeRecord(rec, &problem);
-            if (problem.isEmpty())
+            QString unusual;
+            t.decodeRecord(rec, &problem, &unusual);
+            if (problem.isEmpty()) {
                 ++result.readableRecords;
-            else {
+                if (!unusual.isEmpty() && ++unusualRecords <= 10)
+                    result.problems
+                        << QStringLiteral("A record in block %1 is read as other programs read it: %2.")
+                               .arg(b.number)
+                               .arg(unusual);
+            } else {
                 ++result.damagedRecords;
                 if (result.damagedRecords <= 10)
                     result.problems

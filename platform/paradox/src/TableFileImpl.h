@@ -71,7 +71,9 @@ public:
     void load(const QString& path, TableFile::Mode mode);
     static void writeNew(const QString& path, const TableDef& def, const QString& tableName);
 
-    Record decodeRecord(const char* rec, QString* problem = nullptr) const;
+    // A field that can be read but holds bytes this layer never writes is
+    // named in `unusual` (verify reports it); the record still reads.
+    Record decodeRecord(const char* rec, QString* problem = nullptr, QString* unusual = nullptr) const;
     // Encodes the non-blob fields; blob fields are left zero.
     QByteArray encodeRecord(const Record& r) const;
     QByteArray encodeKey(const Record& keyValues, int& keyLen) const;

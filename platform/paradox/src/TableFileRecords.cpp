@@ -24,7 +24,7 @@ using namespace format;
 
 // ---- records ---------------------------------------------------------------
 
-Record TableFileImpl::decodeRecord(const char* rec, QString* problem) const
+Record TableFileImpl::decodeRecord(const char* rec, QString* problem, QString* unusual) const
 {
     Record r(def.fields.size());
     for (size_t i = 0; i < def.fields.size(); ++i) {
@@ -48,14 +48,21 @@ Record TableFileImpl::decodeRecord(const char* rec, QString* problem) const
                 if (data.isEmpty())
                     continue;
                 if (f.type == FieldType::Memo || f.type == FieldType::FmtMemo)
-                    r[i] = fromCp1252(data);
+                    r[i] = def.codePage == 1252 ? fromCp1252(data) : fromCodePage(def.codePage, data);
+                else if (f.type == FieldType::Graphic)
+                    r[i] = codec::graphicFromBlob(data);
                 else
                     r[i] = data;
             }
         } else {
-            ok = codec::decode(f.type, size, f.size, p, r[i]);
+            const codec::Decoded d = codec::decode(f.type, size, f.size, def.codePage, p, r[i]);
+            ok = d != codec::Decoded::Invalid;
             if (!ok)
                 why = QStringLiteral("the stored bytes are no valid value of its type");
+            else if (d == codec::Decoded::Unusual && unusual && unusual->isEmpty())
+                *unusual = QStringLiteral("field \"%1\": the stored bytes are read as other programs read them, "
+                                          "not as a value of its type is written")
+                               .arg(f.name);
         }
         if (!ok) {
             const QString text = QStringLiteral("field \"%1\": %2").arg(f.name, why);
@@ -81,7 +88,8 @@ QByteArray TableFileImpl::encodeRecord(const Record& r) const
         const FieldDef& f = def.fields[i];
         if (isBlobType(f.type))
             continue;
-        codec::encode(f.type, offsets[i + 1] - offsets[i], f.size, r[i], rec.data() + offsets[i], f.name);
+        codec::encode(f.type, offsets[i + 1] - offsets[i], f.size, def.codePage, r[i], rec.data() + offsets[i],
+                      f.name);
     }
     return rec;
 }
@@ -98,8 +106,8 @@ QByteArray TableFileImpl::encodeKey(const Record& keyValues, int& keyLen) const
     QByteArray key(keyLen, '\0');
     for (size_t i = 0; i < keyValues.size(); ++i) {
         const FieldDef& f = def.fields[i];
-        codec::encode(f.type, offsets[i + 1] - offsets[i], f.size, keyValues[i], key.data() + offsets[i],
-                      f.name);
+        codec::encode(f.type, offsets[i + 1] - offsets[i], f.size, def.codePage, keyValues[i],
+                      key.data() + offsets[i], f.name);
     }
     return key;
 }
@@ -115,9 +123,9 @@ void TableFileImpl::storeBlobs(const Record& r, char* rec, const char* old)
         char* p = rec + offsets[i];
         QByteArray data;
         if (auto s = std::get_if<QString>(&r[i]))
-            data = toCp1252(*s);
+            data = def.codePage == 1252 ? toCp1252(*s) : toCodePage(def.codePage, *s);
         else if (auto b = std::get_if<QByteArray>(&r[i]))
-            data = *b;
+            data = f.type == FieldType::Graphic && !b->isEmpty() ? codec::graphicToBlob(*b) : *b;
         else if (!isNull(r[i]))
             throw ParadoxError(
                 QStringLiteral("The value for field \"%1\" is not a text or binary data.").arg(f.name));

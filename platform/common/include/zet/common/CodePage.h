@@ -13,4 +13,13 @@ QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* data, qsizetype size);
 QByteArray toCp1252(const QString& text);
 
+// Text in the code page numbered `codePage` (a DOS or Windows code page as
+// Paradox tables name it in their header: 437, 850, 852, 865, 866, 1250 ...),
+// converted through the C library's iconv. 1252, 0 and numbers the C library
+// does not know are read and written as 1252. Bytes without a character in
+// the code page become U+FFFD; characters it cannot hold become '?'.
+QString fromCodePage(int codePage, const char* data, qsizetype size);
+QString fromCodePage(int codePage, const QByteArray& bytes);
+QByteArray toCodePage(int codePage, const QString& text);
+
 } // namespace zet
