@@ -70,7 +70,8 @@ TEST(Folders, ListsEntryNames)
     EXPECT_EQ(QSet<QString>(onlyFiles.begin(), onlyFiles.end()), files);
 
     const QStringList all = FolderEntryNames(dir.path());
-    EXPECT_EQ(QSet<QString>(all.begin(), all.end()), files + QSet<QString>{"Sub", "toSub"});
+    const QSet<QString> withFolders = files + QSet<QString>{"Sub", "toSub"};
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()), withFolders);
     EXPECT_TRUE(FolderEntryNames(base + "missing").isEmpty());
 }
 
