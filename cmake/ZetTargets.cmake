@@ -6,8 +6,11 @@ if(ZET_SANITIZE)
 endif()
 
 if(ZET_BUILD_FUZZERS)
-  # Coverage instrumentation for everything the fuzz targets link.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage instrumentation for everything the fuzz targets link. The fuzz
+  # build optimises a little whatever its build type (a later -O wins): an
+  # unoptimised build under ASan spends most of each input on its own
+  # stack traffic, and -O1 keeps assertions and every edge that matters.
+  add_compile_options(-fsanitize=fuzzer-no-link -O1)
 endif()
 
 # Warnings apply to project targets only, never to Qt or system headers.

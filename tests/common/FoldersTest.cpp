@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,43 @@ TEST(Folders, FindsFilesIgnoringCase)
     EXPECT_TRUE(FileExistsIgnoringCase(dir.path(), "zetconfigtab_var.DB"));
     EXPECT_FALSE(FileExistsIgnoringCase(dir.path(), "sub")); // a folder is not a file
     EXPECT_EQ(ResolveFileIgnoringCase(dir.path(), "New.DB"), base + "New.DB");
+}
+
+TEST(Folders, SpellingChosenInCodeOrderWhenNoneIsExact)
+{
+    test::TempFolder dir;
+    dir.write("fuzz.jnl", "x");
+    dir.write("Fuzz.jnl", "x");
+    dir.write("FUZZ.JNL", "x");
+    EXPECT_EQ(FindFileIgnoringCase(dir.path(), "fuzz.JNL"), IncludeTrailingSeparator(dir.path()) + "FUZZ.JNL");
+}
+
+TEST(Folders, ListsEntryNames)
+{
+    test::TempFolder dir;
+    const QString base = IncludeTrailingSeparator(dir.path());
+    QSet<QString> files;
+    // Long names, so the listing takes several reads of the folder.
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("table_with_a_long_name_%1.DB").arg(i);
+        dir.write(name, "x");
+        files << name;
+    }
+    dir.write(".hidden", "x");
+    files << ".hidden";
+    QDir(dir.path()).mkdir("Sub");
+    ASSERT_EQ(::symlink("Sub", QFile::encodeName(base + "toSub").constData()), 0);
+    ASSERT_EQ(::symlink("gone", QFile::encodeName(base + "dangling").constData()), 0);
+    files << "dangling";
+
+    const QStringList onlyFiles = FolderEntryNames(dir.path(), true);
+    EXPECT_EQ(onlyFiles.size(), files.size());
+    EXPECT_EQ(QSet<QString>(onlyFiles.begin(), onlyFiles.end()), files);
+
+    const QStringList all = FolderEntryNames(dir.path());
+    const QSet<QString> withFolders = files + QSet<QString>{"Sub", "toSub"};
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()), withFolders);
+    EXPECT_TRUE(FolderEntryNames(base + "missing").isEmpty());
 }
 
 } // namespace

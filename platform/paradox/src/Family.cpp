@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zet::paradox {
 
 namespace {
@@ -42,7 +44,8 @@ QStringList familyFiles(const QString& dbPath)
     const QString base = fi.completeBaseName();
     QStringList out;
     const QDir dir = fi.dir();
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList entries = zet::FolderEntryNames(dir.path(), true);
+    std::sort(entries.begin(), entries.end());
     for (const QString& e : entries) {
         const int dot = int(e.lastIndexOf(QLatin1Char('.')));
         if (dot <= 0 || e.left(dot).compare(base, Qt::CaseInsensitive) != 0)

@@ -351,11 +351,15 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
     };
     put(QByteArray(h.headerSize, '\0').constData(), h.headerSize);
 
-    // Up to 256 blocks are written at a time; a small table needs fewer.
-    const qsizetype ChunkBlocks = qsizetype(std::clamp<qint64>(blocks, 1, 256));
+    // Up to 256 blocks are written at a time; a small table needs fewer. A
+    // damaged header may count more records than the file can hold, so the
+    // buffers are sized by what its bytes can give (they grow if need be).
+    const qint64 present = std::min<qint64>(count, qint64(bytes.size()) / rs);
+    const qint64 expected = (present + perBlock - 1) / perBlock;
+    const qsizetype ChunkBlocks = qsizetype(std::clamp<qint64>(expected, 1, 256));
     QByteArray chunk(qsizetype(h.blockSize) * ChunkBlocks, '\0');
     std::vector<IndexEntry> leaves;
-    leaves.reserve(size_t(blocks));
+    leaves.reserve(size_t(expected));
     qint64 written = 0; // records placed
     int inChunk = 0;    // finished blocks in chunk
     int inBlock = 0;    // records in the current block

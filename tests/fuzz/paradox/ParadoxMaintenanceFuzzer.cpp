@@ -18,6 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,16 +39,43 @@ void clearFolder(const QString& folder)
         dir.remove(name);
 }
 
-void smallTable(const QString& db)
+// The small valid table that the journal and swap cases start from. Its
+// files are the same for every input, so they are made once and copied in.
+struct SeedFiles {
+    std::vector<std::pair<QString, QByteArray>> files; // suffix after "Fuzz", contents
+};
+
+const SeedFiles& smallTable()
 {
-    TableDef def;
-    def.fields = {{QStringLiteral("Id"), FieldType::Long, 0}, {QStringLiteral("Text"), FieldType::Memo, 10}};
-    def.keyFieldCount = 1;
-    def.blockSize = 1024;
-    auto t = TableFile::create(db, def);
-    for (int i = 0; i < 40; ++i)
-        t->insert({std::int64_t(i), QStringLiteral("text %1 ").arg(i).repeated(i % 4 ? 1 : 5)});
-    t->flush(false);
+    static const SeedFiles family = [] {
+        QTemporaryDir dir(zet::durability::memoryScratchRoot() + QStringLiteral("/zet-fuzz-table-XXXXXX"));
+        const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
+        TableDef def;
+        def.fields = {{QStringLiteral("Id"), FieldType::Long, 0}, {QStringLiteral("Text"), FieldType::Memo, 10}};
+        def.keyFieldCount = 1;
+        def.blockSize = 1024;
+        {
+            auto t = TableFile::create(db, def);
+            for (int i = 0; i < 40; ++i)
+                t->insert({std::int64_t(i), QStringLiteral("text %1 ").arg(i).repeated(i % 4 ? 1 : 5)});
+            t->flush(false);
+        }
+        SeedFiles f;
+        const QDir d(dir.path());
+        for (const QString& name : d.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            QFile in(d.filePath(name));
+            if (in.open(QIODevice::ReadOnly))
+                f.files.emplace_back(name, in.readAll());
+        }
+        return f;
+    }();
+    return family;
+}
+
+void writeSmallTable(const QDir& dir)
+{
+    for (const auto& [name, bytes] : smallTable().files)
+        writeFile(dir.filePath(name), bytes.constData(), std::size_t(bytes.size()));
 }
 
 template <class F> void guarded(F&& f)
@@ -98,12 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         changeAndMaintain(dir.path(), db);
         break;
     case 1:
-        smallTable(db);
+        writeSmallTable(QDir(dir.path()));
         writeFile(dir.filePath(QStringLiteral("Fuzz.JNL")), body, length);
         changeAndMaintain(dir.path(), db);
         break;
     default:
-        smallTable(db);
+        writeSmallTable(QDir(dir.path()));
         writeFile(dir.filePath(QStringLiteral("Fuzz.SWAP")), body, length);
         guarded([&] { recoverTable(db); });
         guarded([&] { (void)TableFile::open(db)->recordCount(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zet {
 
@@ -11,6 +12,12 @@ QString IncludeTrailingSeparator(const QString& folder);
 // The path of the entry `name` in `folder`, matched ignoring letter case (the
 // exact spelling wins when several match). Empty when there is none.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);
+
+// The names in `folder` (no "." or ".."), in no particular order; with
+// filesOnly, folders and links to folders are left out. Empty when the folder
+// cannot be read. Read with one small buffer on the stack, so a lookup costs
+// no more than the system calls.
+QStringList FolderEntryNames(const QString& folder, bool filesOnly = false);
 
 // True when FindFileIgnoringCase finds a regular file.
 bool FileExistsIgnoringCase(const QString& folder, const QString& name);
