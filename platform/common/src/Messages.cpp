@@ -1,5 +1,6 @@
 #include "zet/common/Messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zet {
@@ -208,8 +209,11 @@ std::optional<QString> MessageRecorder::inputText(const TextInputRequest& reques
     textInputs.push_back(request);
     if (textAnswers.empty())
         return defaultTextAnswer;
-    std::optional<QString> answer = textAnswers.front();
-    textAnswers.erase(textAnswers.begin());
+    // Rotate the first answer to the back and pop it there: moving it out of the
+    // front into a local made GCC 12's optimiser report a false "maybe uninitialized".
+    std::rotate(textAnswers.begin(), textAnswers.begin() + 1, textAnswers.end());
+    std::optional<QString> answer = std::move(textAnswers.back());
+    textAnswers.pop_back();
     return answer;
 }
 
