@@ -18,6 +18,13 @@ function(zet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(ZET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O2 reports "may be used uninitialized" inside std::variant and
+    # std::optional of Qt's implicitly shared types, where every path sets them;
+    # it stays a warning in optimised builds (the sanitizer build keeps it an error).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE
+        $<$<NOT:$<CONFIG:Debug>>:-Wno-error=maybe-uninitialized>)
+    endif()
   endif()
 endfunction()
 
