@@ -178,8 +178,8 @@ template <std::size_t N> QString pick(const std::array<const char*, N>& values, 
 
 void run(Operation op, const QString& db, int variant)
 {
-    // The first value of each list changes the seed tables; the last is one
-    // the engine refuses.
+    // The first value of each list is a change that the seed tables take
+    // (strict integrity: all but the level 3 one); the last is always refused.
     static constexpr std::array blockSizes{"4096", "2048", "1024", "16384", "32768", "3072"};
     static constexpr std::array levels{"5", "7", "4", "3", "6"};
     static constexpr std::array integrity{"TRUE", "FALSE", "MAYBE"};
