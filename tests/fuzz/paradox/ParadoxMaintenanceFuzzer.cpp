@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes (up to 64 KB) to the parts of the table layer that
-// change files: the first byte chooses what the rest is.
-//   0: a .DB that is changed (insert, delete, flush), verified, rebuilt and
-//      restructured;
-//   1: a change journal beside a small valid table, which the next open
-//      rolls back;
-//   2: a swap record beside a small valid table, which the next open
-//      finishes.
+// change files. Each input runs one operation, so that an input costs one
+// pass over a small table. The first byte s chooses:
+//   what the rest is (s % 3):
+//     0: a .DB (and the same bytes as its .MB);
+//     1: a change journal beside a small valid table, rolled back or
+//        settled by the operation's own open;
+//     2: a swap record beside a small valid table, finished or dropped by
+//        the operation's own open;
+//   the operation ((s / 3) % 7), see Operation below;
+//   its variant (s / 21): the restructure value, a flush to disk or not,
+//   which record an update takes.
 // Any outcome but a clean ParadoxError is a finding.
 
 #include <zet/paradox/Paradox.h>
@@ -14,10 +18,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "AsanOptions.h"
 #include "FileRecorder.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -25,18 +36,47 @@ namespace {
 
 using namespace zet::paradox;
 
+enum class Body { Table, Journal, Swap };
+constexpr int BodyCount = 3;
+
+enum class Operation {
+    Change,        // delete the first record, insert it again, insert an empty record, flush
+    Update,        // change the first record, give it another's values, or empty the table; flush
+    Verify,        // verify, and read the properties from the header
+    Rebuild,       // salvage into a new family, keeping the old one as a backup
+    BlockSize,     // restructure: BLOCK SIZE
+    Level,         // restructure: LEVEL
+    Integrity,     // restructure: STRICTINTEGRTY
+};
+constexpr int OperationCount = 7;
+
+// Scratch files are written and cleared with plain system calls: Qt's file
+// and folder classes allocate a buffer for each file and each listing,
+// which costs more than the write itself under ASan.
 void writeFile(const QString& path, const char* data, std::size_t size)
 {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(data, qint64(size));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            break;
+        data += n;
+        size -= std::size_t(n);
+    }
+    ::close(fd);
 }
 
-void clearFolder(const QString& folder)
+// The folder stays open: a fresh listing per input would allocate a buffer
+// of 32 KB each time.
+void clearFolder(DIR* dir)
 {
-    QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        dir.remove(name);
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
 }
 
 // The small valid table that the journal and swap cases start from. Its
@@ -86,25 +126,86 @@ template <class F> void guarded(F&& f)
     }
 }
 
-void changeAndMaintain(const QString& folder, const QString& db)
+void change(const QString& db, bool toDisk)
 {
-    guarded([&] {
-        auto t = TableFile::open(db);
-        const TableDef& def = t->definition();
-        if (t->recordCount() > 0) {
-            const Record r = t->read(0);
-            t->remove(0);
-            guarded([&] { t->insert(r); });
+    auto t = TableFile::open(db);
+    const TableDef& def = t->definition();
+    if (t->recordCount() > 0) {
+        const Record r = t->read(0);
+        t->remove(0);
+        guarded([&] { t->insert(r); });
+    }
+    guarded([&] { t->insert(Record(def.fields.size())); });
+    t->flush(toDisk);
+}
+
+void update(const QString& db, int variant)
+{
+    auto t = TableFile::open(db);
+    const int count = t->recordCount();
+    switch (variant % 3) {
+    case 0:
+        // The first record with its last field emptied: for a table whose
+        // fields are all key fields, a changed key that moves the record.
+        if (count > 0) {
+            Record r = t->read(0);
+            r.back() = Value();
+            guarded([&] { t->update(0, r); });
         }
-        guarded([&] { t->insert(Record(def.fields.size())); });
-        t->flush(false);
-    });
+        break;
+    case 1:
+        // Another record's values: a key violation for a keyed table.
+        if (count > 1)
+            guarded([&] { t->update(0, t->read(count - 1)); });
+        break;
+    default:
+        t->clear();
+        break;
+    }
+    t->flush(variant & 1);
+}
+
+void verify(const QString& db)
+{
     guarded([&] { (void)verifyTable(db); });
     guarded([&] { (void)readProperties(db); });
-    guarded([&] { (void)rebuildTable(db); });
-    guarded([&] { restructure(db, QStringLiteral("BLOCK SIZE"), QStringLiteral("4096")); });
-    guarded([&] { (void)TableFile::open(db, TableFile::Mode::ReadOnly)->recordCount(); });
-    (void)folder;
+}
+
+template <std::size_t N> QString pick(const std::array<const char*, N>& values, int variant)
+{
+    return QString::fromLatin1(values[std::size_t(variant) % N]);
+}
+
+void run(Operation op, const QString& db, int variant)
+{
+    // The first value of each list is a change that the seed tables take
+    // (strict integrity: all but the level 3 one); the last is always refused.
+    static constexpr std::array blockSizes{"4096", "2048", "1024", "16384", "32768", "3072"};
+    static constexpr std::array levels{"5", "7", "4", "3", "6"};
+    static constexpr std::array integrity{"TRUE", "FALSE", "MAYBE"};
+    switch (op) {
+    case Operation::Change:
+        change(db, variant & 1);
+        break;
+    case Operation::Update:
+        update(db, variant);
+        break;
+    case Operation::Verify:
+        verify(db);
+        break;
+    case Operation::Rebuild:
+        (void)rebuildTable(db);
+        break;
+    case Operation::BlockSize:
+        restructure(db, QStringLiteral("BLOCK SIZE"), pick(blockSizes, variant));
+        break;
+    case Operation::Level:
+        restructure(db, QStringLiteral("LEVEL"), pick(levels, variant));
+        break;
+    case Operation::Integrity:
+        restructure(db, QStringLiteral("STRICTINTEGRTY"), pick(integrity, variant));
+        break;
+    }
 }
 
 } // namespace
@@ -116,27 +217,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir dir(zet::durability::memoryScratchRoot() + QStringLiteral("/zet-fuzz-XXXXXX"));
     static const bool inMemory = (zet::durability::answerSyncsInMemory(true), true);
     (void)inMemory;
-    clearFolder(dir.path());
+    static DIR* const folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!folder)
+        return 0;
+    clearFolder(folder);
     const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
     const char* body = reinterpret_cast<const char*>(data + 1);
     const std::size_t length = size - 1;
-    switch (data[0] % 3) {
-    case 0:
+    const auto kind = Body(data[0] % BodyCount);
+    const auto op = Operation(data[0] / BodyCount % OperationCount);
+    const int variant = data[0] / (BodyCount * OperationCount);
+    switch (kind) {
+    case Body::Table:
         writeFile(db, body, length);
         writeFile(dir.filePath(QStringLiteral("Fuzz.MB")), body, length);
-        changeAndMaintain(dir.path(), db);
         break;
-    case 1:
+    case Body::Journal:
         writeSmallTable(QDir(dir.path()));
         writeFile(dir.filePath(QStringLiteral("Fuzz.JNL")), body, length);
-        changeAndMaintain(dir.path(), db);
         break;
-    default:
+    case Body::Swap:
         writeSmallTable(QDir(dir.path()));
         writeFile(dir.filePath(QStringLiteral("Fuzz.SWAP")), body, length);
-        guarded([&] { recoverTable(db); });
-        guarded([&] { (void)TableFile::open(db)->recordCount(); });
         break;
     }
+    guarded([&] { run(op, db, variant); });
     return 0;
 }

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "AsanOptions.h"
 #include "FileRecorder.h"
 
 #include <cstddef>
@@ -14,11 +18,21 @@
 
 namespace {
 
-void writeFile(const QString& path, const std::uint8_t* data, std::size_t size)
+// A plain write: QFile allocates a buffer for each file, which costs more
+// than the write itself under ASan.
+void writeFile(const QByteArray& path, const std::uint8_t* data, std::size_t size)
 {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            break;
+        data += n;
+        size -= std::size_t(n);
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -29,9 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir dir(zet::durability::memoryScratchRoot() + QStringLiteral("/zet-fuzz-XXXXXX"));
     static const bool inMemory = (zet::durability::answerSyncsInMemory(true), true);
     (void)inMemory;
-    const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
-    writeFile(db, data, size);
-    writeFile(dir.filePath(QStringLiteral("Fuzz.MB")), data, size);
+    static const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
+    static const QByteArray dbName = QFile::encodeName(db);
+    static const QByteArray mbName = QFile::encodeName(dir.filePath(QStringLiteral("Fuzz.MB")));
+    writeFile(dbName, data, size);
+    writeFile(mbName, data, size);
     try {
         auto t = TableFile::open(db, TableFile::Mode::ReadOnly);
         for (int i = 0; i < t->recordCount() && i < 2000; ++i) {
