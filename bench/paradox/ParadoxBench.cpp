@@ -1,7 +1,14 @@
-// Throughput of the table file layer against pxlib on the same files: a full
-// scan, 10,000 keyed look-ups, inserting records in random key order, and a
-// block-size restructure of a large table against a plain file copy.
-// Usage: paradox_bench <scratch folder> [records] [restructure MB]
+// Throughput of the table file layer against its anchors on the same files:
+// - scan: a full scan against pxlib;
+// - lookup: 10,000 keyed look-ups against pxlib (one run);
+// - insert: inserting records in random key order against pxlib (one run);
+// - restructure: a block-size restructure of a large table against a copy of
+//   its files synced to disk, with the restructure's peak memory;
+// - descending: inserting records in descending key order against the same
+//   records in key order: the file sizes and the time.
+// The timed rows run each side `runs` times, the two sides in turn, and print
+// median and range.
+// Usage: paradox_bench <scratch folder> [records] [restructure MB] [runs] [parts, comma-separated]
 
 #include <zet/paradox/Paradox.h>
 
@@ -18,9 +25,12 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <random>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zet::paradox;
 
@@ -93,24 +103,114 @@ void line(const char* what, double ours, double theirs, const char* unit)
                 ours / theirs);
 }
 
+struct Stats {
+    double median, low, high;
+};
+
+Stats statsOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// Both sides of a comparison, run by run in turn, so that both meet the same
+// state of the machine and the disk.
+std::pair<Stats, Stats> measurePair(int runs, const std::function<double()>& ours,
+                                    const std::function<double()>& anchor)
+{
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(ours());
+        b.push_back(anchor());
+    }
+    return {statsOf(a), statsOf(b)};
+}
+
+void row(const char* what, const char* anchorName, const std::pair<Stats, Stats>& s, const char* unit, int runs)
+{
+    std::printf("%s (%d runs each, in turn)\n", what, runs);
+    std::printf("  %-28s median %10.3f %s  (range %.3f .. %.3f)\n", "ours", s.first.median, unit, s.first.low,
+                s.first.high);
+    std::printf("  %-28s median %10.3f %s  (range %.3f .. %.3f)\n", anchorName, s.second.median, unit,
+                s.second.low, s.second.high);
+}
+
+// A "VmHWM:"-style line of /proc/self/status, in kB.
+long statusKb(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char text[256];
+    long value = -1;
+    while (std::fgets(text, sizeof text, f))
+        if (std::strncmp(text, key, std::strlen(key)) == 0)
+            value = std::atol(text + std::strlen(key));
+    std::fclose(f);
+    return value;
+}
+
+void syncPath(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        ::fsync(f.handle());
+}
+
+qint64 familySize(const QString& dbPath)
+{
+    const QFileInfo fi(dbPath);
+    qint64 total = 0;
+    for (const QString& ext : {QStringLiteral("DB"), QStringLiteral("PX"), QStringLiteral("MB")}) {
+        const QFileInfo f(fi.dir().filePath(fi.completeBaseName() + QLatin1Char('.') + ext));
+        if (f.exists())
+            total += f.size();
+    }
+    return total;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--restructure") == 0) {
+        // One restructure in a fresh process: its time, and the peak memory it
+        // adds to the process as it stood before (the peak counter is reset
+        // once the libraries are in).
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        (void)QFileInfo(file).size();
+        const long before = statusKb("VmRSS:");
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        QElapsedTimer t;
+        t.start();
+        restructure(file, QStringLiteral("BLOCK SIZE"), QString::fromLocal8Bit(argv[3]));
+        const double secs = seconds(t);
+        std::printf("%.6f %ld %ld\n", secs, statusKb("VmHWM:"), before);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: paradox_bench <scratch folder> [records] [restructure MB]\n");
+        std::fprintf(stderr, "usage: paradox_bench <scratch folder> [records] [restructure MB] [runs] "
+                             "[scan,lookup,insert,restructure,descending]\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const int count = argc > 2 ? std::atoi(argv[2]) : 200000;
     const int restructureMb = argc > 3 ? std::atoi(argv[3]) : 100;
+    const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 7);
+    const QStringList parts =
+        QString::fromLocal8Bit(argc > 5 ? argv[5] : "scan,lookup,insert,restructure,descending")
+            .split(QLatin1Char(','));
     PX_boot();
     std::mt19937 rng(42);
 
     // Build the table in key order.
     const QString scanPath = dir.filePath(QStringLiteral("Scan.DB"));
-    {
+    if (parts.contains(QStringLiteral("scan")) || parts.contains(QStringLiteral("lookup"))) {
         QElapsedTimer t;
         t.start();
         auto table = TableFile::create(scanPath, benchTable());
@@ -121,36 +221,43 @@ int main(int argc, char** argv)
                     table->properties().recordSize, double(QFileInfo(scanPath).size()) / 1e6, seconds(t));
     }
 
-    // Full scan.
-    double oursScan = 0;
-    double pxScan = 0;
-    {
-        QElapsedTimer t;
-        t.start();
-        auto table = TableFile::open(scanPath, TableFile::Mode::ReadOnly);
+    // Full scan: open, then every record decoded.
+    if (parts.contains(QStringLiteral("scan"))) {
         std::size_t sink = 0;
-        for (int i = 0; i < table->recordCount(); ++i)
-            sink += table->read(i).size();
-        oursScan = count / seconds(t);
-        t.restart();
-        pxdoc_t* px = pxOpen(scanPath);
-        for (int i = 0; i < PX_get_num_records(px); ++i) {
-            pxval_t** vals = PX_retrieve_record(px, i);
-            sink += vals ? 1 : 0;
-            freeRecord(px, vals);
-        }
-        PX_close(px);
-        PX_delete(px);
-        pxScan = count / seconds(t);
+        const auto s = measurePair(
+            runs,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                auto table = TableFile::open(scanPath, TableFile::Mode::ReadOnly);
+                for (int i = 0; i < table->recordCount(); ++i)
+                    sink += table->read(i).size();
+                return seconds(t) * 1000;
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                pxdoc_t* px = pxOpen(scanPath);
+                for (int i = 0; i < PX_get_num_records(px); ++i) {
+                    pxval_t** vals = PX_retrieve_record(px, i);
+                    sink += vals ? 1 : 0;
+                    freeRecord(px, vals);
+                }
+                PX_close(px);
+                PX_delete(px);
+                return seconds(t) * 1000;
+            });
         if (sink == 0)
             std::printf("(nothing read)\n");
-        line("full scan", oursScan, pxScan, "rec/s");
+        char what[96];
+        std::snprintf(what, sizeof what, "full scan, %d records x %zu fields", count, benchTable().fields.size());
+        row(what, "pxlib", s, "ms", runs);
+        std::printf("  ratio: ours %.2fx faster (goal 10x)\n", s.second.median / s.first.median);
     }
-
     // Keyed look-ups: ours by findKey; pxlib through its primary index
     // (binary search of the entries it reads, then the records below the one
     // found).
-    {
+    if (parts.contains(QStringLiteral("lookup"))) {
         std::vector<int> keys(10000);
         for (int& k : keys)
             k = int(rng() % unsigned(count));
@@ -234,7 +341,7 @@ int main(int argc, char** argv)
 
     // Insert in random key order: ours keeps key order; pxlib appends (it
     // has no keyed insert), so its figure is the cheaper operation.
-    {
+    if (parts.contains(QStringLiteral("insert"))) {
         std::vector<int> order(static_cast<size_t>(count));
         std::iota(order.begin(), order.end(), 0);
         std::shuffle(order.begin(), order.end(), rng);
@@ -302,8 +409,11 @@ int main(int argc, char** argv)
         line("insert, random key order", ours, theirs, "rec/s");
     }
 
-    // Block-size restructure of a large table against a plain copy.
-    {
+    // Block-size restructure of a large table (2048 -> 4096 and back, in
+    // turn) against copying its files and syncing them to disk, as `cp`
+    // then `sync` would. Each restructure runs in a process of its own, which
+    // also reports the memory it adds.
+    if (parts.contains(QStringLiteral("restructure"))) {
         const QString bigPath = dir.filePath(QStringLiteral("Big.DB"));
         TableDef def = benchTable(2048);
         {
@@ -315,25 +425,106 @@ int main(int argc, char** argv)
                 table->insert(benchRecord(int(i), rng));
             table->flush(true);
         }
-        const double mb = double(QFileInfo(bigPath).size()) / 1e6;
-        QElapsedTimer t;
-        t.start();
-        QFile::copy(bigPath, dir.filePath(QStringLiteral("Copy.DB")));
-        const double copy = seconds(t);
-        t.restart();
-        {
-            QFile::copy(bigPath, dir.filePath(QStringLiteral("Copy2.DB")));
-            QFile f(dir.filePath(QStringLiteral("Copy2.DB")));
-            f.open(QIODevice::ReadOnly);
-            ::fsync(f.handle());
-        }
-        const double copySync = seconds(t);
-        t.restart();
-        restructure(bigPath, QStringLiteral("BLOCK SIZE"), QStringLiteral("4096"));
-        const double rest = seconds(t);
-        std::printf("restructure %.0f MB 2048->4096        %.2f s   plain copy %.2f s (%.2fx)   copy+fsync "
-                    "%.2f s (%.2fx)\n",
-                    mb, rest, copy, rest / copy, copySync, rest / copySync);
+        const double mb = double(familySize(bigPath)) / 1e6;
+        std::vector<double> peaks;
+        std::vector<double> wholePeaks;
+        bool big = false;
+        const QByteArray file = QFile::encodeName(bigPath);
+        const auto s = measurePair(
+            runs,
+            [&] {
+                big = !big;
+                int out[2];
+                if (::pipe(out) != 0)
+                    return -1.0;
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    ::dup2(out[1], 1);
+                    ::close(out[0]);
+                    ::close(out[1]);
+                    ::execl("/proc/self/exe", argv[0], "--restructure", file.constData(), big ? "4096" : "2048",
+                            static_cast<char*>(nullptr));
+                    ::_exit(127);
+                }
+                ::close(out[1]);
+                char text[128] = {};
+                const ssize_t n = ::read(out[0], text, sizeof text - 1);
+                ::close(out[0]);
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                double secs = 0;
+                long hwm = 0;
+                long base = 0;
+                if (n <= 0 || std::sscanf(text, "%lf %ld %ld", &secs, &hwm, &base) != 3) {
+                    std::fprintf(stderr, "the restructure failed\n");
+                    std::exit(1);
+                }
+                peaks.push_back(double(hwm - base) / 1024.0);
+                wholePeaks.push_back(double(hwm) / 1024.0);
+                return secs;
+            },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                for (const QString& suffix : {QStringLiteral("DB"), QStringLiteral("PX")}) {
+                    const QString target = dir.filePath(QStringLiteral("Copy.") + suffix);
+                    QFile::remove(target);
+                    QFile::copy(dir.filePath(QStringLiteral("Big.") + suffix), target);
+                    syncPath(target);
+                }
+                syncPath(dir.path());
+                return seconds(t);
+            });
+        char what[96];
+        std::snprintf(what, sizeof what, "restructure of %.0f MB, block size 2048 <-> 4096", mb);
+        row(what, "copy of its files + sync", s, "s", runs);
+        std::printf("  ratio: %.2fx the synced copy (goal 1.3x)\n", s.first.median / s.second.median);
+        const Stats p = statsOf(peaks);
+        const Stats w = statsOf(wholePeaks);
+        std::printf("  peak memory the restructure adds: median %.1f MB (range %.1f .. %.1f); whole process "
+                    "%.1f MB (%.1f .. %.1f)\n",
+                    p.median, p.low, p.high, w.median, w.low, w.high);
+    }
+
+    // Inserting in descending key order against the same records in key
+    // order, each into a new table flushed to disk at the end.
+    if (parts.contains(QStringLiteral("descending"))) {
+        std::vector<Record> records;
+        records.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            records.push_back(benchRecord(i, rng));
+        qint64 descendingSize = 0;
+        qint64 ascendingSize = 0;
+        int run = 0;
+        auto insertAll = [&](bool descending, qint64& size) {
+            const QString path =
+                dir.filePath(QStringLiteral("%1%2.DB").arg(descending ? "Desc" : "Asc").arg(run));
+            QElapsedTimer t;
+            t.start();
+            {
+                auto table = TableFile::create(path, benchTable());
+                for (int i = 0; i < count; ++i)
+                    table->insert(records[size_t(descending ? count - 1 - i : i)]);
+                table->flush(true);
+            }
+            const double secs = seconds(t);
+            size = familySize(path);
+            deleteFamily(path);
+            return secs;
+        };
+        const auto s = measurePair(
+            runs, [&] { return insertAll(true, descendingSize); },
+            [&] {
+                const double secs = insertAll(false, ascendingSize);
+                ++run;
+                return secs;
+            });
+        char what[96];
+        std::snprintf(what, sizeof what, "insert %d records in descending key order", count);
+        row(what, "same records in key order", s, "s", runs);
+        std::printf("  files (.DB + .PX): descending %.2f MB, key order %.2f MB: %.2fx (goal within 10%%)\n",
+                    double(descendingSize) / 1e6, double(ascendingSize) / 1e6,
+                    double(descendingSize) / double(ascendingSize));
     }
     return 0;
 }

@@ -274,6 +274,45 @@ TEST(Interop, HeaderCountingBlocksBeyondTheFileIsReadWhole)
     EXPECT_EQ(TableFile::open(path)->recordCount(), 119);
 }
 
+// Keys arriving in descending order fill their blocks as keys in key order
+// do: a full block is left as it is and the run goes on in a new block
+// before it, from an empty table and after records in key order. pxlib reads
+// the records in key order and every block through the primary index, and
+// verify finds nothing.
+TEST(Interop, DescendingKeysFillTheirBlocks)
+{
+    for (const int ascendingFirst : {0, 50}) {
+        SCOPED_TRACE(ascendingFirst);
+        TempFolder dir;
+        TableDef def = zet::test::analyserStyleTable(7, 1024);
+        def.fields.back().type = FieldType::Blob;
+        const auto records = zet::test::analyserStyleRecords(def, 300);
+        const QString path = dir.file("Falling.DB");
+        int perBlock = 0;
+        {
+            auto t = TableFile::create(path, def);
+            perBlock = (1024 - 6) / t->properties().recordSize;
+            for (int i = 0; i < ascendingFirst; ++i)
+                t->insert(records[size_t(i)]);
+            for (int i = 299; i >= ascendingFirst; --i)
+                t->insert(records[size_t(i)]);
+            t->flush(true);
+        }
+        const auto px = zet::test::pxlibRead(path, dir.file("Falling.MB"));
+        expectSameRows(px.rows, expectedRows(def, records));
+        const auto index = zet::test::pxlibPrimaryIndex(dir.file("Falling.PX"));
+        int indexed = 0;
+        for (const auto& [level, count] : index)
+            indexed += count;
+        EXPECT_EQ(indexed, 300);
+        // Full blocks but the last of each run.
+        EXPECT_LE(int(index.size()), (300 + perBlock - 1) / perBlock + (ascendingFirst > 0 ? 1 : 0));
+        const VerifyResult v = verifyTable(path);
+        EXPECT_TRUE(v.ok) << v.problems.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ourRows(*TableFile::open(path)), expectedRows(def, records));
+    }
+}
+
 // A keyed table another program wrote out of key order: look-ups would miss,
 // so it counts as damaged; the rebuild puts it in order and every key is found.
 TEST(Interop, KeyedTableOutOfKeyOrderIsDamagedUntilRebuilt)

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,44 +272,13 @@ void checkOption(const QString& dbPath, const TableDef& def, const QString& opti
     }
 }
 
-// A read-only view of a whole file, mapped and read ahead in one go.
-class MappedFile {
-public:
-    explicit MappedFile(const QString& path)
-    {
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly))
-            throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(file_.errorString()));
-        size_ = file_.size();
-        if (size_ > 0) {
-            void* p =
-                ::mmap(nullptr, size_t(size_), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file_.handle(), 0);
-            if (p == MAP_FAILED)
-                throwTableError(path, QStringLiteral("the file cannot be read"));
-            data_ = static_cast<const char*>(p);
-        }
-    }
-    ~MappedFile()
-    {
-        if (data_)
-            ::munmap(const_cast<char*>(data_), size_t(size_));
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    QByteArray bytes() const { return QByteArray::fromRawData(data_ ? data_ : "", qsizetype(size_)); }
-
-private:
-    QFile file_;
-    const char* data_ = nullptr;
-    qint64 size_ = 0;
-};
-
 // Streams the records of the table at `source`, in chain order, into a new
 // .DB/.PX at dbPath with the settings of `def`. Record bytes (and so blob
 // references) do not change: the blob file and every other companion are
 // copied as they are.
-void writeRepacked(const QString& source, const Header& sourceHeader, const QByteArray& bytes, int recordSize,
-                   int keySize, const TableDef& def, const QString& dbPath, const QString& tableName)
+void writeRepacked(const QString& source, const Header& sourceHeader, qint64 sourceSize, const BlockReader& read,
+                   int recordSize, int keySize, const TableDef& def, const QString& dbPath,
+                   const QString& tableName)
 {
     Header h = sourceHeader;
     h.blockSize = def.blockSize;
@@ -351,14 +319,18 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
     };
     put(QByteArray(h.headerSize, '\0').constData(), h.headerSize);
 
-    // Up to 256 blocks are written at a time; a small table needs fewer. A
-    // damaged header may count more records than the file can hold, so the
+    // Up to 256 KB of blocks is written at a time; a small table needs fewer.
+    // A damaged header may count more records than the file can hold, so the
     // buffers are sized by what its bytes can give (they grow if need be).
-    const qint64 present = std::min<qint64>(count, qint64(bytes.size()) / rs);
+    const qint64 present = std::min<qint64>(count, sourceSize / rs);
     const qint64 expected = (present + perBlock - 1) / perBlock;
-    const qsizetype ChunkBlocks = qsizetype(std::clamp<qint64>(expected, 1, 256));
+    const qsizetype ChunkBlocks =
+        qsizetype(std::clamp<qint64>(expected, 1, std::max(1, (256 << 10) / h.blockSize)));
     QByteArray chunk(qsizetype(h.blockSize) * ChunkBlocks, '\0');
-    std::vector<IndexEntry> leaves;
+    // Each new block's first key, one after the other, and its record count.
+    QByteArray firstKeys;
+    firstKeys.reserve(qsizetype(expected) * keySize);
+    std::vector<int> leaves;
     leaves.reserve(size_t(expected));
     qint64 written = 0; // records placed
     int inChunk = 0;    // finished blocks in chunk
@@ -379,20 +351,21 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
         blk = chunk.data() + qsizetype(inChunk) * h.blockSize;
     };
     walkChain(
-        sourceHeader, bytes, rs,
+        sourceHeader, sourceSize, read, rs,
         [&](int, int, int, const char* recs, int n, int) {
             for (int i = 0; i < n; ++i) {
                 if (written == count)
                     throwCorrupt(source,
                                  QStringLiteral("the blocks hold more records than the header counts"));
-                if (inBlock == 0)
-                    leaves.push_back(
-                        IndexEntry{QByteArray(recs + qsizetype(i) * rs, keySize), int(leaves.size()) + 1, 0});
+                if (inBlock == 0) {
+                    firstKeys.append(recs + qsizetype(i) * rs, keySize);
+                    leaves.push_back(0);
+                }
                 const int take = std::min(n - i, perBlock - inBlock);
                 std::memcpy(blk + BlockHeaderSize + qsizetype(inBlock) * rs, recs + qsizetype(i) * rs,
                             size_t(take) * size_t(rs));
                 inBlock += take;
-                leaves.back().records += take;
+                leaves.back() += take;
                 written += take;
                 i += take - 1;
                 if (inBlock == perBlock)
@@ -418,8 +391,13 @@ void writeRepacked(const QString& source, const Header& sourceHeader, const QByt
             !f.flush() || ::fsync(f.handle()) != 0)
             throwTableError(path, QStringLiteral("the file cannot be written (%1)").arg(f.errorString()));
     };
-    if (keySize > 0)
-        save(companionPath(dbPath, QStringLiteral("PX")), buildPrimaryIndex(h, leaves));
+    if (keySize > 0) {
+        std::vector<IndexLeaf> entries;
+        entries.reserve(leaves.size());
+        for (size_t b = 0; b < leaves.size(); ++b)
+            entries.push_back(IndexLeaf{firstKeys.constData() + qsizetype(b) * keySize, int(b) + 1, leaves[b]});
+        save(companionPath(dbPath, QStringLiteral("PX")), buildPrimaryIndex(h, entries));
+    }
     for (const QString& f : familyFiles(source)) {
         const QString ext = QFileInfo(f).suffix();
         // Secondary indexes and validity files would describe the old blocks.
@@ -476,11 +454,19 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
     requireWritableFamily(path);
     QString temp;
     {
-        const MappedFile source(path);
-        const QByteArray bytes = source.bytes();
+        // The source is read with plain reads through a window of 256 KB that
+        // follows the chain (in file order after a restructure or a rebuild).
+        QFile source(path);
+        if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(source.errorString()));
+        const qint64 size = source.size();
+        ::posix_fadvise(source.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        QByteArray head(qsizetype(std::min<qint64>(size, 0x10000)), Qt::Uninitialized);
+        if (!readAt(source.handle(), head.data(), head.size(), 0))
+            throwTableError(path, QStringLiteral("the file cannot be read"));
         TableFileImpl t;
         t.path = path;
-        t.header = parseHeader(bytes, bytes.size(), path);
+        t.header = parseHeader(head, size, path);
         if (t.header.fileType != KeyedDb && t.header.fileType != UnkeyedDb)
             throwCorrupt(path, QStringLiteral("it is not a table data file"));
         setupLayout(t);
@@ -489,7 +475,14 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
         temp = freeSibling(path, QStringLiteral("_rst"), false);
         beginSwap(path, temp);
         try {
-            writeRepacked(path, t.header, bytes, t.recordSize, t.keySize, def, temp,
+            WindowReader window(source.handle(), size, t.header.blockSize, 256 << 10);
+            const BlockReader read = [&](qint64 offset, qint64 length) -> const char* {
+                const char* p = window.read(offset, length);
+                if (!p)
+                    throwTableError(path, QStringLiteral("the file cannot be read"));
+                return p;
+            };
+            writeRepacked(path, t.header, size, read, t.recordSize, t.keySize, def, temp,
                           QFileInfo(path).completeBaseName());
         } catch (...) {
             deleteFamily(temp);

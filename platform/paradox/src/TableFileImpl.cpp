@@ -246,6 +246,27 @@ bool readAt(int fd, char* to, qint64 length, qint64 offset)
     return true;
 }
 
+WindowReader::WindowReader(int fd, qint64 fileSize, qint64 blockSize, qint64 maxWindow)
+    : fd_(fd), fileSize_(fileSize), unit_(blockSize), max_(std::max(blockSize, maxWindow)), ahead_(blockSize)
+{
+}
+
+const char* WindowReader::read(qint64 offset, qint64 length)
+{
+    if (offset >= start_ && offset + length <= end_)
+        return buffer_.constData() + (offset - start_);
+    ahead_ = offset == end_ ? std::min(ahead_ * 2, max_) : unit_;
+    const qint64 want = std::max(length, std::min(ahead_, fileSize_ - offset));
+    if (buffer_.size() < want)
+        buffer_.resize(qsizetype(want));
+    start_ = end_ = -1;
+    if (!readAt(fd_, buffer_.data(), want, offset))
+        return nullptr;
+    start_ = offset;
+    end_ = offset + want;
+    return buffer_.constData();
+}
+
 TableFileImpl::~TableFileImpl()
 {
     // The journal file is kept idle between flushes (its name is then on
@@ -366,12 +387,13 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
             throwCorrupt(path, QStringLiteral("a blob field is part of the key"));
     std::vector<Block> fresh;
     std::vector<char> used(size_t(header.fileBlocks) + 1, 0);
-    QByteArray buffer(header.blockSize, '\0');
-    const int fd = file->handle();
+    // A chain in file order is read in runs of up to 64 blocks.
+    WindowReader window(file->handle(), fileSize, header.blockSize, 64 * qint64(header.blockSize));
     const BlockReader read = [&](qint64 offset, qint64 length) -> const char* {
-        if (!readAt(fd, buffer.data(), length, offset))
+        const char* p = window.read(offset, length);
+        if (!p)
             throwTableError(path, QStringLiteral("the file cannot be read"));
-        return buffer.constData();
+        return p;
     };
     QByteArray lastKey(keySize, '\0');
     bool haveKey = false;
@@ -382,11 +404,15 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
             if (n <= 0)
                 return;
             // A key out of order would make every look-up behind it miss.
-            for (int i = 0; keySize > 0 && i < n; ++i) {
-                const char* rec = recs + qsizetype(i) * recordSize;
-                if (haveKey && std::memcmp(lastKey.constData(), rec, size_t(keySize)) >= 0)
+            if (keySize > 0) {
+                bool ordered = !haveKey || std::memcmp(lastKey.constData(), recs, size_t(keySize)) < 0;
+                for (int i = 1; ordered && i < n; ++i) {
+                    const char* rec = recs + qsizetype(i) * recordSize;
+                    ordered = std::memcmp(rec - recordSize, rec, size_t(keySize)) < 0;
+                }
+                if (!ordered)
                     throwCorrupt(path, QStringLiteral("its records are not in key order in block %1").arg(number));
-                std::memcpy(lastKey.data(), rec, size_t(keySize));
+                std::memcpy(lastKey.data(), recs + qsizetype(n - 1) * recordSize, size_t(keySize));
                 haveKey = true;
             }
             Block blk;
@@ -431,6 +457,8 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
     headerDirty = indexDirty = false;
     blanked.clear();
     pendingReleases.clear();
+    frontInsertBlock = 0;
+    lastRead = size_t(-2);
 }
 
 

@@ -117,9 +117,13 @@ public:
         QByteArray records;
         std::uint64_t used = 0;
     };
-    static constexpr size_t CacheBlocks = 8;
+    static constexpr size_t CacheBlocks = 16;
+    static constexpr size_t ReadAhead = 8; // blocks read at once in a scan (at most half the cache)
     mutable std::vector<CachedBlock> cache;
     mutable std::uint64_t cacheClock = 0;
+    mutable size_t lastRead = size_t(-2); // chain index of the block read last
+    mutable size_t lastHit = 0;           // its slot in the cache
+    mutable QByteArray readBuffer;
     BlockCounts counts;
     std::vector<std::uint16_t> freeNumbers;
     std::vector<std::uint16_t> blanked; // left the chain since the last flush
@@ -138,6 +142,7 @@ public:
     bool reloadedUnseen = false; // loaded again by a read since reloadIfChanged
     bool unsynced = false;    // a flush not to disk wrote since the last sync
     bool keepJournal = false; // leave an idle journal file at close
+    std::uint16_t frontInsertBlock = 0; // the block whose start took the last insert (0: none)
 };
 
 void setupLayout(TableFileImpl& t);
@@ -159,5 +164,28 @@ QString companionPath(const QString& dbPath, const QString& ext);
 QString tableDisplayName(const QString& path);
 // Reads length bytes at offset; false on a short read or an error.
 bool readAt(int fd, char* to, qint64 length, qint64 offset);
+
+// Reads blocks of a file through a window of consecutive bytes: while the
+// reads go forward block after block the window grows (to maxWindow), so a
+// chain stored in file order is read in a few large reads; a read elsewhere
+// starts again with one block. At most maxWindow bytes (or one read's
+// length) are held.
+class WindowReader {
+public:
+    WindowReader(int fd, qint64 fileSize, qint64 blockSize, qint64 maxWindow);
+    // The bytes at offset (valid until the next call); nullptr when they
+    // cannot be read.
+    const char* read(qint64 offset, qint64 length);
+
+private:
+    int fd_;
+    qint64 fileSize_;
+    qint64 unit_;
+    qint64 max_;
+    qint64 ahead_;
+    qint64 start_ = -1;
+    qint64 end_ = -1;
+    QByteArray buffer_;
+};
 
 } // namespace zet::paradox

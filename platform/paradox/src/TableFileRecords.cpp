@@ -191,14 +191,33 @@ const char* TableFileImpl::blockRecords(size_t i) const
     const Block& b = chain[i];
     if (b.held())
         return b.data.constData();
-    for (CachedBlock& c : cache)
-        if (c.number == b.number) {
-            c.used = ++cacheClock;
-            return c.records.constData() + BlockHeaderSize;
+    // Most reads are of the block read just before.
+    if (lastHit < cache.size() && cache[lastHit].number == b.number) {
+        cache[lastHit].used = ++cacheClock;
+        lastRead = i;
+        return cache[lastHit].records.constData() + BlockHeaderSize;
+    }
+    for (size_t k = 0; k < cache.size(); ++k)
+        if (cache[k].number == b.number) {
+            cache[k].used = ++cacheClock;
+            lastRead = i;
+            lastHit = k;
+            return cache[k].records.constData() + BlockHeaderSize;
+        }
+    // Going through the chain in order (a scan): the blocks that follow this
+    // one in the chain and in the file come with it, in one read.
+    size_t last = i;
+    if (i == lastRead + 1)
+        while (last + 1 < chain.size() && last + 1 - i < ReadAhead) {
+            const Block& n = chain[last + 1];
+            if (n.number != chain[last].number + 1 || n.held() ||
+                std::any_of(cache.begin(), cache.end(), [&](const CachedBlock& c) { return c.number == n.number; }))
+                break;
+            ++last;
         }
     const qint64 start = header.headerSize + qint64(b.number - 1) * header.blockSize;
-    const qint64 length = BlockHeaderSize + qint64(b.records) * recordSize;
-    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    const qint64 length = qint64(chain[last].number - b.number) * header.blockSize + BlockHeaderSize +
+                          qint64(chain[last].records) * recordSize;
     if (takeReadLock && !takeReadLock())
         throwTableError(path, QStringLiteral("another program is changing it; try again"));
     const auto release = qScopeGuard([&] {
@@ -206,27 +225,48 @@ const char* TableFileImpl::blockRecords(size_t i) const
             releaseReadLock();
     });
     // The file as this table last saw it (the header of its last flush,
-    // this block's links and count), or another program changed it since.
+    // each block's links and count), or another program changed it since.
     const qsizetype headLength = std::min<qsizetype>(diskHeader.size(), 0x80);
     char head[0x80];
-    if (!file || !readAt(file->handle(), head, headLength, 0) || !readAt(file->handle(), bytes.data(), length, start))
+    if (readBuffer.size() < length)
+        readBuffer.resize(qsizetype(length));
+    if (!file || !readAt(file->handle(), head, headLength, 0) ||
+        !readAt(file->handle(), readBuffer.data(), length, start))
         throwTableError(path, QStringLiteral("the file cannot be read"));
-    const char* p = bytes.constData();
-    if (std::memcmp(head, diskHeader.constData(), size_t(headLength)) != 0 || le16(p) != b.diskNext ||
-        le16(p + 2) != b.diskPrev || std::int16_t(le16(p + 4)) != (b.records - 1) * recordSize)
+    if (std::memcmp(head, diskHeader.constData(), size_t(headLength)) != 0)
         throw ChangedUnderneath(QStringLiteral("Table \"%1\": another program changed it while it was read.")
                                     .arg(tableDisplayName(path)));
-    CachedBlock* slot = nullptr;
-    if (cache.size() < CacheBlocks) {
-        slot = &cache.emplace_back();
-    } else {
-        slot = &*std::min_element(cache.begin(), cache.end(),
-                                  [](const CachedBlock& x, const CachedBlock& y) { return x.used < y.used; });
+    for (size_t k = i; k <= last; ++k) {
+        const Block& blk = chain[k];
+        const char* p = readBuffer.constData() + qsizetype(blk.number - b.number) * header.blockSize;
+        if (le16(p) != blk.diskNext || le16(p + 2) != blk.diskPrev ||
+            std::int16_t(le16(p + 4)) != (blk.records - 1) * recordSize)
+            throw ChangedUnderneath(QStringLiteral("Table \"%1\": another program changed it while it was read.")
+                                        .arg(tableDisplayName(path)));
     }
-    slot->number = b.number;
-    slot->records = std::move(bytes);
-    slot->used = ++cacheClock;
-    return slot->records.constData() + BlockHeaderSize;
+    // Into the least recently used slots; the block asked for last, so that
+    // it is the most recent.
+    const char* result = nullptr;
+    for (size_t k = last + 1; k-- > i;) {
+        const Block& blk = chain[k];
+        CachedBlock* slot = nullptr;
+        if (cache.size() < CacheBlocks) {
+            slot = &cache.emplace_back();
+        } else {
+            slot = &*std::min_element(cache.begin(), cache.end(),
+                                      [](const CachedBlock& x, const CachedBlock& y) { return x.used < y.used; });
+        }
+        const qsizetype bytes = BlockHeaderSize + qsizetype(blk.records) * recordSize;
+        slot->number = blk.number;
+        slot->records.resize(bytes);
+        std::memcpy(slot->records.data(),
+                    readBuffer.constData() + qsizetype(blk.number - b.number) * header.blockSize, size_t(bytes));
+        slot->used = ++cacheClock;
+        result = slot->records.constData() + BlockHeaderSize;
+        lastHit = size_t(slot - cache.data());
+    }
+    lastRead = i;
+    return result;
 }
 
 QByteArray& TableFileImpl::holdBlock(size_t i)
@@ -269,6 +309,7 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
         counts.append(1);
         ++count;
         headerDirty = indexDirty = true;
+        frontInsertBlock = chain.front().number;
         return;
     }
     int b = 0;
@@ -280,19 +321,37 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
         std::tie(b, o) = counts.locate(position);
     }
     const int n = chain[size_t(b)].records;
+    // Records going in at the start of the block that took the one before
+    // at its start as well: keys coming in descending order.
+    const bool descending = o == 0 && chain[size_t(b)].number == frontInsertBlock;
+    frontInsertBlock = 0;
     if (n < perBlock) {
         holdBlock(size_t(b)).insert(qsizetype(o) * recordSize, rec);
         blockChanged(size_t(b));
         counts.add(b, 1);
         ++count;
+        if (o == 0)
+            frontInsertBlock = chain[size_t(b)].number;
     } else if (o == n && b == int(chain.size()) - 1) {
         Block nb;
         nb.number = newBlockNumber();
         nb.data = rec;
+        frontInsertBlock = nb.number;
         chain.push_back(std::move(nb));
         blockChanged(chain.size() - 1);
         counts.append(1);
         ++count;
+    } else if (descending) {
+        // As keys in key order fill the last block and go on in a new one,
+        // a descending run leaves the full block as it is and goes on in a
+        // new block before it.
+        Block nb;
+        nb.number = newBlockNumber();
+        nb.data = rec;
+        frontInsertBlock = nb.number;
+        chain.insert(chain.begin() + b, std::move(nb));
+        blockChanged(size_t(b));
+        rebuildCounts();
     } else {
         const int mid = n / 2;
         Block nb;
@@ -304,6 +363,8 @@ void TableFileImpl::insertAt(int position, const QByteArray& rec)
             cur.insert(qsizetype(o) * recordSize, rec);
         else
             nb.data.insert(qsizetype(o - mid) * recordSize, rec);
+        if (o == 0)
+            frontInsertBlock = chain[size_t(b)].number;
         blockChanged(size_t(b));
         chain.insert(chain.begin() + b + 1, std::move(nb));
         blockChanged(size_t(b) + 1);
