@@ -145,18 +145,25 @@ int main(int argc, char** argv)
     }
 
     // The two sides in turn, the anchor first in odd rounds.
-    std::vector<double> oursMs, anchorMs, ratio;
+    // Processor time on the side: on a loaded machine the wall time also
+    // waits for the disk (each file is synced before it replaces the old).
+    std::vector<double> oursMs, anchorMs, ratio, oursCpu, anchorCpu;
+    const auto run = [](const std::function<int()>& side, std::vector<double>& ms, std::vector<double>& cpu) {
+        const double c = bench::CpuMs();
+        const double m = timed([&] { side(); });
+        cpu.push_back(bench::CpuMs() - c);
+        ms.push_back(m);
+        return m;
+    };
     for (int round = 0; round < rounds; ++round) {
         double a = 0, o = 0;
         if (round % 2) {
-            a = timed(anchor);
-            o = timed(exportAll);
+            a = run(anchor, anchorMs, anchorCpu);
+            o = run(exportAll, oursMs, oursCpu);
         } else {
-            o = timed(exportAll);
-            a = timed(anchor);
+            o = run(exportAll, oursMs, oursCpu);
+            a = run(anchor, anchorMs, anchorCpu);
         }
-        oursMs.push_back(o);
-        anchorMs.push_back(a);
         ratio.push_back((pages / o) / (anchorPages / a));
     }
     const Figures ours = figuresOf(rates(oursMs, pages));
@@ -165,10 +172,10 @@ int main(int argc, char** argv)
     std::printf("All reports of the demo trial to PDF (2 files, %d pages) against a one-line report,\n"
                 "%d rounds in turn; pages/s: median [lowest .. highest]\n",
                 pages, rounds);
-    std::printf("  ours    %7.1f [%7.1f .. %7.1f] pages/s  (%.1f ms median)\n", ours.median, ours.low,
-                ours.high, figuresOf(oursMs).median);
-    std::printf("  anchor  %7.1f [%7.1f .. %7.1f] pages/s  (%.2f ms median)\n", base.median, base.low,
-                base.high, figuresOf(anchorMs).median);
+    std::printf("  ours    %7.1f [%7.1f .. %7.1f] pages/s  (%.1f ms median, processor %.1f ms)\n",
+                ours.median, ours.low, ours.high, figuresOf(oursMs).median, figuresOf(oursCpu).median);
+    std::printf("  anchor  %7.1f [%7.1f .. %7.1f] pages/s  (%.2f ms median, processor %.2f ms)\n",
+                base.median, base.low, base.high, figuresOf(anchorMs).median, figuresOf(anchorCpu).median);
     std::printf("  ratio   %7.3f [%7.3f .. %7.3f]  (ours / anchor, per round)\n", r.median, r.low, r.high);
 
     // Where the time goes: each report on its own file.
