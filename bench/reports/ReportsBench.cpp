@@ -6,6 +6,7 @@
 #include "zet/data/CalcLib.h"
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
+#include "zet/db/Table.h"
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/heatbalance/TQR_HeatBalance.h"
 #include "zet/mainwindow/MainGlobals.h"
@@ -144,10 +145,24 @@ int main(int argc, char** argv)
         }
     }
 
-    // The two sides in turn, the anchor first in odd rounds.
+    // As after a calculation, the key values hold other texts than the ones
+    // the heat-balance report is about to store (not timed).
+    const auto staleKeyValues = [&dm] {
+        db::Table& t = dm.Tab_HBKeyValues;
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.fieldByName(QStringLiteral("VarValue")).setAsString(QStringLiteral("stale"));
+            t.post();
+        }
+        t.first();
+    };
+
+    // The sides in turn, the anchor first in odd rounds. "ours" is the
+    // export right after a calculation; "again" the same export once more,
+    // with every key value already stored.
     // Processor time on the side: on a loaded machine the wall time also
     // waits for the disk (each file is synced before it replaces the old).
-    std::vector<double> oursMs, anchorMs, ratio, oursCpu, anchorCpu;
+    std::vector<double> oursMs, anchorMs, ratio, oursCpu, anchorCpu, againMs, againCpu;
     const auto run = [](const std::function<int()>& side, std::vector<double>& ms, std::vector<double>& cpu) {
         const double c = bench::CpuMs();
         const double m = timed([&] { side(); });
@@ -159,21 +174,28 @@ int main(int argc, char** argv)
         double a = 0, o = 0;
         if (round % 2) {
             a = run(anchor, anchorMs, anchorCpu);
+            staleKeyValues();
             o = run(exportAll, oursMs, oursCpu);
         } else {
+            staleKeyValues();
             o = run(exportAll, oursMs, oursCpu);
             a = run(anchor, anchorMs, anchorCpu);
         }
+        run(exportAll, againMs, againCpu);
         ratio.push_back((pages / o) / (anchorPages / a));
     }
     const Figures ours = figuresOf(rates(oursMs, pages));
     const Figures base = figuresOf(rates(anchorMs, anchorPages));
     const Figures r = figuresOf(ratio);
     std::printf("All reports of the demo trial to PDF (2 files, %d pages) against a one-line report,\n"
-                "%d rounds in turn; pages/s: median [lowest .. highest]\n",
+                "%d rounds in turn; pages/s: median [lowest .. highest]. ours: right after a\n"
+                "calculation (key values to store); again: the same export repeated\n",
                 pages, rounds);
     std::printf("  ours    %7.1f [%7.1f .. %7.1f] pages/s  (%.1f ms median, processor %.1f ms)\n",
                 ours.median, ours.low, ours.high, figuresOf(oursMs).median, figuresOf(oursCpu).median);
+    const Figures again = figuresOf(rates(againMs, pages));
+    std::printf("  again   %7.1f [%7.1f .. %7.1f] pages/s  (%.1f ms median, processor %.1f ms)\n",
+                again.median, again.low, again.high, figuresOf(againMs).median, figuresOf(againCpu).median);
     std::printf("  anchor  %7.1f [%7.1f .. %7.1f] pages/s  (%.2f ms median, processor %.2f ms)\n",
                 base.median, base.low, base.high, figuresOf(anchorMs).median, figuresOf(anchorCpu).median);
     std::printf("  ratio   %7.3f [%7.3f .. %7.3f]  (ours / anchor, per round)\n", r.median, r.low, r.high);
