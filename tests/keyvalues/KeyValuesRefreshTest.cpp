@@ -41,6 +41,27 @@ TEST_F(KeyValuesRefreshTest, RowsGetValuesAndDisplayedUnits)
     }
 }
 
+TEST_F(KeyValuesRefreshTest, ARefreshAgainStoresWhatChangedSince)
+{
+    setKeyValues({{"Drum pressure", OneColumn, "Pressure", "", ""},
+                  {"Two decimals", OneColumn, "Pi", "", ""},
+                  {"Odd unit", OneColumn, "OddUnit", "", ""}});
+    RefreshHBKeyValues();
+    put('E', 902, 21.0133);              // only the value of the first row changes
+    db::Table& vars = dm->Tab_VarConfig; // only the unit of the second
+    ASSERT_TRUE(vars.findKey({OneColumn, "Pi"}));
+    vars.edit();
+    vars.fieldByName("Unit").setAsString("Furlongs");
+    vars.post();
+    RefreshHBKeyValues();
+
+    const auto rows = storedKeyValues();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ((QStringList{rows[0].value, rows[0].unit}), (QStringList{"20.0", "bar(g)"}));
+    EXPECT_EQ((QStringList{rows[1].value, rows[1].unit}), (QStringList{"3.14", "N/A"}));
+    EXPECT_EQ((QStringList{rows[2].value, rows[2].unit}), (QStringList{"42.3", "N/A"}));
+}
+
 TEST_F(KeyValuesRefreshTest, WithoutTheLibraryNoRowIsRewritten)
 {
     setKeyValues({{"One", OneColumn, "Pi", "old", "u"}, {"Two", OneColumn, "Gone", "old2", "u2"}});

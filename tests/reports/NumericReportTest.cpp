@@ -3,13 +3,17 @@
 #include "zet/common/Error.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/Units.h"
+#include "zet/dbcontrols/GraphicBlob.h"
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/mainwindow/CurrentPrinter.h"
+#include "zet/reports/TFrm_ReportSelect.h"
 #include "zet/reports/TQR_Numeric.h"
 #include "zet/reports/TQR_XYPlot.h"
 
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QSet>
 
 using namespace zet;
 using namespace zet::trials;
@@ -280,6 +284,61 @@ TEST_F(NumericReportTest, PlantOperationSummaryColours)
     const QString text = out.pages[0].texts().join('\n');
     EXPECT_TRUE(text.contains("SUMMARY"));
     EXPECT_FALSE(text.contains("DETAILS")); // no detail rows
+}
+
+// Every page header shows the logo as the options table holds it now; the
+// pages of an export draw one image, which the PDF stores once.
+TEST_F(NumericReportTest, TheLogoFollowsTheOptionsTableAndAPdfStoresItOnce)
+{
+    const auto setLogo = [this](QColor colour) {
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        db::Table& options = dm->Tab_Options;
+        options.first();
+        options.edit();
+        options.fieldByName("Logo").setAsBytes(dbcontrols::encodeBitmap(image));
+        options.post();
+    };
+    const auto logoOf = [](const report::PreparedPage& page) {
+        const report::PageElement* e = page.find("QRDBImage_Logo");
+        return e && e->kind == report::PageElement::Kind::Image ? e->image : QImage();
+    };
+    setLogo(Qt::red);
+    const report::PreparedReport red = TQR_PlantOp(*dm).prepare();
+    setLogo(Qt::blue); // same size, other bytes
+    const report::PreparedReport blue = TQR_PlantOp(*dm).prepare();
+    EXPECT_EQ(logoOf(red.pages.at(0)).pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_EQ(logoOf(blue.pages.at(0)).pixelColor(3, 3), QColor(Qt::blue));
+
+    NumericReportKind = "Results";
+    TQR_Numeric numeric(*dm);
+    numeric.BuildRows();
+    numeric.MeasurePass = true;
+    numeric.prepare();
+    numeric.MeasurePass = false;
+    const report::PreparedReport results = numeric.prepare();
+    ASSERT_GE(results.pageCount(), 2);
+    for (const report::PreparedPage& page : results.pages)
+        EXPECT_EQ(logoOf(page).pixelColor(3, 3), QColor(Qt::blue));
+
+    zet::test::TempFolder dir;
+    const QString pdf = dir.file("Trial - Results.pdf");
+    WriteReportsPdf(pdf, {results, blue});
+    QProcess list;
+    list.start("pdfimages", {"-list", pdf});
+    ASSERT_TRUE(list.waitForFinished(30000));
+    // One line per image drawn: page, number, ..., object number.
+    QSet<QString> objects;
+    int drawn = 0;
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
+        const QStringList cells = line.simplified().split(' ');
+        if (cells.size() > 10 && cells[2] == "image") {
+            ++drawn;
+            objects.insert(cells[10]);
+        }
+    }
+    EXPECT_EQ(drawn, results.pageCount() + blue.pageCount());
+    EXPECT_EQ(objects.size(), 1);
 }
 
 } // namespace

@@ -39,10 +39,18 @@ void RefreshHBKeyValues(data::TDM_System& dm)
             value = VariableValueText(read, *variable, false, false);
             unit = displayedUnit(dm.Tab_Units, variable->unit);
         }
-        keyValues.edit();
-        keyValues.fieldByName(QStringLiteral("VarValue")).setAsString(value.left(ValueLength));
-        keyValues.fieldByName(QStringLiteral("VarUnit")).setAsString(unit.left(UnitLength));
-        keyValues.post();
+        value.truncate(ValueLength);
+        unit.truncate(UnitLength);
+        // Every post is synced to the disk: a row that already holds these
+        // texts (printed again, or shown again in the window) is not rewritten.
+        db::Field& storedValue = keyValues.fieldByName(QStringLiteral("VarValue"));
+        db::Field& storedUnit = keyValues.fieldByName(QStringLiteral("VarUnit"));
+        if (storedValue.asString() != value || storedUnit.asString() != unit) {
+            keyValues.edit();
+            storedValue.setAsString(value);
+            storedUnit.setAsString(unit);
+            keyValues.post();
+        }
         keyValues.next();
     }
     keyValues.first();

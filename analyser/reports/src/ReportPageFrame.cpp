@@ -26,6 +26,24 @@ QString fieldText(db::Table& table, const char* name)
     return field ? field->asString() : QString();
 }
 
+// The logo of the options table as an image. Every page header of every
+// report reads it; it is decoded again only when the stored bytes differ
+// from the last ones, and the same image is handed out meanwhile, so a PDF
+// holds it once however many pages show it.
+QImage logoImage(const QByteArray& blob)
+{
+    struct Decoded {
+        QByteArray blob;
+        QImage image;
+    };
+    static Decoded last;
+    if (blob != last.blob) {
+        last.image = dbcontrols::decodeGraphic(blob);
+        last.blob = blob;
+    }
+    return last.image;
+}
+
 } // namespace
 
 PageHeaderData ReadPageHeaderData(data::TDM_System& dm)
@@ -35,7 +53,7 @@ PageHeaderData ReadPageHeaderData(data::TDM_System& dm)
     if (options.active() && !options.isEmpty()) {
         data.shipName = fieldText(options, "ShipName");
         if (db::Field* logo = options.findField(QStringLiteral("Logo")); logo && !logo->isNull())
-            data.logo = dbcontrols::decodeGraphic(logo->asBytes());
+            data.logo = logoImage(logo->asBytes());
     }
     db::Table& trial = dm.Tab_TrialData;
     if (trial.active() && !trial.isEmpty()) {

@@ -46,7 +46,7 @@ QPicture ChartPicture(const XYPlotModel& model)
     chart.plotLayout()->insertRow(0);
     chart.plotLayout()->addElement(0, 0, title);
     chart.legend->setBrush(QColor(0xFF, 0xFF, 0xBA)); // $BAFFFF
-    DrawXYPlotModel(chart, model, XYLegend::FromModel);
+    SetXYPlotModel(chart, model, XYLegend::FromModel);
     QPicture picture;
     QCPPainter painter(&picture);
     // Real text and lines, no cached pixmaps: the drawing is scaled and printed.

@@ -148,6 +148,14 @@ void DrawXYPlotModel(QCustomPlot& chart, const XYPlotModel& model, XYLegend lege
 {
     if (!model.found)
         return;
+    SetXYPlotModel(chart, model, legend);
+    chart.replot();
+}
+
+void SetXYPlotModel(QCustomPlot& chart, const XYPlotModel& model, XYLegend legend)
+{
+    if (!model.found)
+        return;
     if (chart.graphCount() != XYSeriesCount)
         SetUpXYPlotSeries(chart);
     if (model.xAxis)
@@ -159,7 +167,6 @@ void DrawXYPlotModel(QCustomPlot& chart, const XYPlotModel& model, XYLegend lege
     for (int n = 0; n < 4; ++n)
         drawPoint(chart.graph(3 + n), model.points[n], legend);
     chart.legend->setVisible(legend == XYLegend::FromModel);
-    chart.replot();
 }
 
 XYPlotPage::XYPlotPage(LeftPanel& panel) : QObject(&panel), panel_(panel), chart_(new QCustomPlot)

@@ -12,9 +12,32 @@
 
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zet::report {
 
 namespace {
+
+// Qt's PDF engine (which also prints through CUPS) compresses every page
+// and font through two buffers of ten megabytes each. With the heap's
+// starting limits that memory went back to the kernel after every page and
+// was faulted in again for the next one: about a quarter of the processor time of a
+// PDF export. From the first document on, blocks up to 32 MB come from the
+// heap and up to 64 MB of free top stay in it: the limits that the heap's
+// own adaptive rule reaches once a block of 32 MB has been freed.
+void KeepLargeBlocksInTheHeap()
+{
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 QPageLayout layoutFor(const PreparedReport& report)
 {
@@ -45,6 +68,7 @@ QString cannotPrintText(const QPrinter& printer)
 
 bool paintPages(const PreparedReport& report, QPrinter& printer, const PrintProgress& progress)
 {
+    KeepLargeBlocksInTheHeap();
     printer.setFullPage(true);
     printer.setPageLayout(layoutFor(report));
     if (!report.title.isEmpty())
@@ -110,8 +134,8 @@ struct PdfDocument::Impl {
     bool failed = false;
 
     QString title;
-    explicit Impl(const QString& name) : fileName(name), writer(name) {}
-    explicit Impl(QIODevice& device) : writer(&device) {}
+    explicit Impl(const QString& name) : fileName(name), writer(name) { KeepLargeBlocksInTheHeap(); }
+    explicit Impl(QIODevice& device) : writer(&device) { KeepLargeBlocksInTheHeap(); }
 };
 
 namespace {

@@ -32,6 +32,10 @@ void SetUpXYPlotSeries(QCustomPlot& chart);
 // leaves every series empty. The screen never shows legend entries
 // (XYLegend::Hidden); FromModel shows the series that have a legend text.
 void DrawXYPlotModel(QCustomPlot& chart, const XYPlotModel& model, XYLegend legend = XYLegend::Hidden);
+// The same without the replot, for a chart that is only painted with
+// QCustomPlot::toPainter (which lays the chart out itself): a replot would
+// fill the on-screen buffers for nothing.
+void SetXYPlotModel(QCustomPlot& chart, const XYPlotModel& model, XYLegend legend = XYLegend::Hidden);
 
 // --- the main window's XY plot page ---
 
