@@ -48,23 +48,22 @@ void report(const char* what, const Figures& f, const char* extra = "")
     std::printf("  %-40s median %8.1f ms  range %8.1f .. %8.1f ms%s\n", what, f.median, f.low, f.high, extra);
 }
 
-// Runs ours and the anchor in turn, `runs` times each (the side that goes
-// first alternates), and prints both and the ratio of each pair.
-void compare(const char* title, int runs, const std::function<void()>& ours, const std::function<void()>& anchor,
-             const char* anchorText)
+// Runs ours, ours without the chart and the anchor in turn, `runs` times
+// each (the order turns round from run to run), and prints them and the
+// ratio of each run's pair.
+void compare(const char* title, int runs, const std::function<void(bool chart)>& ours,
+             const std::function<void()>& anchor, const char* anchorText)
 {
-    std::vector<double> a, o, ratio;
+    std::vector<double> a, o, bare, ratio;
     for (int i = 0; i < runs; ++i) {
-        double ta = 0, to = 0;
-        if (i % 2 == 0) {
-            ta = timed(anchor);
-            to = timed(ours);
-        } else {
-            to = timed(ours);
-            ta = timed(anchor);
-        }
+        double ta = 0, to = 0, tb = 0;
+        const std::function<void()> sides[] = {[&] { ta = timed(anchor); }, [&] { to = timed([&] { ours(true); }); },
+                                               [&] { tb = timed([&] { ours(false); }); }};
+        for (int k = 0; k < 3; ++k)
+            sides[(i + k) % 3]();
         a.push_back(ta);
         o.push_back(to);
+        bare.push_back(tb);
         ratio.push_back(to / ta);
     }
     std::printf("%s\n", title);
@@ -72,6 +71,7 @@ void compare(const char* title, int runs, const std::function<void()>& ours, con
     report(anchorText, bench::FiguresOf(a));
     const Figures r = bench::FiguresOf(ratio);
     std::printf("  %-40s median %8.2fx    range %8.2f .. %8.2fx\n", "ratio ours / anchor", r.median, r.low, r.high);
+    report("(DrawTrend without the chart)", bench::FiguresOf(bare));
 }
 
 // 100,000 rows over 20 years into the trend file the data module built.
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
             return;
         }
         t.findNearest({period.from});
-        for (; !t.eof() && logDate.asDateTime() < period.before; t.next())
+        for (; !t.eof() && logDate.asDateTime().date() < period.before.date(); t.next())
             for (const QString& f : fields)
                 sink += t.fieldByName(f).asFloat();
     };
@@ -176,13 +176,13 @@ int main(int argc, char** argv)
     };
     for (const Period& p : periods) {
         std::size_t points = 0;
-        const auto ours = [&] {
+        const auto ours = [&](bool withChart) {
             TrendPeriodStart = p.start;
             TrendPeriodEnd = p.end;
-            DrawTrend(window);
+            DrawTrend(withChart ? window : TrendWindow{});
             points = LastTrendPlot().slotPlots.at(0).points.size();
         };
-        ours();
+        ours(true);
         char title[128];
         std::snprintf(title, sizeof title, "%s (%zu rows), %d runs each, in turn:", p.name, points, runs);
         compare(title, runs, ours, [&] { walk(p.start, p.end); },
