@@ -19,6 +19,11 @@ namespace zet {
 class LocalDates {
 public:
     LocalDates();
+    LocalDates(const LocalDates&) = delete; // holds a pointer into its own cache
+    LocalDates& operator=(const LocalDates&) = delete;
+    LocalDates(LocalDates&&) = default;
+    LocalDates& operator=(LocalDates&&) = default;
+
     QDate dateOf(double value);
 
 private:
