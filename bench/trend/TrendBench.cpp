@@ -35,12 +35,18 @@ constexpr double Years = 20;
 
 using bench::Figures;
 
+double cpuBefore = 0; // processor time of the last timed() call
+double cpuTaken = 0;
+
 double timed(const std::function<void()>& body)
 {
     QElapsedTimer timer;
+    cpuBefore = bench::CpuMs();
     timer.start();
     body();
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    cpuTaken = bench::CpuMs() - cpuBefore;
+    return ms;
 }
 
 void report(const char* what, const Figures& f, const char* extra = "")
@@ -54,10 +60,11 @@ void report(const char* what, const Figures& f, const char* extra = "")
 void compare(const char* title, int runs, const std::function<void(bool chart)>& ours,
              const std::function<void()>& anchor, const char* anchorText)
 {
-    std::vector<double> a, o, bare, ratio;
+    std::vector<double> a, o, bare, ratio, cpuRatio;
     for (int i = 0; i < runs; ++i) {
-        double ta = 0, to = 0, tb = 0;
-        const std::function<void()> sides[] = {[&] { ta = timed(anchor); }, [&] { to = timed([&] { ours(true); }); },
+        double ta = 0, to = 0, tb = 0, ca = 0, co = 0;
+        const std::function<void()> sides[] = {[&] { ta = timed(anchor), ca = cpuTaken; },
+                                               [&] { to = timed([&] { ours(true); }), co = cpuTaken; },
                                                [&] { tb = timed([&] { ours(false); }); }};
         for (int k = 0; k < 3; ++k)
             sides[(i + k) % 3]();
@@ -65,12 +72,16 @@ void compare(const char* title, int runs, const std::function<void(bool chart)>&
         o.push_back(to);
         bare.push_back(tb);
         ratio.push_back(to / ta);
+        cpuRatio.push_back(co / ca);
     }
     std::printf("%s\n", title);
     report("ours: DrawTrend", bench::FiguresOf(o));
     report(anchorText, bench::FiguresOf(a));
     const Figures r = bench::FiguresOf(ratio);
     std::printf("  %-40s median %8.2fx    range %8.2f .. %8.2fx\n", "ratio ours / anchor", r.median, r.low, r.high);
+    const Figures c = bench::FiguresOf(cpuRatio);
+    std::printf("  %-40s median %8.2fx    range %8.2f .. %8.2fx\n", "ratio in processor time", c.median, c.low,
+                c.high);
     report("(DrawTrend without the chart)", bench::FiguresOf(bare));
 }
 
