@@ -358,7 +358,7 @@ TEST_F(DrawTrendTest, RowsAcrossClockChangesDrawAsReadThroughTheCursor)
         if (!zone.available())
             continue;
         ++tried;
-        const QString where = QStringLiteral("%1 %2").arg(change.zone, change.day.toString(Qt::ISODate));
+        const std::string where = QStringLiteral("%1 %2").arg(change.zone, change.day.toString(Qt::ISODate)).toStdString();
         trend().emptyTable();
         {
             const QString path = trend().tablePath();
