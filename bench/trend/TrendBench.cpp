@@ -1,4 +1,5 @@
-// bench_trend [runs]: DrawTrend and the chart's redraw over 100,000 trend rows.
+// bench_trend [runs]: DrawTrend over 100,000 trend rows against a plain walk
+// of the same rows, and the chart's redraw.
 #include "zet/benchsupport/BenchFigures.h"
 #include "zet/benchsupport/DemoBenchFolder.h"
 #include "zet/common/DateTimeFormat.h"
@@ -34,21 +35,54 @@ constexpr double Years = 20;
 
 using bench::Figures;
 
-Figures measure(int runs, const std::function<void()>& body)
+double cpuBefore = 0; // processor time of the last timed() call
+double cpuTaken = 0;
+
+double timed(const std::function<void()>& body)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return bench::FiguresOf(ms);
+    QElapsedTimer timer;
+    cpuBefore = bench::CpuMs();
+    timer.start();
+    body();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    cpuTaken = bench::CpuMs() - cpuBefore;
+    return ms;
 }
 
 void report(const char* what, const Figures& f, const char* extra = "")
 {
-    std::printf("%-44s median %8.1f ms  range %8.1f .. %8.1f ms%s\n", what, f.median, f.low, f.high, extra);
+    std::printf("  %-40s median %8.1f ms  range %8.1f .. %8.1f ms%s\n", what, f.median, f.low, f.high, extra);
+}
+
+// Runs ours, ours without the chart and the anchor in turn, `runs` times
+// each (the order turns round from run to run), and prints them and the
+// ratio of each run's pair.
+void compare(const char* title, int runs, const std::function<void(bool chart)>& ours,
+             const std::function<void()>& anchor, const char* anchorText)
+{
+    std::vector<double> a, o, bare, ratio, cpuRatio;
+    for (int i = 0; i < runs; ++i) {
+        double ta = 0, to = 0, tb = 0, ca = 0, co = 0;
+        const std::function<void()> sides[] = {[&] { ta = timed(anchor), ca = cpuTaken; },
+                                               [&] { to = timed([&] { ours(true); }), co = cpuTaken; },
+                                               [&] { tb = timed([&] { ours(false); }); }};
+        for (int k = 0; k < 3; ++k)
+            sides[(i + k) % 3]();
+        a.push_back(ta);
+        o.push_back(to);
+        bare.push_back(tb);
+        ratio.push_back(to / ta);
+        cpuRatio.push_back(co / ca);
+    }
+    std::printf("%s\n", title);
+    report("ours: DrawTrend", bench::FiguresOf(o));
+    report(anchorText, bench::FiguresOf(a));
+    const Figures r = bench::FiguresOf(ratio);
+    std::printf("  %-40s median %8.2fx    range %8.2f .. %8.2fx\n", "ratio ours / anchor", r.median, r.low, r.high);
+    const Figures c = bench::FiguresOf(cpuRatio);
+    std::printf("  %-40s median %8.2fx    range %8.2f .. %8.2fx\n", "ratio in processor time", c.median, c.low,
+                c.high);
+    report("(DrawTrend without the chart)", bench::FiguresOf(bare));
 }
 
 // 100,000 rows over 20 years into the trend file the data module built.
@@ -121,44 +155,60 @@ int main(int argc, char** argv)
     TrendWindow window;
     window.chart = &chart;
 
-    // Anchor: one walk over every row reading the four slots' fields.
+    // The anchor: a plain walk of the period's rows through the table's
+    // cursor, reading the four slots' fields (and the date, to know where
+    // the period ends).
     const QString fields[] = {"ShaftPower", "SpecificFuel", "SteamFlow", "BoilerEff"};
     double sink = 0;
-    report("anchor: walk all rows, read 4 fields", measure(runs, [&] {
-               db::Table& t = dm.Tab_TrendData;
-               for (t.first(); !t.eof(); t.next())
-                   for (const QString& f : fields)
-                       sink += t.fieldByName(f).asFloat();
-           }));
+    const auto walk = [&](double start, double end) {
+        db::Table& t = dm.Tab_TrendData;
+        const TrendPeriod period = TrendPeriodFor(start, end);
+        db::Field& logDate = t.fieldByName(QStringLiteral("LogDate"));
+        if (start <= firstDay) {
+            for (t.first(); !t.eof(); t.next())
+                for (const QString& f : fields)
+                    sink += t.fieldByName(f).asFloat();
+            return;
+        }
+        t.findNearest({period.from});
+        for (; !t.eof() && logDate.asDateTime().date() < period.before.date(); t.next())
+            for (const QString& f : fields)
+                sink += t.fieldByName(f).asFloat();
+    };
 
     struct Period {
         const char* name;
         double start, end;
     };
     const Period periods[] = {
-        {"DrawTrend, All", firstDay, lastDay},
-        {"DrawTrend, Recent 12 months", TrendRecentStart(lastDay, 12), lastDay},
-        {"DrawTrend, 31-day period", std::floor(lastDay) - 31, std::floor(lastDay)},
+        {"All", firstDay, lastDay},
+        {"Recent 12 months", TrendRecentStart(lastDay, 12), lastDay},
+        {"31-day period", std::floor(lastDay) - 31, std::floor(lastDay)},
     };
     for (const Period& p : periods) {
         std::size_t points = 0;
-        const Figures f = measure(runs, [&] {
+        const auto ours = [&](bool withChart) {
             TrendPeriodStart = p.start;
             TrendPeriodEnd = p.end;
-            DrawTrend(window);
+            DrawTrend(withChart ? window : TrendWindow{});
             points = LastTrendPlot().slotPlots.at(0).points.size();
-        });
-        char extra[64];
-        std::snprintf(extra, sizeof extra, "  (%zu rows)", points);
-        report(p.name, f, extra);
+        };
+        ours(true);
+        char title[128];
+        std::snprintf(title, sizeof title, "%s (%zu rows), %d runs each, in turn:", p.name, points, runs);
+        compare(title, runs, ours, [&] { walk(p.start, p.end); },
+                p.start <= firstDay ? "anchor: walk all rows, read 4 fields" : "anchor: walk its rows, read 4 fields");
     }
 
     // The redraw of the chart with four slots over all rows.
     TrendPeriodStart = firstDay;
     TrendPeriodEnd = lastDay;
     DrawTrend(window);
-    report("redraw (replot), 4 slots, all rows, 1600x1000",
-           measure(runs, [&] { chart.replot(QCustomPlot::rpImmediateRefresh); }));
+    std::vector<double> redraw;
+    for (int i = 0; i < runs; ++i)
+        redraw.push_back(timed([&] { chart.replot(QCustomPlot::rpImmediateRefresh); }));
+    std::printf("Redraw:\n");
+    report("replot, 4 slots, all rows, 1600x1000", bench::FiguresOf(redraw));
     std::printf("(checksum %.0f)\n", sink);
     data::FreeDataModule();
     return 0;

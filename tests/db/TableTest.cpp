@@ -523,3 +523,39 @@ TEST_F(TableTest, TypedDeleteRemovesOneVesselsLogRows)
     log.removeFilter();
     EXPECT_EQ(column(log, QStringLiteral("VesselName")), QStringList{QStringLiteral("Nordic")});
 }
+
+TEST_F(TableTest, AKeyRangeIsReadWithTheFieldsNamedWithoutTheCursor)
+{
+    Table t;
+    openOn(t, tmp.path());
+    for (const char* name : {"P1", "P2", "P3", "P4"})
+        addVar(t, QStringLiteral("Boiler"), QString::fromLatin1(name), QStringLiteral("On-Line"), 1.5);
+    addVar(t, QStringLiteral("Turbine"), QStringLiteral("T1"), QStringLiteral("Manual"));
+    t.applyFilter([](const Row& row) { return row.asString(QStringLiteral("VarName")) == QStringLiteral("T1"); });
+    t.first();
+
+    const auto read = [&t](const QVariant& from, const QVariant& before) {
+        QStringList rows;
+        t.readKeyRange(from, before, {QStringLiteral("varname"), QStringLiteral("AbsLimitMin")},
+                       [&rows](const FieldValues& v) {
+                           rows << QString::number(v.asFloat(1)) + std::get<QString>(v.value(0));
+                       });
+        return rows;
+    };
+    // The first key field bounds the range, the start included, the end not;
+    // the filter plays no part.
+    EXPECT_EQ(read(QStringLiteral("Boiler"), QStringLiteral("Turbine")),
+              (QStringList{"1.5P1", "1.5P2", "1.5P3", "1.5P4"}));
+    EXPECT_EQ(read(QStringLiteral("C"), QVariant()), (QStringList{"0T1"}));
+    EXPECT_EQ(read(QVariant(), QStringLiteral("Boiler")), QStringList());
+    EXPECT_EQ(read(QVariant(), QVariant()).size(), 5);
+    // The cursor stays where it was.
+    EXPECT_EQ(t.fieldByName(QStringLiteral("VarName")).asString(), QStringLiteral("T1"));
+
+    try {
+        t.readKeyRange({}, {}, {QStringLiteral("VarName"), QStringLiteral("Nowhere")}, [](const FieldValues&) {});
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nowhere"))) << e.message().toStdString();
+    }
+}

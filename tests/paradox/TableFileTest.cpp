@@ -332,3 +332,41 @@ TEST(TableFile, CreateRefusesBadDefinitions)
     TableFile::create(dir.file("Good.DB"), def);
     EXPECT_THROW(TableFile::create(dir.file("GOOD.db"), def), ParadoxError);
 }
+
+// A range read decodes the fields asked for, in the order asked, over
+// blocks on disk and blocks changed in memory alike; it is clipped to the
+// table and refuses an index that names no field.
+TEST(TableFile, ReadFieldsGivesTheFieldsAskedForOfARange)
+{
+    TempFolder dir;
+    auto t = TableFile::create(dir.file("Range.DB"), keyedPair());
+    for (int no = 0; no < 60; ++no)
+        t->insert(pairRecord(QStringLiteral("A"), no, no % 5 == 0 ? QStringLiteral("note %1").arg(no) : QString()));
+    t->flush(true);
+    t = TableFile::open(dir.file("Range.DB"));
+    t->insert(pairRecord(QStringLiteral("A"), 1000)); // the last block changed, not flushed
+    ASSERT_EQ(t->recordCount(), 61);
+
+    const std::vector<int> fields{3, 1, 0};
+    std::vector<int> positions;
+    t->readFields(-4, 100, fields, [&](int position, const Record& values) {
+        positions.push_back(position);
+        const Record whole = t->read(position);
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[0], whole[3]) << position;
+        EXPECT_EQ(values[1], whole[1]) << position;
+        EXPECT_EQ(values[2], whole[0]) << position;
+    });
+    ASSERT_EQ(positions.size(), 61u);
+    for (int i = 0; i < 61; ++i)
+        EXPECT_EQ(positions[std::size_t(i)], i);
+
+    int count = 0;
+    t->readFields(20, 25, {1}, [&](int position, const Record& values) {
+        EXPECT_EQ(values, Record{std::int64_t(position)});
+        ++count;
+    });
+    EXPECT_EQ(count, 5);
+    t->readFields(30, 30, {1}, [&](int, const Record&) { ADD_FAILURE() << "an empty range read a record"; });
+    EXPECT_THROW(t->readFields(0, 1, {4}, [](int, const Record&) {}), ParadoxError);
+}

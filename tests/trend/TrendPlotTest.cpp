@@ -1,8 +1,11 @@
 #include "TrendFixture.h"
 
+#include "LocalZone.h"
+
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/data/Units.h"
+#include "zet/paradox/TableFile.h"
 #include "zet/trend/TrendChart.h"
 #include "zet/trend/TrendPlot.h"
 
@@ -328,4 +331,96 @@ TEST_F(DrawTrendTest, AFailureStopsTheDrawingButShowsWhatWasDrawn)
     }
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(trend().filtered());
+}
+
+// The trend rows are read by key range: across clock changes the drawing
+// takes the rows, dates and months that reading every row through the
+// table's cursor gives. Wall-clock times are stored as written, also those
+// a change skips or doubles.
+TEST_F(DrawTrendTest, RowsAcrossClockChangesDrawAsReadThroughTheCursor)
+{
+    struct Change {
+        const char* zone;
+        QDate day; // rows from two days before to two days after
+    };
+    const Change changes[] = {
+        {"Europe/Berlin", QDate(2024, 3, 31)},   // 02:00 skipped, on a month's last day
+        {"Europe/Berlin", QDate(2023, 10, 29)},  // 02:00 .. 03:00 twice
+        {"Pacific/Apia", QDate(2011, 12, 30)},   // the whole day skipped
+        {"America/Sao_Paulo", QDate(2018, 11, 4)}, // midnight skipped
+        {"America/Sao_Paulo", QDate(2019, 2, 16)}, // the last hour twice
+    };
+    setSlots({{"Shaft power", 0, 1e9}});
+    TrendSmoothing = true;
+    int tried = 0;
+    for (const Change& change : changes) {
+        const zet::test::LocalZone zone(change.zone);
+        if (!zone.available())
+            continue;
+        ++tried;
+        const std::string where = QStringLiteral("%1 %2").arg(change.zone, change.day.toString(Qt::ISODate)).toStdString();
+        trend().emptyTable();
+        {
+            const QString path = trend().tablePath();
+            trend().close();
+            auto file = paradox::TableFile::open(path);
+            const int fields = static_cast<int>(file->definition().fields.size());
+            const int power = trend().fieldByName("ShaftPower").index();
+            const QDateTime from(change.day.addDays(-2), QTime(0, 10), Qt::UTC);
+            for (int i = 0; i < 5 * 24 * 3; ++i) {
+                paradox::Record record(static_cast<std::size_t>(fields));
+                record[0] = from.addSecs(i * 20 * 60); // stored as written: date() and time()
+                record[static_cast<std::size_t>(power)] = 1000.0 + i;
+                file->insert(record);
+            }
+            file->flush(true);
+            file.reset();
+            trend().open();
+        }
+
+        // All rows, and a period from the day of the change to the next.
+        trend().first();
+        const double first = DateTimeToDouble(trend().fieldByName("LogDate").asDateTime());
+        trend().last();
+        const double last = DateTimeToDouble(trend().fieldByName("LogDate").asDateTime());
+        const double changeDay = DateTimeToDouble(QDateTime(change.day, QTime(0, 0), Qt::UTC));
+        for (const auto& [start, end] : {std::pair{first, last}, std::pair{changeDay, changeDay + 1}}) {
+            TrendPeriodStart = start;
+            TrendPeriodEnd = end;
+            draw();
+
+            // Every row through the cursor: its date as read, kept when the
+            // period holds it; one mean per month of those dates.
+            const TrendPeriod period = TrendPeriodFor(start, end);
+            std::vector<double> dates;
+            std::vector<std::pair<QDate, int>> months; // the 15th, rows
+            for (trend().first(); !trend().eof(); trend().next()) {
+                const QDateTime logDate = trend().fieldByName("LogDate").asDateTime();
+                if (!period.contains(logDate))
+                    continue;
+                dates.push_back(DateTimeToDouble(logDate));
+                const QDate local = DoubleToDateTime(dates.back()).date();
+                const QDate mid(local.year(), local.month(), 15);
+                if (months.empty() || months.back().first != mid)
+                    months.push_back({mid, 0});
+                ++months.back().second;
+            }
+            const TrendSlotPlot& slot = LastTrendPlot().slotPlots.at(0);
+            ASSERT_EQ(slot.points.size(), dates.size()) << where;
+            ASSERT_FALSE(dates.empty()) << where;
+            for (std::size_t i = 0; i < dates.size(); ++i)
+                EXPECT_EQ(slot.points[i].date, dates[i]) << where << " row " << i;
+            ASSERT_EQ(slot.means.size(), months.size()) << where;
+            std::size_t row = 0;
+            for (std::size_t m = 0; m < months.size(); ++m) {
+                double sum = 0;
+                for (int k = 0; k < months[m].second; ++k)
+                    sum += slot.points[row++].value;
+                EXPECT_EQ(slot.means[m].date, DateTimeToDouble(QDateTime(months[m].first, QTime(0, 0)))) << where;
+                EXPECT_DOUBLE_EQ(slot.means[m].value, sum / months[m].second) << where;
+            }
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no time zone data on this system";
 }

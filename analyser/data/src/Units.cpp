@@ -30,6 +30,18 @@ std::optional<UnitRow> lookUp(UnitTable& units, const QString& unit)
     return units.find(name);
 }
 
+double fromDisplay(const std::optional<UnitRow>& row, double value)
+{
+    if (!row)
+        return value;
+    const double d = value - row->offset;
+    if (d < 0 && row->factorNeg != 0)
+        return d / row->factorNeg;
+    if (row->factorPos != 0)
+        return d / row->factorPos;
+    return 0;
+}
+
 } // namespace
 
 void setCurrentUnitTable(UnitTable* table)
@@ -62,15 +74,7 @@ double ToDisplayUnit(UnitTable& units, const QString& unit, double value)
 
 double FromDisplayUnit(UnitTable& units, const QString& unit, double value)
 {
-    const auto row = lookUp(units, unit);
-    if (!row)
-        return value;
-    const double d = value - row->offset;
-    if (d < 0 && row->factorNeg != 0)
-        return d / row->factorNeg;
-    if (row->factorPos != 0)
-        return d / row->factorPos;
-    return 0;
+    return fromDisplay(lookUp(units, unit), value);
 }
 
 QString InternalUnitOf(UnitTable& units, const QString& unit)
@@ -113,29 +117,54 @@ void ToCalcUnits(UnitTable& units, const QString& unitText, double& v)
         v = ToDisplayUnit(units, QStringLiteral("Degrees"), v);
 }
 
-void FromCalcUnits(UnitTable& units, const QString& unitText, double& v, bool absolutePressure)
+FromCalcConversion::FromCalcConversion(UnitTable& units, const QString& unitText, bool absolutePressure)
 {
     const QString unit = UnitName(unitText);
-    if (equals(InternalUnitOf(units, unit), "Bar rel") && !absolutePressure)
-        v = static_cast<double>(static_cast<long double>(v) - 1.0133L);
-    if (equals(InternalUnitOf(units, unit), "Rad/sec"))
-        v = FromDisplayUnit(units, QStringLiteral("Rev/Min"), v);
-    else if (contains(unit, "/Min"))
-        v = v / 3600;
-    if (contains(unit, "/Hr"))
-        v = v / 3600;
-    if (contains(unit, "/Day"))
-        v = v / 3600;
-    if (contains(unit, "Ton(m)"))
-        v = v * 1000;
-    if (equals(InternalUnitOf(units, unit), "kg/kJ"))
-        v = v / 3600000;
-    if (equals(unit, "Percent"))
-        v = v / 100;
+    const auto row = lookUp(units, unit);
+    const QString internal = row ? UnitName(row->internal) : QString();
+    barRel_ = equals(internal, "Bar rel") && !absolutePressure;
+    if (equals(internal, "Rad/sec"))
+        revPerMin_ = lookUp(units, QStringLiteral("Rev/Min"));
+    else
+        perMin_ = contains(unit, "/Min");
+    perHour_ = contains(unit, "/Hr");
+    perDay_ = contains(unit, "/Day");
+    tonnes_ = contains(unit, "Ton(m)");
+    perKilojoule_ = equals(internal, "kg/kJ");
+    percent_ = equals(unit, "Percent");
     if (equals(unit, "Knots"))
-        v = FromDisplayUnit(units, QStringLiteral("Knots"), v);
+        knots_ = lookUp(units, QStringLiteral("Knots"));
     if (equals(unit, "Degrees"))
-        v = FromDisplayUnit(units, QStringLiteral("Degrees"), v);
+        degrees_ = lookUp(units, QStringLiteral("Degrees"));
+}
+
+void FromCalcConversion::apply(double& v) const
+{
+    if (barRel_)
+        v = static_cast<double>(static_cast<long double>(v) - 1.0133L);
+    if (revPerMin_)
+        v = fromDisplay(*revPerMin_, v);
+    else if (perMin_)
+        v = v / 3600;
+    if (perHour_)
+        v = v / 3600;
+    if (perDay_)
+        v = v / 3600;
+    if (tonnes_)
+        v = v * 1000;
+    if (perKilojoule_)
+        v = v / 3600000;
+    if (percent_)
+        v = v / 100;
+    if (knots_)
+        v = fromDisplay(*knots_, v);
+    if (degrees_)
+        v = fromDisplay(*degrees_, v);
+}
+
+void FromCalcUnits(UnitTable& units, const QString& unitText, double& v, bool absolutePressure)
+{
+    FromCalcConversion(units, unitText, absolutePressure).apply(v);
 }
 
 bool UnitExists(const QString& unit)

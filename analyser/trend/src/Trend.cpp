@@ -51,25 +51,6 @@ private:
     std::map<QString, std::optional<data::UnitRow>> rows_;
 };
 
-// Removes the period filter of the trend table on every way out.
-class PeriodFilter {
-public:
-    PeriodFilter(db::Table& table, const TrendPeriod& period) : table_(table)
-    {
-        table_.applyFilter([period, field = QStringLiteral("LogDate")](const db::Row& row) {
-            const paradox::Value& value = row.value(field);
-            const auto* logDate = std::get_if<QDateTime>(&value);
-            return logDate && period.contains(*logDate);
-        });
-    }
-    ~PeriodFilter() { table_.removeFilter(); }
-    PeriodFilter(const PeriodFilter&) = delete;
-    PeriodFilter& operator=(const PeriodFilter&) = delete;
-
-private:
-    db::Table& table_;
-};
-
 // Shows whatever was built, and the panel, also when the drawing stops.
 class ShowDrawing {
 public:
@@ -162,16 +143,44 @@ void DrawTrend(const TrendWindow& window)
     db::Table& trendData = dm->Tab_TrendData;
     if (!trendData.active())
         return;
-    const PeriodFilter filter(trendData, TrendPeriodFor(TrendPeriodStart, TrendPeriodEnd));
-    db::Field& logDate = trendData.fieldByName(QStringLiteral("LogDate"));
-    const auto value = [&trendData](const QString& name) -> std::optional<double> {
-        const db::Field& field = trendData.fieldByName(name);
-        if (field.isNull())
-            return std::nullopt;
-        return field.asFloat();
-    };
-    for (trendData.first(); !trendData.eof(); trendData.next())
-        builder.addRow(DateTimeToDouble(logDate.asDateTime()), value);
+    trendData.checkBrowseMode();
+
+    // The period's rows in key order, read by key range with only the date
+    // and the slots' fields. The range is a day wider on each side than the
+    // period, and each row's date is checked against the period as read.
+    const TrendPeriod period = TrendPeriodFor(TrendPeriodStart, TrendPeriodEnd);
+    const QString logDateName = QStringLiteral("LogDate");
+    QStringList fields{logDateName};
+    std::vector<int> columnOfSlot;
+    for (const TrendSlotPlot& slot : builder.plot().slotPlots) {
+        int column = -1;
+        if (slot.configured && trendData.findField(slot.fieldName)) {
+            column = static_cast<int>(fields.size());
+            fields << slot.fieldName;
+        }
+        columnOfSlot.push_back(column);
+    }
+    QVariant from;
+    QVariant before;
+    if (trendData.keyFieldCount() > 0 &&
+        trendData.definition().fields.front().name.compare(logDateName, Qt::CaseInsensitive) == 0) {
+        // Wall-clock bounds, built in UTC so that no zone moves them.
+        from = QDateTime(period.from.date().addDays(-1), QTime(0, 0), Qt::UTC);
+        before = QDateTime(period.before.date().addDays(1), QTime(0, 0), Qt::UTC);
+    }
+    trendData.readKeyRange(from, before, fields, [&](const db::FieldValues& row) {
+        const auto* logDate = std::get_if<QDateTime>(&row.value(0));
+        if (!logDate || !period.contains(*logDate))
+            return;
+        builder.addRowBySlot(DateTimeToDouble(*logDate), [&](int slot) -> std::optional<double> {
+            const int column = columnOfSlot[static_cast<std::size_t>(slot)];
+            if (column < 0) // not in the table: fieldByName names it
+                trendData.fieldByName(builder.plot().slotPlots[static_cast<std::size_t>(slot)].fieldName);
+            if (row.isNull(column))
+                return std::nullopt;
+            return row.asFloat(column);
+        });
+    });
     builder.finish();
 }
 

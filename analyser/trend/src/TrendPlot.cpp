@@ -27,13 +27,6 @@ double midMonth(double value)
     return midnight(QDate(date.year(), date.month(), 15));
 }
 
-bool sameMonth(double a, double b)
-{
-    const QDate x = dateOf(a);
-    const QDate y = dateOf(b);
-    return x.year() == y.year() && x.month() == y.month();
-}
-
 } // namespace
 
 std::vector<TrendAxisSpan> TrendAxisSpans(int n)
@@ -133,8 +126,13 @@ double TrendRecentStart(double end, int months)
 
 double TrendPlotValue(data::UnitTable& units, const QString& unitName, double factor, double stored)
 {
+    return TrendPlotValue(data::FromCalcConversion(units, unitName, false), factor, stored);
+}
+
+double TrendPlotValue(const data::FromCalcConversion& conversion, double factor, double stored)
+{
     double value = stored * factor;
-    data::FromCalcUnits(units, unitName, value, false);
+    conversion.apply(value);
     return value;
 }
 
@@ -172,6 +170,7 @@ void TrendPlotBuilder::addSlot(const SlotSetup& setup, const std::optional<Confi
     slot.color = setup.color;
     slot.span = spans_[i];
     plot_.slotPlots.push_back(slot);
+    conversions_.emplace_back();
     TrendSlotPlot& added = plot_.slotPlots.back();
 
     CheckTrendAxisScale(setup.minimum, setup.maximum);
@@ -191,27 +190,44 @@ void TrendPlotBuilder::addSlot(const SlotSetup& setup, const std::optional<Confi
             added.factor = row->factorPos;
         }
     }
+    conversions_.back().emplace(units_, added.unitName, false);
 }
 
 void TrendPlotBuilder::addRow(double date,
                               const std::function<std::optional<double>(const QString& field)>& field)
 {
-    const bool sameAsPrevious = !anyRow_ || sameMonth(date, previous_);
-    for (TrendSlotPlot& slot : plot_.slotPlots) {
+    addRowBySlot(date, [&](int slot) { return field(plot_.slotPlots[static_cast<std::size_t>(slot)].fieldName); });
+}
+
+void TrendPlotBuilder::addRowBySlot(double date, const std::function<std::optional<double>(int slot)>& storedOf)
+{
+    const QDate day = dates_.dateOf(date);
+    const bool sameAsPrevious =
+        !anyRow_ || (day.year() == previousDate_.year() && day.month() == previousDate_.month());
+    // The middle of the month that ends here, for every slot's mean.
+    std::optional<double> previousMidMonth;
+    const auto endMonth = [&](TrendSlotPlot& slot) {
+        if (slot.monthCount > 0) {
+            if (!previousMidMonth)
+                previousMidMonth = midMonth(previous_);
+            slot.means.push_back({*previousMidMonth, slot.monthSum / slot.monthCount});
+        }
+    };
+    for (std::size_t i = 0; i < plot_.slotPlots.size(); ++i) {
+        TrendSlotPlot& slot = plot_.slotPlots[i];
         if (!slot.configured)
             continue;
-        const std::optional<double> stored = field(slot.fieldName);
+        const std::optional<double> stored = storedOf(static_cast<int>(i));
         if (!stored) {
             slot.points.push_back({date, std::numeric_limits<double>::quiet_NaN()});
             if (plot_.smoothing && !sameAsPrevious) {
-                if (slot.monthCount > 0)
-                    slot.means.push_back({midMonth(previous_), slot.monthSum / slot.monthCount});
+                endMonth(slot);
                 slot.monthSum = 0;
                 slot.monthCount = 0;
             }
             continue;
         }
-        double value = TrendPlotValue(units_, slot.unitName, slot.factor, *stored);
+        double value = TrendPlotValue(*conversions_[i], slot.factor, *stored);
         if (value < slot.minimum)
             value = slot.minimum;
         else if (value > slot.maximum)
@@ -223,13 +239,13 @@ void TrendPlotBuilder::addRow(double date,
             slot.monthSum += value;
             ++slot.monthCount;
         } else {
-            if (slot.monthCount > 0)
-                slot.means.push_back({midMonth(previous_), slot.monthSum / slot.monthCount});
+            endMonth(slot);
             slot.monthSum = value;
             slot.monthCount = 1;
         }
     }
     previous_ = date;
+    previousDate_ = day;
     anyRow_ = true;
 }
 

@@ -52,4 +52,14 @@ QDateTime Row::asDateTime(const QString& field) const
     return toVariant(value(field)).toDateTime();
 }
 
+double FieldValues::asFloat(int i) const
+{
+    return storedToFloat(value(i));
+}
+
+QDateTime FieldValues::asDateTime(int i) const
+{
+    return toVariant(value(i)).toDateTime();
+}
+
 } // namespace zet::db

@@ -1,3 +1,4 @@
+#include "Codec.h"
 #include "Errors.h"
 #include "TableFileImpl.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zet::paradox {
@@ -267,6 +269,59 @@ bool TableFile::reloadIfChanged()
         return false;
     d->load(d->path, d->mode);
     return true;
+}
+
+namespace {
+
+// The listed fields of one stored record, as decodeRecord() reads them.
+void decodeFields(const TableFileImpl& d, const char* rec, const std::vector<int>& fields, Record& out)
+{
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const auto i = std::size_t(fields[k]);
+        const FieldDef& f = d.def.fields[i];
+        if (isBlobType(f.type)) {
+            out[k] = d.decodeRecord(rec)[i];
+            continue;
+        }
+        const char* p = rec + d.offsets[i];
+        const int size = d.offsets[i + 1] - d.offsets[i];
+        if (codec::decode(f.type, size, f.size, d.def.codePage, p, out[k]) == codec::Decoded::Invalid)
+            throwCorrupt(d.path, QStringLiteral("field \"%1\": the stored bytes are no valid value of its type")
+                                     .arg(f.name));
+    }
+}
+
+} // namespace
+
+void TableFile::readFields(int first, int end, const std::vector<int>& fields,
+                           const std::function<void(int position, const Record& values)>& take) const
+{
+    for (int i : fields)
+        if (i < 0 || std::size_t(i) >= d->def.fields.size())
+            throwTableError(d->path, QStringLiteral("it has no field %1").arg(i + 1));
+    // One block at a time: its records are decoded while the block is at
+    // hand, then handed on (a reload by another program's change re-reads
+    // the block, as read() does).
+    std::vector<Record> rows;
+    int position = std::max(first, 0);
+    for (;;) {
+        current(*d, *this, [&] {
+            rows.clear();
+            const int stop = std::min(end, d->count);
+            if (position >= stop)
+                return;
+            const auto [block, offset] = d->counts.locate(position);
+            const char* records = d->blockRecords(std::size_t(block));
+            const int n = std::min(d->chain[std::size_t(block)].records - offset, stop - position);
+            rows.resize(std::size_t(n), Record(fields.size()));
+            for (int k = 0; k < n; ++k)
+                decodeFields(*d, records + qsizetype(offset + k) * d->recordSize, fields, rows[std::size_t(k)]);
+        });
+        if (rows.empty())
+            return;
+        for (const Record& values : rows)
+            take(position++, values);
+    }
 }
 
 } // namespace zet::paradox

@@ -50,6 +50,27 @@ QString InternalUnitOf(UnitTable& units, const QString& unit);
 void ToCalcUnits(UnitTable& units, const QString& unit, double& value);
 void FromCalcUnits(UnitTable& units, const QString& unit, double& value, bool absolutePressure);
 
+// FromCalcUnits for one unit and many values: the units are looked up once,
+// and apply() then converts as FromCalcUnits(units, unit, value,
+// absolutePressure) does.
+class FromCalcConversion {
+public:
+    FromCalcConversion(UnitTable& units, const QString& unit, bool absolutePressure);
+    void apply(double& value) const;
+
+private:
+    bool barRel_ = false;
+    std::optional<UnitRow> revPerMin_; // a "Rad/sec" unit: by the Rev/Min row
+    bool perMin_ = false;
+    bool perHour_ = false;
+    bool perDay_ = false;
+    bool tonnes_ = false;
+    bool perKilojoule_ = false;
+    bool percent_ = false;
+    std::optional<UnitRow> knots_;
+    std::optional<UnitRow> degrees_;
+};
+
 bool UnitExists(const QString& unit);
 double ToDisplayUnit(const QString& unit, double value);
 double FromDisplayUnit(const QString& unit, double value);

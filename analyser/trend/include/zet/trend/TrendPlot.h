@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zet/common/Colors.h"
+#include "zet/common/LocalDates.h"
+#include "zet/data/Units.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,10 +10,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace zet::data {
-class UnitTable;
-}
 
 // The long-term trend chart as data: the period, the stacked value axes and
 // their separator bands, the date axis, and per slot the converted, clipped
@@ -84,6 +82,8 @@ double TrendRecentStart(double end, int months);
 // FactorPos (`factor`), then FromCalcUnits without absolute pressure. No
 // Offset and no FactorNeg.
 double TrendPlotValue(data::UnitTable& units, const QString& unitName, double factor, double stored);
+// The same with the unit's conversion prepared (the factor is the caller's).
+double TrendPlotValue(const data::FromCalcConversion& conversion, double factor, double stored);
 
 // The chart refuses a reversed axis scale. A new axis spans 0 .. 0 and gets
 // its maximum first, then its minimum. Throws zet::Error with the chart's
@@ -151,6 +151,8 @@ public:
     // field. An empty value is a gap in the curve (a NaN point) and plays no
     // part in the monthly mean.
     void addRow(double date, const std::function<std::optional<double>(const QString& field)>& field);
+    // The same with the stored values by slot index (0 .. slots - 1).
+    void addRowBySlot(double date, const std::function<std::optional<double>(int slot)>& storedOf);
     // The last month's means.
     void finish();
 
@@ -161,8 +163,11 @@ private:
     data::UnitTable& units_;
     TrendPlot plot_;
     std::vector<TrendAxisSpan> spans_;
+    std::vector<std::optional<data::FromCalcConversion>> conversions_; // by slot; configured slots
     bool anyRow_ = false;
     double previous_ = 0;
+    QDate previousDate_;
+    LocalDates dates_;
 };
 
 } // namespace zet::trials

@@ -34,4 +34,19 @@ private:
     const paradox::Record* record_;
 };
 
+// The values of a few fields of one stored row, in the order they were asked
+// for (Table::readKeyRange); each reads as a Field of that value reads.
+class FieldValues {
+public:
+    explicit FieldValues(const paradox::Record& values) : values_(&values) {}
+
+    const paradox::Value& value(int i) const { return (*values_)[std::size_t(i)]; }
+    bool isNull(int i) const { return paradox::isNull(value(i)); }
+    double asFloat(int i) const; // null reads 0
+    QDateTime asDateTime(int i) const;
+
+private:
+    const paradox::Record* values_;
+};
+
 } // namespace zet::db

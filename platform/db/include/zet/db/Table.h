@@ -192,6 +192,17 @@ public:
     void clearMasterSource() { setMasterSource(nullptr, {}); }
     Table* masterSource() const { return master_; }
 
+    // --- a range of stored rows by key, without the cursor ---
+    // Hands take the stored rows whose first key field lies in [from, before)
+    // (a null bound: none), in key order, whatever the cursor's filter,
+    // master link and position; take gets the values of `fields` in the
+    // order named. Only those fields are read: a walk over many rows for a
+    // few values costs little. Takes in other programs' changes first, as
+    // first() does. Throws DbError for a field the table lacks, or for a
+    // bound on a table without key.
+    void readKeyRange(const QVariant& from, const QVariant& before, const QStringList& fields,
+                      const std::function<void(const FieldValues& values)>& take);
+
     // --- rows by view index, without moving the cursor ---
     paradox::Record recordAt(int index) const;
     // Runs fn with row `index` as the active row of every field read.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zet::paradox {
 
@@ -64,6 +65,14 @@ public:
     // keyValues (recordCount() when none). Unkeyed tables throw.
     std::optional<int> findKey(const Record& keyValues) const;
     int findNearest(const Record& keyValues) const;
+
+    // Reads the records at positions [first, end) (clipped to the table) in
+    // order, decoding only the fields listed (indexes into the definition):
+    // take gets each position and the values in the order of `fields`. For
+    // walks that need a few fields of many records. Throws ParadoxError for
+    // an index that names no field, as read() does for a damaged record.
+    void readFields(int first, int end, const std::vector<int>& fields,
+                    const std::function<void(int position, const Record& values)>& take) const;
 
     // Writes pending blocks, the header and the primary index, all or
     // nothing; with toDisk the journal is synced before anything is written

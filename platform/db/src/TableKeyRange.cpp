@@ -1,0 +1,36 @@
+#include "TableHelpers.h"
+#include "TableState.h"
+
+#include <zet/db/DbError.h>
+#include <zet/db/Table.h>
+#include <zet/paradox/TableFile.h>
+
+namespace zet::db {
+
+using detail::guarded;
+
+void Table::readKeyRange(const QVariant& from, const QVariant& before, const QStringList& fields,
+                         const std::function<void(const FieldValues& values)>& take)
+{
+    requireActive();
+    std::vector<int> columns;
+    columns.reserve(std::size_t(fields.size()));
+    for (const QString& name : fields) {
+        const Field* field = findField(name);
+        if (!field || field->index() < 0)
+            throw DbError(QStringLiteral("%1: Field '%2' not found.").arg(label(), name));
+        columns.push_back(field->index());
+    }
+    shared_->takeInChanges();
+    paradox::TableFile& file = shared_->file();
+    const paradox::Record low = from.isNull() ? paradox::Record() : keyRecord({from});
+    const paradox::Record high = before.isNull() ? paradox::Record() : keyRecord({before});
+    guarded([&] {
+        const int first = low.empty() ? 0 : file.findNearest(low);
+        const int end = high.empty() ? file.recordCount() : file.findNearest(high);
+        file.readFields(first, end, columns,
+                        [&take](int, const paradox::Record& values) { take(FieldValues(values)); });
+    });
+}
+
+} // namespace zet::db
