@@ -2,8 +2,9 @@
 // installation against an empty Qt main window, each side started `runs`
 // times (at least 5) as a process of its own, the two sides in turn. Prints
 // the median and range of each side's wall time (from the spawn of the
-// process to its first event pass after the window is shown) and of its
-// peak resident memory up to then, and the ratios.
+// process until its main window is painted), of its processor time (less
+// moved by other work on a shared machine) and of its peak resident memory
+// up to then, and the ratios.
 #include "zet/benchsupport/BenchFigures.h"
 #include "zet/benchsupport/DemoBenchFolder.h"
 
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,7 +29,8 @@ extern char** environ;
 namespace {
 
 struct Start {
-    double ms = 0;
+    double ms = 0;    // wall time, spawn to painted
+    double cpuMs = 0; // processor time of the process (user and system)
     double peakMiB = 0;
 };
 
@@ -70,7 +73,8 @@ bool startOnce(const std::string& program, Start& start)
     }
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     long long shown = 0;
     long kib = 0;
     const size_t at = text.find("SHOWN\t");
@@ -82,6 +86,8 @@ bool startOnce(const std::string& program, Start& start)
     }
     start.ms = double(shown - spawned) / 1e6;
     start.peakMiB = double(kib) / 1024.0;
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    start.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     return true;
 }
 
@@ -110,7 +116,7 @@ int main(int argc, char** argv)
 
     const std::string anchor = programDir + "bench_start_anchor";
     const std::string zet = programDir + "bench_start_zet";
-    std::vector<double> anchorMs, zetMs, anchorMiB, zetMiB, timeRatio, memoryRatio;
+    std::vector<double> anchorMs, zetMs, anchorCpu, zetCpu, anchorMiB, zetMiB, timeRatio, cpuRatio, memoryRatio;
     // One start of each side first, not counted: the files in the cache.
     Start start;
     if (!startOnce(anchor, start) || !startOnce(zet, start))
@@ -124,6 +130,9 @@ int main(int argc, char** argv)
             return 1;
         anchorMs.push_back(a.ms);
         zetMs.push_back(z.ms);
+        anchorCpu.push_back(a.cpuMs);
+        zetCpu.push_back(z.cpuMs);
+        cpuRatio.push_back(z.cpuMs / a.cpuMs);
         anchorMiB.push_back(a.peakMiB);
         zetMiB.push_back(z.peakMiB);
         timeRatio.push_back(z.ms / a.ms);
@@ -133,13 +142,19 @@ int main(int argc, char** argv)
     printRow("anchor: empty QMainWindow", anchorMs, "ms");
     printRow("ZET on the demo vessel", zetMs, "ms");
     printRow("ratio ZET / anchor (per run pair)", timeRatio, "x");
+    printRow("anchor: processor time", anchorCpu, "ms");
+    printRow("ZET: processor time", zetCpu, "ms");
+    printRow("ratio ZET / anchor (per run pair)", cpuRatio, "x");
     printRow("anchor: peak resident memory", anchorMiB, "MiB");
     printRow("ZET: peak resident memory", zetMiB, "MiB");
     printRow("ratio ZET / anchor (per run pair)", memoryRatio, "x");
     const auto a = zet::bench::FiguresOf(anchorMs);
     const auto z = zet::bench::FiguresOf(zetMs);
+    const auto ac = zet::bench::FiguresOf(anchorCpu);
+    const auto zc = zet::bench::FiguresOf(zetCpu);
     const auto am = zet::bench::FiguresOf(anchorMiB);
     const auto zm = zet::bench::FiguresOf(zetMiB);
-    std::printf("ratio of medians: time %.2fx, memory %.2fx\n", z.median / a.median, zm.median / am.median);
+    std::printf("ratio of medians: wall time %.2fx, processor time %.2fx, memory %.2fx\n", z.median / a.median,
+                zc.median / ac.median, zm.median / am.median);
     return 0;
 }
