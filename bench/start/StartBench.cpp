@@ -8,9 +8,9 @@
 #include "zet/benchsupport/BenchFigures.h"
 #include "zet/benchsupport/DemoBenchFolder.h"
 
-#include <QGuiApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +94,8 @@ bool startOnce(const std::string& program, Start& start)
 void printRow(const char* what, const std::vector<double>& values, const char* unit)
 {
     const auto f = zet::bench::FiguresOf(values);
-    std::printf("%-44s %10.1f %10.1f %10.1f  %s (n=%zu)\n", what, f.median, f.low, f.high, unit, values.size());
+    std::printf("%-44s %10.1f %10.1f %10.1f  %s (n=%zu)\n", what, f.median, f.low, f.high, unit,
+                values.size());
 }
 
 } // namespace
@@ -116,7 +117,8 @@ int main(int argc, char** argv)
 
     const std::string anchor = programDir + "bench_start_anchor";
     const std::string zet = programDir + "bench_start_zet";
-    std::vector<double> anchorMs, zetMs, anchorCpu, zetCpu, anchorMiB, zetMiB, timeRatio, cpuRatio, memoryRatio;
+    std::vector<double> anchorMs, zetMs, anchorCpu, zetCpu, anchorMiB, zetMiB, timeRatio, cpuRatio,
+        memoryRatio;
     // One start of each side first, not counted: the files in the cache.
     Start start;
     if (!startOnce(anchor, start) || !startOnce(zet, start))
@@ -154,7 +156,7 @@ int main(int argc, char** argv)
     const auto zc = zet::bench::FiguresOf(zetCpu);
     const auto am = zet::bench::FiguresOf(anchorMiB);
     const auto zm = zet::bench::FiguresOf(zetMiB);
-    std::printf("ratio of medians: wall time %.2fx, processor time %.2fx, memory %.2fx\n", z.median / a.median,
-                zc.median / ac.median, zm.median / am.median);
+    std::printf("ratio of medians: wall time %.2fx, processor time %.2fx, memory %.2fx\n",
+                z.median / a.median, zc.median / ac.median, zm.median / am.median);
     return 0;
 }
