@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <array>
 
@@ -16,9 +17,15 @@ struct Glyph {
     const char* text;
 };
 
-QPixmap drawGlyph(const Glyph& glyph)
+QPixmap drawGlyph(int index, const Glyph& glyph)
 {
-    QPixmap picture(16, 16);
+    // Each picture is drawn once and shared by every action, menu item and
+    // tab that shows it (Qt's pixmap cache, emptied with the application).
+    const QString key = QStringLiteral("zet-action-image-%1").arg(index);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(16, 16);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -31,6 +38,8 @@ QPixmap drawGlyph(const Glyph& glyph)
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromLatin1(glyph.text));
+    painter.end();
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 
@@ -60,7 +69,7 @@ QIcon ActionImage(int index)
     if (index < 0 || index >= static_cast<int>(glyphs.size()) ||
         glyphs[static_cast<std::size_t>(index)].text == nullptr)
         return {};
-    return QIcon(drawGlyph(glyphs[static_cast<std::size_t>(index)]));
+    return QIcon(drawGlyph(index, glyphs[static_cast<std::size_t>(index)]));
 }
 
 } // namespace zet::trials

@@ -3,7 +3,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -22,6 +21,20 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
     return label;
 }
 
+// Rows `top` to `bottom` (exclusive) shaded from `from` to `to`, as a
+// vertical linear gradient over those rows samples them at the rows' middles.
+void verticalShade(QPainter& p, int top, int bottom, int width, const QColor& from, const QColor& to)
+{
+    const double span = bottom - top;
+    const auto mix = [](int a, int b, double t) { return int(a + (b - a) * t + 0.5); };
+    for (int y = top; y < bottom; ++y) {
+        const double t = (y - top + 0.5) / span;
+        p.fillRect(0, y, width, 1,
+                   QColor(mix(from.red(), to.red(), t), mix(from.green(), to.green(), t),
+                          mix(from.blue(), to.blue(), t)));
+    }
+}
+
 // The start screen's picture: a steam ship at sea under a clear sky, drawn
 // in the program's blue.
 QPixmap startPicture()
@@ -30,16 +43,13 @@ QPixmap startPicture()
     constexpr int H = 400;
     QPixmap picture(W, H);
     QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
 
-    QLinearGradient sky(0, 0, 0, H * 0.62);
-    sky.setColorAt(0, QColor(0x9c, 0xc3, 0xe6));
-    sky.setColorAt(1, QColor(0xf2, 0xf6, 0xfa));
-    p.fillRect(0, 0, W, int(H * 0.62), sky);
-    QLinearGradient sea(0, H * 0.62, 0, H);
-    sea.setColorAt(0, QColor(0x3a, 0x6e, 0x9e));
-    sea.setColorAt(1, QColor(0x0b, 0x2a, 0x4a));
-    p.fillRect(0, int(H * 0.62), W, H - int(H * 0.62), sea);
+    // Sky and sea shade from top to bottom: one plain colour per row, which
+    // fills far faster than a gradient brush and looks the same.
+    const int horizon = int(H * 0.62);
+    verticalShade(p, 0, horizon, W, QColor(0x9c, 0xc3, 0xe6), QColor(0xf2, 0xf6, 0xfa));
+    verticalShade(p, horizon, H, W, QColor(0x3a, 0x6e, 0x9e), QColor(0x0b, 0x2a, 0x4a));
+    p.setRenderHint(QPainter::Antialiasing);
 
     // Steam from the funnel, drifting aft.
     p.setPen(Qt::NoPen);

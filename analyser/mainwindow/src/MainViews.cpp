@@ -22,14 +22,23 @@ MainViews::MainViews(QWidget* parent) : QWidget(parent)
     trend_ = new QWidget(this);
     trend_->setObjectName(QStringLiteral("Panel_Trend"));
     help::HelpSystem::setHelpContext(trend_, 108);
-    auto* trendLayout = new QVBoxLayout(trend_);
-    trendChart_ = new QCustomPlot(trend_);
-    trendChart_->setObjectName(QStringLiteral("Chart_Trend"));
-    trendLayout->addWidget(trendChart_);
+    new QVBoxLayout(trend_);
     layout->addWidget(left_, 1);
     layout->addWidget(right_);
     layout->addWidget(trend_, 1);
     showStartScreen();
+}
+
+QCustomPlot* MainViews::trendChart()
+{
+    // Made when the trend is first drawn: a chart costs time and memory at
+    // start, and the start screen never shows it.
+    if (!trendChart_) {
+        trendChart_ = new QCustomPlot(trend_);
+        trendChart_->setObjectName(QStringLiteral("Chart_Trend"));
+        trend_->layout()->addWidget(trendChart_);
+    }
+    return trendChart_;
 }
 
 void MainViews::freeDiagram()

@@ -13,7 +13,8 @@ class RightPanel;
 // The main window's client area. One of three views fills it: the left panel
 // (start screen or numeric pages, with the right panel beside it when shown),
 // the heat-balance diagram frame, or the trend panel. All panels exist from
-// the start and are only shown or hidden.
+// the start and are only shown or hidden; the trend chart inside its panel is
+// made when first asked for.
 class MainViews : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ public:
     LeftPanel* left() const { return left_; }
     RightPanel* right() const { return right_; }
     QWidget* trendPanel() const { return trend_; }
-    QCustomPlot* trendChart() const { return trendChart_; } // `Chart_Trend`
+    // `Chart_Trend` in the trend panel, made at the first call.
+    QCustomPlot* trendChart();
 
     // Start screen: the left panel with heading and background; pages, XY
     // plot, right panel and trend hidden; a diagram frame is freed.
@@ -46,7 +48,7 @@ private:
     LeftPanel* left_;
     RightPanel* right_;
     QWidget* trend_;
-    QCustomPlot* trendChart_;
+    QCustomPlot* trendChart_ = nullptr;
     QPointer<QWidget> diagram_;
 };
 
