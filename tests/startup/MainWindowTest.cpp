@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -141,9 +142,24 @@ TEST_F(MainWindowTest, ReturnFromAnotherProgramDoesNotCountAsActivation)
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(window.get(), &activate);
+    QTest::qWait(50); // the activation runs from the event loop
     EXPECT_TRUE(ResultsComputed);
     QCoreApplication::sendEvent(window.get(), &activate);
-    EXPECT_FALSE(ResultsComputed);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ResultsComputed; }, 3000));
+}
+
+// A window deleted by an event handled during its activation (a close, the
+// program ending) is not touched after it is gone.
+TEST_F(MainWindowTest, WindowDeletedWhileItsActivationRunsIsLeftAlone)
+{
+    auto owned = makeWindow();
+    owned->show();
+    QPointer<TFrm_Main> window = owned.release();
+    QTimer::singleShot(0, [&window] { delete window.data(); });
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window.data(), &activate);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 3000));
+    QTest::qWait(20);
 }
 
 TEST_F(MainWindowTest, MissingHelpFileIsReportedWithItsFullName)
