@@ -133,7 +133,8 @@ TEST_F(TableTest, APostIsSyncedInOrderBeforeItReturns)
     const auto end = std::ptrdiff_t(steps.size());
     ASSERT_LT(first({"journal-sync"}), end);
     EXPECT_LT(first({"journal"}), first({"journal-sync"}));
-    EXPECT_LT(first({"journal-sync"}), first({"db-extend", "db-block", "db-header", "px", "px-resize", "mb"}));
+    EXPECT_LT(first({"journal-sync"}),
+              first({"db-extend", "db-block", "db-header", "px", "px-resize", "mb"}));
     ASSERT_LT(first({"db-sync"}), end);
     ASSERT_LT(first({"px-sync"}), end);
     EXPECT_GT(first({"db-sync"}), last({"db-extend", "db-block", "db-header"}));
@@ -476,6 +477,19 @@ TEST_F(TableTest, LookupFieldsShowAndSetThroughTheOtherTable)
     EXPECT_EQ(screen.fieldByName(QStringLiteral("Variable")).asString(), QStringLiteral("Flow"));
     EXPECT_THROW(lookup.setAsString(QStringLiteral("Unknown")), DbError);
     screen.post();
+
+    // A filter on the other table narrows what can be chosen, not what a
+    // row shows.
+    addVar(vars, QStringLiteral("H"), QStringLiteral("Heat"), QStringLiteral("Manual"));
+    vars.applyFilter(
+        [](const Row& r) { return r.asString(QStringLiteral("VarGroup")) == QLatin1String("H"); });
+    EXPECT_EQ(lookup.asString(), QStringLiteral("Flow"));
+    screen.edit();
+    EXPECT_THROW(lookup.setAsString(QStringLiteral("Flow")), DbError);
+    lookup.setAsString(QStringLiteral("Heat"));
+    screen.post();
+    EXPECT_EQ(lookup.asString(), QStringLiteral("Heat"));
+    vars.removeFilter();
 }
 
 TEST_F(TableTest, ATableIsRepointedToAnotherAliasWhileClosed)

@@ -7,9 +7,11 @@
 #include "zet/ui/FormScale.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -97,6 +99,52 @@ TEST(FormScale, ALongPathIsElidedInTheMiddleWithTheWholeInItsTip)
     label->resize(label->fontMetrics().horizontalAdvance(path) + 10, 20);
     EXPECT_EQ(label->text(), path);
     EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+// The fit check's reading of grid cells: a cut text is a failure where the
+// grid has room for it or its column cannot be widened, not where the user
+// scrolls and widens, nor where the whole text is in the cell's tip.
+TEST(FitCheck, GridCellsCutWithRoomToShowThem)
+{
+    struct Case {
+        const char* name;
+        int columnWidth;
+        int gridWidth;
+        QHeaderView::ResizeMode mode;
+        bool tip;
+        bool problem;
+    };
+    const QString longText = QStringLiteral("Main boiler steam drum pressure at full load");
+    for (const Case& c :
+         {Case{"fits", 400, 500, QHeaderView::Interactive, false, false},
+          Case{"cut with room", 60, 500, QHeaderView::Interactive, false, true},
+          Case{"cut without room, widened by the user", 60, 120, QHeaderView::Interactive, false, false},
+          Case{"cut in a fixed column", 60, 120, QHeaderView::Fixed, false, true},
+          Case{"elided with its tip", 60, 500, QHeaderView::Fixed, true, false}}) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        dialog.resize(c.gridWidth + 20, 200);
+        auto* grid = new QTableWidget(3, 2, &dialog);
+        grid->setGeometry(10, 10, c.gridWidth, 150);
+        grid->setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("Text")});
+        for (int row = 0; row < 3; ++row) {
+            grid->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
+            auto* item = new QTableWidgetItem(row == 1 ? longText : QStringLiteral("Short"));
+            if (c.tip)
+                item->setToolTip(item->text());
+            grid->setItem(row, 1, item);
+        }
+        grid->horizontalHeader()->setStretchLastSection(false);
+        grid->setColumnWidth(0, 40);
+        grid->horizontalHeader()->setSectionResizeMode(1, c.mode);
+        grid->setColumnWidth(1, c.columnWidth);
+        dialog.show();
+        const QStringList problems = zet::test::FitProblems(&dialog).filter(QStringLiteral(" cell "));
+        EXPECT_EQ(problems.size(), c.problem ? 1 : 0) << problems.join('\n').toStdString();
+        if (c.problem && !problems.isEmpty()) {
+            EXPECT_TRUE(problems.first().contains(longText)) << problems.first().toStdString();
+        }
+    }
 }
 
 } // namespace

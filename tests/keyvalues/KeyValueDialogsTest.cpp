@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace zet;
 using namespace zet::heatbalance;
 using zet::test::OneColumn;
@@ -114,6 +116,49 @@ TEST_F(KeyValueDialogsTest, VariableNameColumnOffersOnlyTheRowsGroup)
     TFrm_HBKeyValues dialog;
     dialog.exec();
     EXPECT_EQ(storedKeyValues().at(0).name, "Quoted");
+}
+
+TEST_F(KeyValueDialogsTest, OtherRowsKeepTheirVariableNamesWhileThatColumnIsActive)
+{
+    setKeyValues(
+        {{"Pi row", OneColumn, "Pi", "", ""}, {"Quoted row", zet::test::Apostrophe, "Quoted", "", ""}});
+    WhenModalOf<TFrm_HBKeyValues>([this](TFrm_HBKeyValues* d) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        dbcontrols::DataGrid* grid = d->DBGrid_KeyValues;
+        QAbstractItemModel* model = grid->model();
+        const auto shown = [model] {
+            QStringList names;
+            for (int row = 0; row < model->rowCount(); ++row)
+                names << model->index(row, 0).data().toString() + '=' +
+                             model->index(row, TFrm_HBKeyValues::VariableNameColumn).data().toString();
+            names.sort();
+            return names;
+        };
+        const QStringList all{"Pi row=Pi", "Quoted row=Quoted"};
+        ASSERT_EQ(shown(), all);
+        const int piRow = model->index(0, 0).data().toString() == "Pi row" ? 0 : 1;
+        const QModelIndex cell = model->index(piRow, TFrm_HBKeyValues::VariableNameColumn);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        EXPECT_EQ(grid->currentIndex(), cell);
+        EXPECT_TRUE(dm->Tab_VarConfig.filtered());
+        EXPECT_EQ(shown(), all);
+        // The drop-down still offers the row's group only.
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->findChild<QComboBox*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findText("Quoted"), -1);
+        EXPECT_EQ(editor->currentText(), "Pi");
+        EXPECT_EQ(shown(), all);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTest::mouseClick(d->Cmd_OK, Qt::LeftButton);
+    });
+    TFrm_HBKeyValues dialog;
+    dialog.exec();
+    std::vector<std::pair<QString, QString>> stored;
+    for (const auto& k : storedKeyValues())
+        stored.emplace_back(k.description, k.name);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::pair<QString, QString>>{{"Pi row", "Pi"}, {"Quoted row", "Quoted"}}));
 }
 
 TEST_F(KeyValueDialogsTest, CancelLeavesTheUnitRowAsStored)

@@ -16,11 +16,14 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace zet::test {
 
@@ -82,13 +85,16 @@ struct Checker {
     QWidget* window;
     QStringList out;
 
+    QString windowName() const
+    {
+        return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                               : window->windowTitle();
+    }
+
     void lacks(const QWidget* w, const QString& text, int need, int has)
     {
         out << QStringLiteral("%1: %2 needs %3 px, has %4")
-                   .arg(window->windowTitle().isEmpty()
-                            ? QString::fromLatin1(window->metaObject()->className())
-                            : window->windowTitle(),
-                        describe(w, text))
+                   .arg(windowName(), describe(w, text))
                    .arg(need)
                    .arg(has);
     }
@@ -178,6 +184,83 @@ struct Checker {
         }
     }
 
+    // The texts of the cells in view at their opening: a text cut while the
+    // grid has room to show it whole, or cut in a column the user cannot
+    // widen, is a failure. A text elided with its whole in the tool tip is
+    // readable.
+    void cells(QAbstractItemView* view, QHeaderView* h)
+    {
+        QAbstractItemModel* model = view->model();
+        if (!h || !model || !view->isVisible())
+            return;
+        const int room = view->viewport()->width();
+        const int used = h->length();
+        const int lastRow = std::min(model->rowCount(view->rootIndex()), 200);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.font = view->font();
+        option.fontMetrics = view->fontMetrics();
+        option.textElideMode = view->textElideMode();
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+        option.showDecorationSelected = true;
+        for (int row = 0; row < lastRow; ++row) {
+            for (int column = 0; column < h->count(); ++column) {
+                if (h->isSectionHidden(column) || h->sectionSize(column) <= 0)
+                    continue;
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                const QRect cell = view->visualRect(index);
+                if (cell.isEmpty() || cell.top() >= view->viewport()->height())
+                    continue;
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty())
+                    continue;
+                if (!index.data(Qt::ToolTipRole).toString().isEmpty() &&
+                    view->textElideMode() != Qt::ElideNone)
+                    continue;
+                option.rect = cell;
+                const int need = view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+                if (need <= cell.width())
+                    continue;
+                const bool hasRoom = used - cell.width() + need <= room;
+                const bool fixed = h->sectionResizeMode(column) == QHeaderView::Fixed;
+                if (hasRoom || fixed) {
+                    const QString title = model->headerData(column, Qt::Horizontal).toString();
+                    out << QStringLiteral("%1: %2 cell %3,%4 (\"%5\") \"%6\" needs %7 px, has %8%9")
+                               .arg(windowName(), describe(view, QString()))
+                               .arg(row)
+                               .arg(column)
+                               .arg(title, text)
+                               .arg(need)
+                               .arg(cell.width())
+                               .arg(hasRoom ? QString() : QStringLiteral(" (fixed)"));
+                }
+            }
+        }
+    }
+
+    // Grids read whole, with room for all their columns: every column in
+    // view at opening.
+    void wholeGrid(QAbstractItemView* view, QHeaderView* h)
+    {
+        static const QStringList whole = {QStringLiteral("DB_ImportLog"),
+                                          QStringLiteral("DBGrid_SystemConst")};
+        if (!h || !whole.contains(view->objectName()))
+            return;
+        const int room = view->viewport()->width();
+        for (int i = 0; i < h->count(); ++i) {
+            if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                continue;
+            const int right = h->sectionViewportPosition(i) + h->sectionSize(i);
+            if (right > room + 1)
+                out << QStringLiteral("%1: %2 column %3 (\"%4\") ends at %5 px, out of the %6 px in view")
+                           .arg(windowName(), describe(view, QString()))
+                           .arg(i)
+                           .arg(h->model()->headerData(i, h->orientation()).toString())
+                           .arg(right)
+                           .arg(room);
+        }
+    }
+
     void edit(QLineEdit* e)
     {
         const QString text = e->text();
@@ -255,10 +338,14 @@ struct Checker {
                 spin(s);
             else if (auto* c = qobject_cast<QComboBox*>(w))
                 combo(c);
-            if (auto* table = qobject_cast<QTableView*>(w))
+            if (auto* table = qobject_cast<QTableView*>(w)) {
                 header(table->horizontalHeader());
-            else if (auto* tree = qobject_cast<QTreeView*>(w))
+                cells(table, table->horizontalHeader());
+                wholeGrid(table, table->horizontalHeader());
+            } else if (auto* tree = qobject_cast<QTreeView*>(w)) {
                 header(tree->header());
+                cells(tree, tree->header());
+            }
             overlaps(w);
         }
         for (QObject* o : w->children())

@@ -3,9 +3,12 @@
 // Finds what a user cannot read or use in a window at the font in use: a
 // label, button, check box, radio button, group title, tab or grid column
 // title whose text needs more room than it has (cut or elided), a value
-// edit, spin box or combo box narrower than its content needs, and two
-// sibling controls that overlap. A label elided with its whole text in its
-// tool tip (ui::SetElidedText) counts as readable.
+// edit, spin box or combo box narrower than its content needs, two sibling
+// controls that overlap, and a grid cell in view whose text is cut where the
+// grid has room to show it or its column cannot be widened. A label or cell
+// elided with its whole text in its tool tip (ui::SetElidedText) counts as
+// readable. The import log and the system constants show every column at
+// opening.
 
 #include <QObject>
 #include <QSet>

@@ -44,6 +44,7 @@ TFrm_SystemConst::TFrm_SystemConst(QPrinter* printer, QWidget* parent) : QDialog
     DBGrid_SystemConst->setTabKeyNavigation(true);
     DBGrid_SystemConst->setConfirmDelete(true);
     DBGrid_SystemConst->setMinimumSize(560, 300);
+    DBGrid_SystemConst->setWideForColumns(true);
     if (DM_System)
         DBGrid_SystemConst->setDataSource(&DM_System->DS_SystemConst);
 

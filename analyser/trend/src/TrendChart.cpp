@@ -139,7 +139,22 @@ void RenderTrendChart(QCustomPlot& chart, const TrendPlot& plot, TrendChartStyle
     const QFont labelFont(QStringLiteral("Arial"), 8);
     const int labelWidth =
         QFontMetrics(labelFont).horizontalAdvance(TrendDateLabel(dateFormat, false, plot.periodEnd)) + 12;
-    const int maxLabels = std::max(1, (chart.width() > 0 ? chart.width() : 600) * 9 / 10 / labelWidth);
+    const int across = (chart.width() > 0 ? chart.width() : 600) * 9 / 10;
+    int maxLabels = std::max(1, across / labelWidth);
+    // The print-out's dates are longer than the screen's on a narrower chart:
+    // where they do not fit side by side they stand upright, so that every
+    // date the screen shows is printed.
+    const bool upright =
+        print && TrendDateTicks(plot.dateAxis.step, dates.lower, dates.upper).size() > std::size_t(maxLabels);
+    if (upright)
+        maxLabels = std::max(1, across / (QFontMetrics(labelFont).height() + 4));
+    if (print) {
+        // Without the title above, the top value label and the first date
+        // label stand out of the axes by half their size: room for them.
+        const QFontMetrics metrics(labelFont);
+        const int halfDate = (upright ? metrics.height() : labelWidth - 12) / 2 + 2;
+        chart.plotLayout()->setMargins(QMargins(std::max(0, halfDate - 4), metrics.height() / 2 + 2, 6, 0));
+    }
     const QSharedPointer<QCPAxisTicker> ticker(
         new TrendDateTicker(plot.dateAxis.step, dateFormat, multiLine, maxLabels));
     const QPen gridPen(print ? GridGrey : QColor(0xC0, 0xC0, 0xC0), 0, print ? Qt::DashLine : Qt::SolidLine);
@@ -234,6 +249,7 @@ void RenderTrendChart(QCustomPlot& chart, const TrendPlot& plot, TrendChartStyle
     dateAxis->setTicker(ticker);
     dateAxis->setRange(dates);
     dateAxis->setTickLabelFont(labelFont);
+    dateAxis->setTickLabelRotation(upright ? -90 : 0);
     dateAxis->grid()->setVisible(false);
     dateAxis->setLabelFont(boldFont(8));
     dateAxis->setLabelColor(Qt::black);

@@ -26,7 +26,9 @@ Value Field::lookupValue() const
     for (const QVariant& k : keys)
         if (k.isNull())
             return Value{};
-    const QVariant result = lookupTable_->lookup(lookupKeyFields_, keys, lookupResultField_);
+    // The row a key names, whatever rows the look-up table shows now: a
+    // filter narrows what can be chosen, not what was chosen.
+    const QVariant result = lookupTable_->lookupIn(lookupKeyFields_, keys, lookupResultField_, true);
     if (result.isNull())
         return Value{};
     Field* target = lookupTable_->findField(lookupResultField_);

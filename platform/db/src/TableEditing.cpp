@@ -17,11 +17,11 @@
 
 namespace zet::db {
 
+using detail::guarded;
+using detail::splitFields;
 using paradox::FieldType;
 using paradox::Record;
 using paradox::Value;
-using detail::guarded;
-using detail::splitFields;
 
 void Table::edit()
 {
@@ -328,6 +328,12 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
 QVariant Table::lookup(const QStringList& fields, const QVariantList& values,
                        const QString& resultField) const
 {
+    return lookupIn(fields, values, resultField, false);
+}
+
+QVariant Table::lookupIn(const QStringList& fields, const QVariantList& values, const QString& resultField,
+                         bool everyRow) const
+{
     requireActive();
     sync();
     if (fields.size() != values.size())
@@ -338,9 +344,9 @@ QVariant Table::lookup(const QStringList& fields, const QVariantList& values,
         wanted.emplace_back(f.index(), toStored(values[i], f.dataType(), 0));
     }
     const int result = fieldByName(resultField).index();
-    const int n = viewCount();
+    const int n = everyRow ? shared_->file().recordCount() : viewCount();
     for (int i = 0; i < n; ++i) {
-        const Record rec = shared_->file().read(physAt(i));
+        const Record rec = shared_->file().read(everyRow ? i : physAt(i));
         bool all = true;
         for (const auto& [idx, v] : wanted)
             if (idx < 0 || !sameValue(rec[std::size_t(idx)], v, false)) {

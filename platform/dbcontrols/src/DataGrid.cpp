@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -150,6 +151,19 @@ void DataGrid::applyColumns()
         setColumnWidth(i, width);
     }
     applying_ = false;
+    if (wideForColumns_)
+        updateGeometry();
+}
+
+QSize DataGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (wideForColumns_) {
+        const int header = verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        hint.setWidth(std::max(hint.width(), 2 * frameWidth() + header + horizontalHeader()->length() + bar));
+    }
+    return hint;
 }
 
 void DataGrid::setReadOnly(bool readOnly)

@@ -22,7 +22,8 @@ class Table;
 //
 // A look-up field (Table::addLookupField) stores nothing: its value is the
 // result field of the first row of the look-up table whose key fields equal
-// this row's key fields. Assigning it a text sets this row's key fields from
+// this row's key fields, among all its rows whatever its filter or master
+// shows. Assigning it a text sets this row's key fields from
 // the look-up row whose result field holds that text.
 class Field {
 public:

@@ -230,6 +230,10 @@ private:
     // fill stores the new table's first records before it takes the name.
     static void writeNewTable(const QString& path, paradox::TableDef def,
                               const std::function<void(paradox::TableFile&)>& fill = {});
+    // lookup() over the rows in view, or over every row of the table
+    // whatever its filter and master.
+    QVariant lookupIn(const QStringList& fields, const QVariantList& values, const QString& resultField,
+                      bool everyRow) const;
     void requireActive() const;
     void requireInactive(const char* what) const;
     void sync() const;

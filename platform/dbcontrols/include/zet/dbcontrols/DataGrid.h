@@ -48,6 +48,14 @@ public:
     void setIndicator(bool shown);
     void setRowSelect(bool rowSelect);
     void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
+    // The grid wishes to be wide enough for all its columns (a window that
+    // takes its layout's wish opens showing every column).
+    void setWideForColumns(bool wide)
+    {
+        wideForColumns_ = wide;
+        updateGeometry();
+    }
+    QSize sizeHint() const override;
 
     // A column without a width of its own is as wide as its field's display
     // width in characters (Field::displayWidth, else by type: an alpha
@@ -93,6 +101,7 @@ private:
     GridDelegate* delegate_;
     QPointer<QWidget> window_; // watched for its hiding
     bool confirmDelete_ = true;
+    bool wideForColumns_ = false;
     bool following_ = false;
     int editorLeftByKey_ = 0; // Esc or Enter that just closed a cell editor
 };
