@@ -20,8 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -175,6 +175,26 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Counts the paint events that widgets of one kind receive.
+template <class Widget> class PaintCount : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<Widget*>(watched))
+            ++count;
+        return false;
+    }
+};
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,22 +247,36 @@ int main(int argc, char** argv)
         }
     };
 
-    std::vector<double> run, runCpu, after, loadCalc, checks, build, buildCpu, anchor;
+    std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
+    std::vector<double> ours, run, runCpu, after, loadCalc, checks, build, buildCpu, anchor, ratio;
+    PaintCount<trials::PageSurface> surfacePaints;
+    PaintCount<QLabel> labelPaints;
+    app.installEventFilter(&surfacePaints);
+    app.installEventFilter(&labelPaints);
+    int unpainted = 0;
     QElapsedTimer timer;
     try {
         for (int i = 0; i < runs; ++i) {
-            // Anchor: 2,000 plain line edits placed on a hidden widget (as bench/pages).
-            timer.start();
+            // Anchor: 2,000 plain labels of result values, 250 lines of 8,
+            // in a window of the main window's size, built and painted.
             {
+                timer.start();
                 QWidget host;
+                host.setAttribute(Qt::WA_ShowWithoutActivating);
+                host.resize(window->size());
                 for (int e = 0; e < 2000; ++e) {
-                    auto* edit = new QLineEdit(&host);
-                    edit->setGeometry(370, 32 * (e % 250) + 58, 55, 21);
+                    auto* label = new QLabel(FormatFloat(QStringLiteral("0.00"), 1000.0 / (e + 7)), &host);
+                    label->setGeometry(340 + 70 * (e % 8), 23 * (e / 8) + 53, 55, 17);
                 }
+                labelPaints.count = 0;
+                host.show();
+                settle();
+                anchor.push_back(msSince(timer));
+                unpainted += labelPaints.count == 0;
             }
-            anchor.push_back(msSince(timer));
 
-            // The whole run through the action.
+            // The whole run through the action, and the event loop after it
+            // (the first result page laid out and painted).
             showInputs();
             double cpu = cpuMs();
             timer.start();
@@ -252,9 +286,17 @@ int main(int argc, char** argv)
             }
             run.push_back(msSince(timer));
             runCpu.push_back(cpuMs() - cpu);
-            timer.start();
+            const QElapsedTimer loop = [] {
+                QElapsedTimer t;
+                t.start();
+                return t;
+            }();
+            surfacePaints.count = 0;
             settle();
-            after.push_back(msSince(timer));
+            after.push_back(msSince(loop));
+            ours.push_back(msSince(timer));
+            ratio.push_back(ours.back() / anchor.back());
+            unpainted += surfacePaints.count == 0;
 
             // Its steps one by one, from the input pages again.
             showInputs();
@@ -280,14 +322,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // What the run made, then what every page holds once each was looked at.
+    const std::size_t made = std::size_t(pages.pageControl()->findChildren<QLabel*>().size());
     std::size_t labels = 0;
     for (int p = 0; p < pages.pageCount(); ++p)
         labels += std::size_t(pages.surface(p)->findChildren<QLabel*>().size());
-    std::printf("result pages %d, labels %zu, checks %d, report rows %d, messages %zu, %d runs\n",
-                pages.pageCount(), labels, dm.Tab_PlantOp.recordCount(), dm.Tab_QRPlantOpDetail.recordCount(),
-                messages->messages.size(), runs);
+    std::printf("result pages %d, labels %zu (%zu made by the run), checks %d, report rows %d, messages %zu, "
+                "%d runs\n",
+                pages.pageCount(), labels, made, dm.Tab_PlantOp.recordCount(),
+                dm.Tab_QRPlantOpDetail.recordCount(), messages->messages.size(), runs);
     for (const QString& text : messages->texts())
         std::printf("  message: %s\n", qPrintable(text));
+    if (unpainted > 0)
+        std::printf("  %d rounds painted nothing: the figures below miss the paint\n", unpainted);
+    print("ours: Results built and first page painted", ours);
+    print("anchor: 2,000 plain labels built and painted", anchor);
+    const Figures r = figures(ratio);
+    std::printf("%-44s median %7.2f    (%.2f .. %.2f)\n", "ratio, ours / anchor (per round)", r.median, r.low,
+                r.high);
+    std::printf("%-44s %7.2f\n", "ratio of the medians", figures(ours).median / figures(anchor).median);
     print("Action_ViewResultsExecute (whole run)", run);
     print("  load inputs and calculation", loadCalc);
     print("  checks and report table", checks);
@@ -295,7 +348,7 @@ int main(int argc, char** argv)
     print("whole run, processor time of the thread", runCpu);
     print("pages, processor time of the thread", buildCpu);
     print("event loop after the run (layout, paint)", after);
-    print("anchor, 2,000 plain line edits", anchor);
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     window.reset();
     data::FreeDataModule();
     return messages->empty() ? 0 : 1;

@@ -205,6 +205,37 @@ TEST_F(NumericPagesTest, TooManyRowsShowTheErrorAndAPartialPage)
     EXPECT_TRUE(window->views()->left()->numericPanel()->isVisibleTo(window.get()));
 }
 
+TEST_F(NumericPagesTest, TooManyResultRowsShowTheErrorAndAPartialPage)
+{
+    addTrial("First");
+    std::vector<LayoutRow> rows;
+    for (int i = 1; i <= 256; ++i)
+        rows.push_back({"Long", "Trio", QStringLiteral("Line %1").arg(i), "T3"});
+    rows.push_back({"After", "Trio", "Never built", "T3"});
+    setLayout("Results", rows);
+    window->show();
+
+    trials::BuildNumericPage("Results");
+    ASSERT_EQ(messages->texts(), QStringList{trials::PageBuildErrorText});
+    ASSERT_EQ(pages().pageCount(), 2);
+    const QStringList first = labelTexts(0);
+    EXPECT_TRUE(first.contains("Line 255"));
+    EXPECT_FALSE(first.contains("Line 256"));
+    EXPECT_EQ(first.count("Error"), 0);
+    EXPECT_EQ(pages().surface(0)->bottomLines.size(), 255u);
+    QLabel* last = labelAt(0, 10, 255 * trials::ResultPitch + 30);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text(), "Line 255");
+    EXPECT_TRUE(last->isVisible());
+
+    // The page after the failure was never reached: it stays empty when shown.
+    QTabBar* tabs = pages().pageControl()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(pages().pageControl()->currentIndex(), 1);
+    EXPECT_TRUE(labelTexts(1).isEmpty()) << labelTexts(1).join("|").toStdString();
+    EXPECT_EQ(messages->texts().size(), 1);
+}
+
 TEST_F(NumericPagesTest, ANewBuildKeepsATypedValueAndRunsNoHandlers)
 {
     const QDateTime key = addTrial("First", {{"T31", 5.0}});

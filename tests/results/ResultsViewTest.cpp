@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -238,6 +239,49 @@ TEST_F(ResultsViewTest, TheRunShowsLibraryValuesChecksAndReportAndRepeatsTheSame
     EXPECT_EQ(pageTexts(), firstTexts);
     EXPECT_EQ(checkResults(), firstResults);
     EXPECT_EQ(trendCalls, 2);
+}
+
+TEST_F(ResultsViewTest, APageFirstShownAfterTheRunShowsTheValuesOfTheRun)
+{
+    ASSERT_TRUE(results().execute());
+    ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
+    const std::vector<data::LayoutPage> layout = data::ReadScreenLayout(dm().Tab_ScreenSystem, "Results");
+    ASSERT_GE(layout.size(), 2u);
+    ASSERT_EQ(pages().pageCount(), int(layout.size()));
+    const data::LayoutPage& second = layout[1];
+    const auto place = arrayPlace(second.varGroup, second.lines.front().variable);
+    ASSERT_NE(place.first, '\0');
+    db::Table& vars = dm().Tab_VarConfig;
+    const QString unit = vars.fieldByName("Unit").asString();
+    const QString pattern = "0." + QString(vars.fieldByName("Decimals").asInteger(), '0');
+    const auto shown = [&](double libraryValue) {
+        data::FromCalcUnits(unit, libraryValue, false);
+        return FormatFloat(pattern, data::ToDisplayUnit(unit, libraryValue));
+    };
+    const double computed = data::ReturnAValueFromArray(place.first, place.second);
+    const QString expected = shown(computed);
+    // The library changes before the page is first looked at (another view
+    // may write to it): the page still shows what the run computed.
+    const double later = computed * 2 + 10;
+    ASSERT_NE(shown(later), expected);
+    data::PutAValueIntoArray(place.first, place.second, later);
+
+    QTabBar* tabs = pages().pageControl()->tabBar();
+    ASSERT_TRUE(tabs->isVisible());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(pages().pageControl()->currentIndex(), 1);
+    QApplication::processEvents();
+    QStringList texts;
+    int hidden = 0;
+    for (QLabel* l : pages().surface(1)->findChildren<QLabel*>()) {
+        texts << l->text();
+        hidden += !l->isVisible();
+    }
+    EXPECT_TRUE(texts.contains(expected))
+        << expected.toStdString() << " not in " << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains(second.lines.front().label));
+    EXPECT_EQ(hidden, 0) << "of " << texts.size() << " labels";
+    EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
 }
 
 TEST_F(ResultsViewTest, ALibraryWithoutBoilerCalcStopsTheRunNamingIt)

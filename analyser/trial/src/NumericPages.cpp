@@ -1,4 +1,5 @@
 #include "zet/trial/NumericPages.h"
+#include "PageParts.h"
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
@@ -44,34 +45,22 @@ namespace {
 const QString InputGroups = QStringLiteral("InputGroups");
 const QString Results = QStringLiteral("Results");
 
-QString decimalsPattern(int decimals)
+} // namespace
+
+PageFonts::PageFonts(const QFont& base)
+    : regular10(base), bold10(base), regular8(base), header(base), active(base)
 {
-    return QStringLiteral("0.") + QString(std::max(decimals, 0), QLatin1Char('0'));
+    regular10.setPointSize(10);
+    bold10.setPointSize(10);
+    bold10.setBold(true);
+    regular8.setPointSize(8);
+    header.setPointSize(10);
+    header.setBold(true);
+    header.setItalic(true);
+    header.setUnderline(true);
+    active.setPointSize(8);
+    active.setItalic(true);
 }
-
-// Fonts of the built controls, made once per build.
-struct PageFonts {
-    QFont regular10;
-    QFont bold10;
-    QFont regular8;
-    QFont header;
-    QFont active;
-
-    explicit PageFonts(const QFont& base)
-        : regular10(base), bold10(base), regular8(base), header(base), active(base)
-    {
-        regular10.setPointSize(10);
-        bold10.setPointSize(10);
-        bold10.setBold(true);
-        regular8.setPointSize(8);
-        header.setPointSize(10);
-        header.setBold(true);
-        header.setItalic(true);
-        header.setUnderline(true);
-        active.setPointSize(8);
-        active.setItalic(true);
-    }
-};
 
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top)
 {
@@ -83,8 +72,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
     return label;
 }
 
-// The same for labels whose few texts repeat on every line (units): a text is
-// measured once per build, as adjustSize would measure it.
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top,
                   QHash<QString, QSize>& sizes)
 {
@@ -100,27 +87,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
     label->setGeometry(left, top, known->width(), known->height());
     return label;
 }
-
-// Unit rows looked up once per build: the result values of a layout convert
-// with a handful of units, each conversion looking its unit up several times.
-// The units table does not change while the pages are built.
-class BuildUnits : public data::UnitTable {
-public:
-    explicit BuildUnits(data::UnitTable* installed) : installed_(installed) {}
-    std::optional<data::UnitRow> find(const QString& unitName) override
-    {
-        auto row = rows_.find(unitName);
-        if (row == rows_.end())
-            row = rows_.emplace(unitName, installed_ ? installed_->find(unitName) : std::nullopt).first;
-        return row->second;
-    }
-
-private:
-    data::UnitTable* installed_;
-    std::map<QString, std::optional<data::UnitRow>> rows_;
-};
-
-} // namespace
 
 // --- PageValueEdit ---
 
@@ -209,6 +175,12 @@ QTabWidget* NumericPages::pageControl() const
     return window_.views()->left()->numericPages();
 }
 
+PageSurface* NumericPages::surface(int page)
+{
+    makeResultPage(page);
+    return surfaces_.at(std::size_t(page));
+}
+
 QString NumericPages::pageName(int page) const
 {
     return sheets_.at(std::size_t(page))->property("Hint").toString();
@@ -259,6 +231,7 @@ void NumericPages::destroyBuild()
         focus->clearFocus();
     edits_.clear();
     unbound_.clear();
+    results_.clear();
     boxes_.clear();
     infos_.clear();
     columns_.clear();
@@ -356,7 +329,13 @@ void NumericPages::BuildNumericPage(const QString& screen)
 }
 
 PageColumns::PageColumns(const QWidget& form, const QFont& descriptionFont, const data::LayoutPage& page)
-    : scale(ui::FormScale::of(&form))
+    : PageColumns(ui::FormScale::of(&form), descriptionFont, page)
+{
+}
+
+PageColumns::PageColumns(const ui::FormScale& formScale, const QFont& descriptionFont,
+                         const data::LayoutPage& page)
+    : scale(formScale)
 {
     const QFontMetrics metrics(descriptionFont);
     int widest = 0;
@@ -397,8 +376,12 @@ void NumericPages::buildPages(const QString& screen)
     }
 
     // Results read the library.
-    if (!inputs && !data::CalcLibHandle.find("ReturnAValueFromArray"))
-        throw Error(QStringLiteral("ReturnAValueFromArray not found"));
+    if (!inputs) {
+        if (!data::CalcLibHandle.find("ReturnAValueFromArray"))
+            throw Error(QStringLiteral("ReturnAValueFromArray not found"));
+        readResultPages(pages);
+        return;
+    }
 
     const PageFonts fonts(control->font());
     QPalette lightPalette = control->palette();
@@ -406,7 +389,6 @@ void NumericPages::buildPages(const QString& screen)
     QString varType;
     db::Table& vars = dm.Tab_VarConfig;
     db::Table& groups = dm.Tab_VarGroup;
-    BuildUnits units(data::currentUnitTable());
     QHash<QString, QString> displayedUnits; // unit name -> its Displayed text, or null
     QHash<QString, QSize> unitLabelSizes;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -417,10 +399,6 @@ void NumericPages::buildPages(const QString& screen)
         const QString& group = page.varGroup;
         const bool groupFound = groups.findKey({group});
         const int columns = groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
-        std::vector<bool> active; // of the page's columns, in the trial row
-        if (!inputs)
-            for (int n = 1; n <= columns; ++n)
-                active.push_back(activeFlag(group, n));
         int r = 0;
         int right = 0;
         int bottom = 0;
@@ -503,30 +481,6 @@ void NumericPages::buildPages(const QString& screen)
                     infos_.push_back(info);
                     infosByVariable_[line.variable].push_back(info);
                     x += 60;
-                } else {
-                    for (int n = 1; n <= columns; ++n) {
-                        QString text = QStringLiteral("Error");
-                        if (varFound) {
-                            const QString array = vars.fieldByName(QStringLiteral("CalcRefArray")).asString();
-                            const int index =
-                                vars.fieldByName(QStringLiteral("CalcRefIndex%1").arg(n)).asInteger();
-                            const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
-                            const int decimals = vars.fieldByName(QStringLiteral("Decimals")).asInteger();
-                            const char letter = array.isEmpty() ? '\0' : array.at(0).toLatin1();
-                            double v = data::ReturnAValueFromArray(letter, index);
-                            data::FromCalcUnits(units, unit, v, false);
-                            v = data::ToDisplayUnit(units, unit, v);
-                            text = FormatFloat(decimalsPattern(decimals), v);
-                        }
-                        auto* value = new QLabel(text, surface);
-                        value->setFont(fonts.bold10);
-                        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                        value->setGeometry(at.x(x), at.y(top), at.scale.x(55), rowLabel->height());
-                        value->setProperty("Hint", group);
-                        value->setProperty("Tag", n);
-                        value->setEnabled(active[std::size_t(n - 1)]);
-                        x += 70;
-                    }
                 }
 
                 // Separator lines.
@@ -555,16 +509,38 @@ void NumericPages::buildPages(const QString& screen)
 
 void NumericPages::AddPageHeader(const QString& group, int columns, int pageIndex, const QString& screen)
 {
-    data::TDM_System& dm = *data::DM_System;
-    const bool inputs = screen == InputGroups;
-    PageSurface* surface = surfaces_.at(std::size_t(pageIndex));
+    PageSurface& surface = *surfaces_.at(std::size_t(pageIndex));
     const PageFonts fonts(pageControl()->font());
-    QPalette navy = surface->palette();
+    const bool inputs = screen == InputGroups;
+    PageHeading heading;
+    try {
+        readPageHeading(group, columns, heading);
+    } catch (...) {
+        makePageHeading(surface, columnsAt_, fonts, inputs, group, heading);
+        throw;
+    }
+    makePageHeading(surface, columnsAt_, fonts, inputs, group, heading);
+}
+
+void NumericPages::readPageHeading(const QString& group, int columns, PageHeading& heading) const
+{
+    db::Table& groups = data::DM_System->Tab_VarGroup;
+    if (columns <= 0 || !groups.findKey({group}))
+        return;
+    for (int n = 1; n <= columns; ++n) {
+        heading.captions << groups.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
+        heading.checked.push_back(activeFlag(group, n));
+    }
+}
+
+void NumericPages::makePageHeading(PageSurface& surface, const PageColumns& at, const PageFonts& fonts,
+                                   bool inputs, const QString& group, const PageHeading& heading)
+{
+    QPalette navy = surface.palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
 
-    const PageColumns& at = columnsAt_;
-    const auto heading = [&](const QString& text, int left, int width, Qt::Alignment align) {
-        auto* label = new QLabel(text, surface);
+    const auto label = [&](const QString& text, int left, int width, Qt::Alignment align) {
+        auto* label = new QLabel(text, &surface);
         label->setFont(fonts.header);
         label->setPalette(navy);
         if (width > 0) {
@@ -576,20 +552,21 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
         }
         return label;
     };
-    heading(QStringLiteral("Description"), 10, 0, Qt::AlignLeft);
+    label(QStringLiteral("Description"), 10, 0, Qt::AlignLeft);
     int x = 260;
     if (inputs) {
-        heading(QStringLiteral("ID"), x, 30, Qt::AlignHCenter);
+        label(QStringLiteral("ID"), x, 30, Qt::AlignHCenter);
         x = 290;
     }
-    heading(QStringLiteral("Unit"), x, 65, Qt::AlignHCenter);
-    if (columns <= 0 || !dm.Tab_VarGroup.findKey({group}))
+    label(QStringLiteral("Unit"), x, 65, Qt::AlignHCenter);
+    if (heading.captions.isEmpty())
         return;
     x += 80;
-    for (int n = 1; n <= columns; ++n) {
-        const QString caption = dm.Tab_VarGroup.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
-        heading(caption, x, 55, inputs ? Qt::AlignHCenter : Qt::AlignRight);
-        auto* box = new QCheckBox(QStringLiteral("Active"), surface);
+    for (int n = 1; n <= int(heading.captions.size()); ++n) {
+        label(heading.captions.at(n - 1), x, 55, inputs ? Qt::AlignHCenter : Qt::AlignRight);
+        if (n > int(heading.checked.size()))
+            break;
+        auto* box = new QCheckBox(QStringLiteral("Active"), &surface);
         box->setLayoutDirection(Qt::RightToLeft);
         box->setFont(fonts.active);
         box->setGeometry(at.x(x), at.y(33), std::max(at.scale.x(55), box->sizeHint().width()),
@@ -597,7 +574,7 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
         box->setFocusPolicy(Qt::ClickFocus);
         box->setProperty("Hint", group);
         box->setProperty("Tag", n);
-        box->setChecked(activeFlag(group, n));
+        box->setChecked(heading.checked[std::size_t(n - 1)]);
         box->setEnabled(inputs);
         // Attached after the state is set: building raises no click.
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxOnClick(box); });
@@ -609,6 +586,7 @@ void NumericPages::AddPageHeader(const QString& group, int columns, int pageInde
 
 void NumericPages::bindPage(int page)
 {
+    makeResultPage(page);
     if (page < 0 || page >= int(unbound_.size()))
         return;
     std::vector<PageValueEdit*> edits;

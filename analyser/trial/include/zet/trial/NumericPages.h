@@ -26,6 +26,9 @@ class QTabWidget;
 namespace zet::trials {
 
 class TFrm_Main;
+struct PageFonts;
+struct PageHeading;
+struct ResultPageTexts;
 
 // Where a page's controls stand: the layout's design pixels scaled to the
 // form's font, with everything from the ID column on moved right as far as
@@ -36,6 +39,7 @@ struct PageColumns {
 
     PageColumns() = default;
     PageColumns(const QWidget& form, const QFont& descriptionFont, const data::LayoutPage& page);
+    PageColumns(const ui::FormScale& formScale, const QFont& descriptionFont, const data::LayoutPage& page);
     int x(int design) const { return design < 255 ? scale.x(design) : scale.x(design) + shift; }
     int y(int design) const { return scale.y(design); }
 };
@@ -126,7 +130,8 @@ public:
     const QString& screen() const { return screen_; }
     QTabWidget* pageControl() const;
     int pageCount() const { return int(sheets_.size()); }
-    PageSurface* surface(int page) const { return surfaces_.at(std::size_t(page)); }
+    // A page's surface; a result page not shown yet gets its controls first.
+    PageSurface* surface(int page);
     QString pageName(int page) const; // the sheet's Hint
     int pageImage(int page) const;    // the tab's status picture; -1 none
     const std::vector<PageValueEdit*>& edits() const { return edits_; }
@@ -143,7 +148,17 @@ private:
     void setPageImage(int page, int image);
     void updateButtons(const QString& variable, int status);
     bool activeFlag(const QString& group, int column) const;
+    // A page is being shown: binds its edits, makes a result page's controls.
     void bindPage(int page);
+    // The heading row: read (what was read stays in `heading` when this
+    // throws), then made on the surface.
+    void readPageHeading(const QString& group, int columns, PageHeading& heading) const;
+    void makePageHeading(PageSurface& surface, const PageColumns& at, const PageFonts& fonts, bool inputs,
+                         const QString& group, const PageHeading& heading);
+    // Result pages (ResultPages.cpp): their texts are read during the build,
+    // their controls made when each page is first shown.
+    void readResultPages(const std::vector<data::LayoutPage>& pages);
+    void makeResultPage(int page);
 
     TFrm_Main& window_;
     QString screen_;
@@ -151,6 +166,7 @@ private:
     std::vector<PageSurface*> surfaces_;
     std::vector<int> images_;
     std::vector<std::vector<PageValueEdit*>> unbound_; // per page, until it is shown
+    std::vector<ResultPageTexts> results_;             // per result page
     std::vector<PageValueEdit*> edits_;
     std::vector<QCheckBox*> boxes_;
     std::vector<QPushButton*> infos_;
