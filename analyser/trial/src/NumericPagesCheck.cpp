@@ -93,8 +93,17 @@ void ValidateInputPage(bool applyCriteria)
         pages->ValidateInputPage(applyCriteria);
 }
 
+void NumericPages::showStatus(QPushButton* button, int status, const QPixmap& glyph)
+{
+    button->setProperty("Tag", status);
+    button->setIcon(QIcon(glyph));
+    button->setVisible(status != StatusOK);
+}
+
 void NumericPages::updateButtons(const QString& variable, int status)
 {
+    // Kept for the buttons of pages made later.
+    statusByVariable_.insert(variable, status);
     const auto found = infosByVariable_.constFind(variable);
     if (found == infosByVariable_.constEnd())
         return;
@@ -103,9 +112,7 @@ void NumericPages::updateButtons(const QString& variable, int status)
     for (QPushButton* button : *found) {
         if (button->property("Tag").toInt() == status && !button->icon().isNull())
             continue;
-        button->setProperty("Tag", status);
-        button->setIcon(QIcon(glyph));
-        button->setVisible(status != StatusOK);
+        showStatus(button, status, glyph);
     }
 }
 

@@ -123,25 +123,60 @@ public:
     void DataStatusOnClick(QPushButton* button);
 
     // --- the current build ---
+    // A page's controls are made when the page is first shown (the first
+    // page by the build); what the build read for them is kept from the
+    // build, and the states that the handlers and the input check set
+    // (Active boxes, enabled edits, data-status buttons) are kept per group
+    // column and per variable, so a page made later looks as if it had been
+    // made with the others. surface, edits, activeBoxes and infoButtons make
+    // the controls of the pages not made yet.
     const QString& screen() const { return screen_; }
     QTabWidget* pageControl() const;
     int pageCount() const { return int(sheets_.size()); }
-    PageSurface* surface(int page) const { return surfaces_.at(std::size_t(page)); }
+    PageSurface* surface(int page);
     QString pageName(int page) const; // the sheet's Hint
     int pageImage(int page) const;    // the tab's status picture; -1 none
-    const std::vector<PageValueEdit*>& edits() const { return edits_; }
-    const std::vector<QCheckBox*>& activeBoxes() const { return boxes_; }
-    const std::vector<QPushButton*>& infoButtons() const { return infos_; }
+    bool pageMade(int page) const;    // its controls exist
+    const std::vector<PageValueEdit*>& edits();
+    const std::vector<QCheckBox*>& activeBoxes();
+    const std::vector<QPushButton*>& infoButtons();
     WrappingTabBar* wrappingTabBar() const { return wrapBar_; }
 
 private:
-    struct Sheet;
-    PageColumns columnsAt_; // of the page being built
+    // One labelled line of a page as the build read it.
+    struct PlannedLine {
+        QString label;
+        QString variable;
+        QString unitText;          // the displayed unit, or empty
+        bool onLine = false;       // an on-line value of a logged trial: no tab stop, light colour
+        int edits = 0;             // value edits (input pages); fewer than the columns where a field failed
+        QStringList values;        // value texts (result pages); likewise
+        bool complete = true;      // the line's Info button and separator lines are made
+    };
+    // One page as the build read it, and its controls once made.
+    struct PlannedPage {
+        QString group;
+        int columns = 0;
+        bool reached = false;       // the build came to this page
+        bool header = false;        // a labelled line was met: the heading row is made
+        QStringList captions;       // column headings with their Active boxes
+        std::vector<bool> active;   // result pages: the columns' Active flags
+        std::vector<PlannedLine> lines;
+        bool made = false;
+        std::vector<PageValueEdit*> edits;
+        std::vector<QCheckBox*> boxes;
+        std::vector<QPushButton*> infos;
+    };
+    PageColumns columnsAt_; // of the page being made
     void destroyBuild();
     void buildPages(const QString& screen);
+    void makePage(int page);
+    void makeAllPages();
     void applyTabMode(bool multiLine);
     void setPageImage(int page, int image);
     void updateButtons(const QString& variable, int status);
+    void showStatus(QPushButton* button, int status, const QPixmap& glyph);
+    void switchColumn(const QString& group, int column, bool state, QCheckBox* clicked);
     bool activeFlag(const QString& group, int column) const;
     void bindPage(int page);
 
@@ -150,17 +185,27 @@ private:
     std::vector<QScrollArea*> sheets_;
     std::vector<PageSurface*> surfaces_;
     std::vector<int> images_;
+    std::vector<PlannedPage> pages_;
     std::vector<std::vector<PageValueEdit*>> unbound_; // per page, until it is shown
+    // Every page's controls in page order, for the accessors.
     std::vector<PageValueEdit*> edits_;
     std::vector<QCheckBox*> boxes_;
     std::vector<QPushButton*> infos_;
-    // The controls of one group column, and the buttons of one variable.
+    // One group column: the state of its Active boxes and edits, the trial
+    // fields of its edits (made or not), and its controls made so far.
     struct ColumnControls {
+        bool checked = true;
+        bool editsEnabled = true;
+        int plannedBoxes = 0;
+        std::vector<QString> fields;
         std::vector<QCheckBox*> boxes;
         std::vector<PageValueEdit*> edits;
     };
     std::map<std::pair<QString, int>, ColumnControls> columns_;
+    // The data-status buttons made so far per variable, and the last status
+    // the input check gave each variable.
     QHash<QString, std::vector<QPushButton*>> infosByVariable_;
+    QHash<QString, int> statusByVariable_;
     QPointer<WrappingTabBar> wrapBar_;
     bool building_ = false;
     bool validating_ = false;
