@@ -18,6 +18,8 @@
 #include "zet/mainwindow/WrappingTabBar.h"
 #include "zet/trial/InputValidation.h"
 
+#include "PageLookups.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -100,25 +102,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
     label->setGeometry(left, top, known->width(), known->height());
     return label;
 }
-
-// Unit rows looked up once per build: the result values of a layout convert
-// with a handful of units, each conversion looking its unit up several times.
-// The units table does not change while the pages are built.
-class BuildUnits : public data::UnitTable {
-public:
-    explicit BuildUnits(data::UnitTable* installed) : installed_(installed) {}
-    std::optional<data::UnitRow> find(const QString& unitName) override
-    {
-        auto row = rows_.find(unitName);
-        if (row == rows_.end())
-            row = rows_.emplace(unitName, installed_ ? installed_->find(unitName) : std::nullopt).first;
-        return row->second;
-    }
-
-private:
-    data::UnitTable* installed_;
-    std::map<QString, std::optional<data::UnitRow>> rows_;
-};
 
 } // namespace
 
@@ -464,7 +447,8 @@ void NumericPages::buildPages(const QString& screen)
     QString varType;
     db::Table& vars = dm.Tab_VarConfig;
     db::Table& groups = dm.Tab_VarGroup;
-    BuildUnits units(data::currentUnitTable());
+    OnePassUnits units(data::currentUnitTable());
+    const FieldIndex trialFields(dm.Tab_TrialData);
     QHash<QString, QString> displayedUnits; // unit name -> its Displayed text, or null
     for (std::size_t i = 0; i < layout.size(); ++i) {
         const data::LayoutPage& source = layout[i];
@@ -516,7 +500,7 @@ void NumericPages::buildPages(const QString& screen)
                 planned.onLine = varType == QLatin1String("On-Line") && !ManualTrial;
                 for (int n = 1; n <= columns; ++n) {
                     const QString fieldName = line.variable + QString::number(n);
-                    if (dm.Tab_TrialData.active() && !dm.Tab_TrialData.findField(fieldName))
+                    if (dm.Tab_TrialData.active() && !trialFields.find(fieldName))
                         throw Error(QStringLiteral("Field '%1' not found").arg(fieldName));
                     columns_[{group, n}].fields.push_back(fieldName);
                     ++planned.edits;

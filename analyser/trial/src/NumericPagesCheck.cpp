@@ -15,6 +15,8 @@
 #include "zet/trial/InputValidation.h"
 #include "zet/trial/TFrm_DataStatus.h"
 
+#include "PageLookups.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -126,6 +128,18 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
     if (!trial.active() || trial.isEmpty())
         return;
     const FlagScope scope(validating_);
+    // The trial row's fields and the units, looked up once for the pass.
+    const FieldIndex fields(trial);
+    const auto isActive = [&fields](const QString& group, int column) {
+        // A group of calculated variables only has no flag: always active.
+        const db::Field* flag = fields.find(group + QString::number(column));
+        return flag == nullptr || flag->asBoolean();
+    };
+    const auto valueField = [&fields, &trial](const QString& name) -> db::Field& {
+        db::Field* f = fields.find(name);
+        return f ? *f : trial.fieldByName(name); // which throws
+    };
+    OnePassUnits units(data::currentUnitTable());
 
     const std::vector<data::LayoutPage> layout = data::ReadScreenLayout(dm.Tab_ScreenSystem, InputGroups);
     struct TabCheck {
@@ -152,7 +166,7 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
         const GroupCheck& g = tab.group;
         for (const data::LayoutLine& line : tab.page->lines) {
             for (int n = 1; n <= g.columns; ++n) {
-                if (!activeFlag(g.group, n)) {
+                if (!isActive(g.group, n)) {
                     SetColumnState(g.group, n, InputGroups, false);
                     continue;
                 }
@@ -186,17 +200,17 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
                 bool missing = false;
                 bool range = false;
                 for (int n = 1; n <= g.columns; ++n) {
-                    if (!activeFlag(g.group, n))
+                    if (!isActive(g.group, n))
                         continue;
                     const double value = dm.CalibratedTrialValue(g.group, line.variable, n);
-                    const bool empty = trial.fieldByName(line.variable + QString::number(n)).isNull();
+                    const bool empty = valueField(line.variable + QString::number(n)).isNull();
                     const double lower = data::ToDisplayUnit(
-                        v->unit,
+                        units, v->unit,
                         v->relMin.isEmpty() ? v->absMin : dm.CalibratedTrialValue(g.group, v->relMin, n));
                     const double upper = data::ToDisplayUnit(
-                        v->unit,
+                        units, v->unit,
                         v->relMax.isEmpty() ? v->absMax : dm.CalibratedTrialValue(g.group, v->relMax, n));
-                    const double shown = data::ToDisplayUnit(v->unit, value);
+                    const double shown = data::ToDisplayUnit(units, v->unit, value);
                     if (empty) {
                         missing = true;
                         tabStatus = StatusMissing;
