@@ -454,6 +454,7 @@ void NumericPages::buildPages(const QString& screen)
         const data::LayoutPage& source = layout[i];
         PlannedPage& page = pages_[i];
         page.reached = true;
+        page.layout = source;
         const QString& group = source.varGroup;
         page.group = group;
         const bool groupFound = groups.findKey({group});
@@ -553,10 +554,7 @@ void NumericPages::makePage(int index)
     QHash<QString, QSize> unitLabelSizes;
     QSize editSize;
     QSize infoSize;
-    data::LayoutPage widths;
-    for (const PlannedLine& line : page.lines)
-        widths.lines.push_back({line.label, {}, {}});
-    columnsAt_ = PageColumns(*control, fonts.regular10, widths);
+    columnsAt_ = PageColumns(*control, fonts.regular10, page.layout);
     const PageColumns& at = columnsAt_;
     const QString& group = page.group;
     const int columns = page.columns;

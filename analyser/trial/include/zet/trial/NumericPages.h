@@ -158,6 +158,7 @@ private:
         QString group;
         int columns = 0;
         bool reached = false;       // the build came to this page
+        data::LayoutPage layout;    // its layout rows (their labels set the columns)
         bool header = false;        // a labelled line was met: the heading row is made
         QStringList captions;       // column headings with their Active boxes
         std::vector<bool> active;   // result pages: the columns' Active flags
