@@ -239,10 +239,20 @@ TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
     EXPECT_EQ(pages().pageImage(1), trials::StatusRange);
     EXPECT_FALSE(resultsEnabled());
 
+    // The cursor in a value of the first page, then the second tab clicked:
+    // the cursor goes on to the first value that can take it there.
+    QWidget* first = window->views()->left()->numericPages()->currentWidget();
+    auto* t31 = first->findChild<trials::PageValueEdit*>();
+    ASSERT_TRUE(t31);
+    QTest::mouseClick(t31, Qt::LeftButton, {}, QPoint(5, t31->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), t31);
     QTabBar* tabs = window->views()->left()->numericPages()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     ASSERT_EQ(window->views()->left()->numericPages()->currentIndex(), 1);
     ASSERT_TRUE(pages().pageMade(1));
+    auto* focused = qobject_cast<trials::PageValueEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->fieldName, "TLoad2"); // TLoad1 is switched off
     QWidget* page = window->views()->left()->numericPages()->currentWidget();
     std::map<int, bool> checked;
     for (QCheckBox* b : page->findChildren<QCheckBox*>())

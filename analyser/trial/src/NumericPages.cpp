@@ -169,7 +169,10 @@ NumericPages::NumericPages(TFrm_Main& window) : QObject(&window), window_(window
         if (wrapBar_)
             wrapBar_->setCurrentIndex(index);
         if (!building_) {
+            const bool made = index < 0 || index >= int(pages_.size()) || pages_[std::size_t(index)].made;
             makePage(index);
+            if (!made)
+                focusFirstValue(index);
             bindPage(index);
             PageControl_NumericChange();
         }
@@ -213,6 +216,21 @@ PageSurface* NumericPages::surface(int page)
     PageSurface* s = surfaces_.at(std::size_t(page));
     makePage(page);
     return s;
+}
+
+void NumericPages::focusFirstValue(int page)
+{
+    // A tab chosen while the cursor was on the page left behind hands the
+    // cursor to the first value of the new page; a page without controls yet
+    // kept it on itself.
+    QWidget* sheet = sheets_.at(std::size_t(page));
+    if (QApplication::focusWidget() != sheet)
+        return;
+    for (PageValueEdit* edit : pages_.at(std::size_t(page)).edits)
+        if ((edit->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && edit->isEnabled() && edit->isVisibleTo(sheet)) {
+            edit->setFocus();
+            return;
+        }
 }
 
 void NumericPages::makeAllPages()

@@ -173,6 +173,7 @@ private:
     void buildPages(const QString& screen);
     void makePage(int page);
     void makeAllPages();
+    void focusFirstValue(int page);
     void applyTabMode(bool multiLine);
     void setPageImage(int page, int image);
     void updateButtons(const QString& variable, int status);
