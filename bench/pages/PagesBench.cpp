@@ -4,6 +4,8 @@
 #include "zet/data/TDM_System.h"
 #include "zet/db/DbConfig.h"
 #include "zet/demovessel/DemoVessel.h"
+#include "zet/mainwindow/LeftPanel.h"
+#include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/trial/InputValidation.h"
 #include "zet/trial/NumericPages.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -151,38 +155,81 @@ int main(int argc, char** argv)
     window->show();
     messages->clear();
 
-    std::vector<double> build, check, anchor;
+    // The anchor's widgets stand where the pages stand: in the main window's
+    // page control, as a page of their own (shown without the pages' handlers).
+    QTabWidget* control = window->views()->left()->numericPages();
+    QWidget* frame = window->views()->left()->numericPanel();
+    const auto paintNow = [&] {
+        // What the event loop does before the window shows the new state:
+        // pending layout and show events, then a paint of the whole window.
+        QCoreApplication::sendPostedEvents();
+        window->repaint();
+    };
+
+    std::vector<double> shown, build, check, total, anchor;
+    std::vector<double> shownCpu, anchorCpu; // processor time of the same runs
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
-        // Anchor: 2,000 plain line edits placed on a hidden widget.
+        // Anchor: 2,000 plain line edits made on a page of the shown page
+        // control, painted, then deleted.
+        QCoreApplication::processEvents();
+        frame->show();
+        double cpu = bench::CpuMs();
         timer.start();
         {
-            QWidget host;
+            const QSignalBlocker quiet(control); // no page handlers for the anchor's page
+            auto* host = new QWidget;
             for (int i = 0; i < 2000; ++i) {
-                auto* e = new QLineEdit(&host);
+                auto* e = new QLineEdit(host);
                 e->setGeometry(370, 32 * (i % 250) + 58, 55, 21);
             }
+            control->addTab(host, QStringLiteral("Anchor"));
+            control->setCurrentWidget(host);
+            paintNow();
+            control->removeTab(control->indexOf(host));
+            delete host;
         }
         anchor.push_back(double(timer.nsecsElapsed()) / 1e6);
+        anchorCpu.push_back(bench::CpuMs() - cpu);
 
-        // The event loop runs between two builds in the program.
-        QCoreApplication::sendPostedEvents();
+        // Ours: the build, its first tab painted, then the check as the
+        // program runs it after every build of the input pages.
         QCoreApplication::processEvents();
+        cpu = bench::CpuMs();
         timer.start();
         trials::BuildNumericPage(QStringLiteral("InputGroups"));
         build.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
+        paintNow();
+        shown.push_back(double(timer.nsecsElapsed()) / 1e6);
+        shownCpu.push_back(bench::CpuMs() - cpu);
+        QElapsedTimer checkTimer;
+        checkTimer.start();
         trials::ValidateInputPage(true);
-        check.push_back(double(timer.nsecsElapsed()) / 1e6);
+        paintNow();
+        check.push_back(double(checkTimer.nsecsElapsed()) / 1e6);
+        total.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     auto* pages = trials::NumericPages::of(window.get());
-    std::printf("pages %d, edits %zu, messages %zu\n", pages->pageCount(), pages->edits().size(),
+    std::printf("pages %d, lines of the first page %d, messages %zu\n", pages->pageCount(),
+                int(pages->surface(0)->findChildren<trials::PageValueEdit*>().size()),
                 messages->messages.size());
-    const Figures b = figures(build), c = figures(check), a = figures(anchor);
-    std::printf("BuildNumericPage(\"InputGroups\"): median %.1f ms (%.1f .. %.1f), %d runs\n", b.median,
-                b.low, b.high, runs);
-    std::printf("ValidateInputPage(true) after it: median %.1f ms (%.1f .. %.1f)\n", c.median, c.low, c.high);
-    std::printf("anchor, 2,000 plain line edits: median %.1f ms (%.1f .. %.1f)\n", a.median, a.low, a.high);
+    const Figures s = figures(shown), b = figures(build), c = figures(check), t = figures(total),
+                  a = figures(anchor);
+    std::printf("%d runs each, interleaved\n", runs);
+    std::printf("ours: input pages built, first tab painted: median %.1f ms (%.1f .. %.1f)\n", s.median,
+                s.low, s.high);
+    std::printf("  of which BuildNumericPage(\"InputGroups\"): median %.1f ms (%.1f .. %.1f)\n", b.median,
+                b.low, b.high);
+    std::printf("anchor: 2,000 plain line edits built and painted: median %.1f ms (%.1f .. %.1f)\n", a.median,
+                a.low, a.high);
+    std::printf("ratio ours / anchor (medians): %.2f\n", s.median / a.median);
+    const Figures sc = figures(shownCpu), ac = figures(anchorCpu);
+    std::printf("processor time: ours median %.1f ms (%.1f .. %.1f), anchor %.1f ms (%.1f .. %.1f), ratio %.2f\n",
+                sc.median, sc.low, sc.high, ac.median, ac.low, ac.high, sc.median / ac.median);
+    std::printf("then ValidateInputPage(true) and paint: median %.1f ms (%.1f .. %.1f)\n", c.median, c.low,
+                c.high);
+    std::printf("build, paint, check and paint: median %.1f ms (%.1f .. %.1f), ratio to the anchor %.2f\n",
+                t.median, t.low, t.high, t.median / a.median);
     window.reset();
     data::FreeDataModule();
     return 0;

@@ -207,6 +207,72 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
     EXPECT_EQ(editOf("TFlow2")->text(), "0.00");
 }
 
+// A page shown for the first time after the check shows what the check and
+// the criteria found on it: the switched-off column (its values already 0 on
+// disk), the data-status buttons and the tab picture.
+TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
+{
+    trials::DataSetLoaded = false;
+    setLayout("InputGroups", {{"Trio", "Trio", "T", "T3"},
+                              {"Pumps", "Pumps", "Load", "TLoad"},
+                              {"Pumps", "Pumps", "Flow", "TFlow"}});
+    // Column 1 fails the criterion TLoad > 50; TFlow2 calibrated is 1001,
+    // over its limit of 100.
+    const QDateTime key = addTrial("Later", {{"T31", 1.0},
+                                             {"T32", 1.0},
+                                             {"T33", 1.0},
+                                             {"TLoad1", 10.0},
+                                             {"TLoad2", 100.0},
+                                             {"TFlow1", 30.0},
+                                             {"TFlow2", 500.0}});
+    showWindow();
+    trials::BuildNumericPage("InputGroups");
+    trials::ValidateInputPage(true);
+    EXPECT_FALSE(pages().pageMade(1));
+
+    EXPECT_FALSE(storedTrialValue(key, "Pumps1").toBool());
+    EXPECT_TRUE(storedTrialValue(key, "Pumps2").toBool());
+    EXPECT_EQ(storedTrialValue(key, "TLoad1").toDouble(), 0.0);
+    EXPECT_EQ(storedTrialValue(key, "TFlow1").toDouble(), 0.0);
+    EXPECT_EQ(storedTrialValue(key, "TFlow2").toDouble(), 500.0);
+    EXPECT_EQ(pages().pageImage(0), trials::StatusOK);
+    EXPECT_EQ(pages().pageImage(1), trials::StatusRange);
+    EXPECT_FALSE(resultsEnabled());
+
+    // The cursor in a value of the first page, then the second tab clicked:
+    // the cursor goes on to the first value that can take it there.
+    QWidget* first = window->views()->left()->numericPages()->currentWidget();
+    auto* t31 = first->findChild<trials::PageValueEdit*>();
+    ASSERT_TRUE(t31);
+    QTest::mouseClick(t31, Qt::LeftButton, {}, QPoint(5, t31->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), t31);
+    QTabBar* tabs = window->views()->left()->numericPages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(window->views()->left()->numericPages()->currentIndex(), 1);
+    ASSERT_TRUE(pages().pageMade(1));
+    auto* focused = qobject_cast<trials::PageValueEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->fieldName, "TLoad2"); // TLoad1 is switched off
+    QWidget* page = window->views()->left()->numericPages()->currentWidget();
+    std::map<int, bool> checked;
+    for (QCheckBox* b : page->findChildren<QCheckBox*>())
+        checked[b->property("Tag").toInt()] = b->isChecked();
+    EXPECT_EQ(checked, (std::map<int, bool>{{1, false}, {2, true}}));
+    int edits = 0;
+    for (auto* e : page->findChildren<trials::PageValueEdit*>()) {
+        ++edits;
+        EXPECT_TRUE(e->isVisible()) << e->fieldName.toStdString();
+        EXPECT_EQ(e->isEnabled(), e->column == 2) << e->fieldName.toStdString();
+    }
+    EXPECT_EQ(edits, 4);
+    EXPECT_EQ(editOf("TFlow2")->text(), "500.00");
+    std::map<QString, int> shown; // variable -> status of a visible button
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->isVisible())
+            shown[b->property("Hint").toString()] = b->property("Tag").toInt();
+    EXPECT_EQ(shown, (std::map<QString, int>{{"TFlow", trials::StatusRange}}));
+}
+
 TEST_F(PageWidgetsTest, LoadDataShowsTheChosenRowAndDeletes)
 {
     setLayout("InputGroups", {{"Trio", "Trio", "T", "T3"}});

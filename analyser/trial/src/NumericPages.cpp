@@ -1,5 +1,4 @@
 #include "zet/trial/NumericPages.h"
-#include "PageParts.h"
 
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
@@ -18,6 +17,8 @@
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/mainwindow/WrappingTabBar.h"
 #include "zet/trial/InputValidation.h"
+
+#include "PageLookups.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,22 +46,34 @@ namespace {
 const QString InputGroups = QStringLiteral("InputGroups");
 const QString Results = QStringLiteral("Results");
 
-} // namespace
-
-PageFonts::PageFonts(const QFont& base)
-    : regular10(base), bold10(base), regular8(base), header(base), active(base)
+QString decimalsPattern(int decimals)
 {
-    regular10.setPointSize(10);
-    bold10.setPointSize(10);
-    bold10.setBold(true);
-    regular8.setPointSize(8);
-    header.setPointSize(10);
-    header.setBold(true);
-    header.setItalic(true);
-    header.setUnderline(true);
-    active.setPointSize(8);
-    active.setItalic(true);
+    return QStringLiteral("0.") + QString(std::max(decimals, 0), QLatin1Char('0'));
 }
+
+// Fonts of the built controls, made once per build.
+struct PageFonts {
+    QFont regular10;
+    QFont bold10;
+    QFont regular8;
+    QFont header;
+    QFont active;
+
+    explicit PageFonts(const QFont& base)
+        : regular10(base), bold10(base), regular8(base), header(base), active(base)
+    {
+        regular10.setPointSize(10);
+        bold10.setPointSize(10);
+        bold10.setBold(true);
+        regular8.setPointSize(8);
+        header.setPointSize(10);
+        header.setBold(true);
+        header.setItalic(true);
+        header.setUnderline(true);
+        active.setPointSize(8);
+        active.setItalic(true);
+    }
+};
 
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top)
 {
@@ -72,6 +85,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
     return label;
 }
 
+// The same for labels whose few texts repeat on every line (units): a text is
+// measured once per build, as adjustSize would measure it.
 QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int left, int top,
                   QHash<QString, QSize>& sizes)
 {
@@ -87,6 +102,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
     label->setGeometry(left, top, known->width(), known->height());
     return label;
 }
+
+} // namespace
 
 // --- PageValueEdit ---
 
@@ -152,6 +169,10 @@ NumericPages::NumericPages(TFrm_Main& window) : QObject(&window), window_(window
         if (wrapBar_)
             wrapBar_->setCurrentIndex(index);
         if (!building_) {
+            const bool made = index < 0 || index >= int(pages_.size()) || pages_[std::size_t(index)].made;
+            makePage(index);
+            if (!made)
+                focusFirstValue(index);
             bindPage(index);
             PageControl_NumericChange();
         }
@@ -175,12 +196,6 @@ QTabWidget* NumericPages::pageControl() const
     return window_.views()->left()->numericPages();
 }
 
-PageSurface* NumericPages::surface(int page)
-{
-    makeResultPage(page);
-    return surfaces_.at(std::size_t(page));
-}
-
 QString NumericPages::pageName(int page) const
 {
     return sheets_.at(std::size_t(page))->property("Hint").toString();
@@ -189,6 +204,65 @@ QString NumericPages::pageName(int page) const
 int NumericPages::pageImage(int page) const
 {
     return images_.at(std::size_t(page));
+}
+
+bool NumericPages::pageMade(int page) const
+{
+    return pages_.at(std::size_t(page)).made;
+}
+
+PageSurface* NumericPages::surface(int page)
+{
+    PageSurface* s = surfaces_.at(std::size_t(page));
+    makePage(page);
+    return s;
+}
+
+void NumericPages::focusFirstValue(int page)
+{
+    // A tab chosen while the cursor was on the page left behind hands the
+    // cursor to the first value of the new page; a page without controls yet
+    // kept it on itself.
+    QWidget* sheet = sheets_.at(std::size_t(page));
+    if (QApplication::focusWidget() != sheet)
+        return;
+    for (PageValueEdit* edit : pages_.at(std::size_t(page)).edits)
+        if ((edit->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && edit->isEnabled() && edit->isVisibleTo(sheet)) {
+            edit->setFocus();
+            return;
+        }
+}
+
+void NumericPages::makeAllPages()
+{
+    for (int i = 0; i < int(pages_.size()); ++i)
+        makePage(i);
+    edits_.clear();
+    boxes_.clear();
+    infos_.clear();
+    for (const PlannedPage& page : pages_) {
+        edits_.insert(edits_.end(), page.edits.begin(), page.edits.end());
+        boxes_.insert(boxes_.end(), page.boxes.begin(), page.boxes.end());
+        infos_.insert(infos_.end(), page.infos.begin(), page.infos.end());
+    }
+}
+
+const std::vector<PageValueEdit*>& NumericPages::edits()
+{
+    makeAllPages();
+    return edits_;
+}
+
+const std::vector<QCheckBox*>& NumericPages::activeBoxes()
+{
+    makeAllPages();
+    return boxes_;
+}
+
+const std::vector<QPushButton*>& NumericPages::infoButtons()
+{
+    makeAllPages();
+    return infos_;
 }
 
 void NumericPages::setPageImage(int page, int image)
@@ -220,22 +294,25 @@ void NumericPages::destroyBuild()
             // a refused text was reported by its field; the build goes on
         }
     }
-    for (PageValueEdit* e : edits_)
-        e->disconnect(this);
-    for (QCheckBox* b : boxes_)
-        b->disconnect(this);
-    for (QPushButton* b : infos_)
-        b->disconnect(this);
+    for (const PlannedPage& page : pages_) {
+        for (PageValueEdit* e : page.edits)
+            e->disconnect(this);
+        for (QCheckBox* b : page.boxes)
+            b->disconnect(this);
+        for (QPushButton* b : page.infos)
+            b->disconnect(this);
+    }
     QTabWidget* control = pageControl();
     if (QWidget* focus = QApplication::focusWidget(); focus && control->isAncestorOf(focus))
         focus->clearFocus();
+    pages_.clear();
     edits_.clear();
     unbound_.clear();
-    results_.clear();
     boxes_.clear();
     infos_.clear();
     columns_.clear();
     infosByVariable_.clear();
+    statusByVariable_.clear();
     surfaces_.clear();
     images_.clear();
     while (control->count() > 0) {
@@ -311,12 +388,18 @@ void NumericPages::BuildNumericPage(const QString& screen)
     destroyBuild();
     screen_ = screen;
 
-    // 6.
+    // 6. The build reads every page; the first page's controls are made now,
+    //    the others' when they are first shown.
+    bool failed = false;
     try {
         buildPages(screen);
     } catch (const std::exception&) {
-        msg::show(QString::fromLatin1(PageBuildErrorText));
+        failed = true;
     }
+    if (!pages_.empty())
+        makePage(0);
+    if (failed)
+        msg::show(QString::fromLatin1(PageBuildErrorText));
     building_ = false;
     if (pageControl()->count() > 0) {
         pageControl()->setCurrentIndex(0);
@@ -329,13 +412,7 @@ void NumericPages::BuildNumericPage(const QString& screen)
 }
 
 PageColumns::PageColumns(const QWidget& form, const QFont& descriptionFont, const data::LayoutPage& page)
-    : PageColumns(ui::FormScale::of(&form), descriptionFont, page)
-{
-}
-
-PageColumns::PageColumns(const ui::FormScale& formScale, const QFont& descriptionFont,
-                         const data::LayoutPage& page)
-    : scale(formScale)
+    : scale(ui::FormScale::of(&form))
 {
     const QFontMetrics metrics(descriptionFont);
     int widest = 0;
@@ -348,13 +425,13 @@ void NumericPages::buildPages(const QString& screen)
 {
     data::TDM_System& dm = *data::DM_System;
     const bool inputs = screen == InputGroups;
-    const int pitch = inputs ? InputPitch : ResultPitch;
     QTabWidget* control = pageControl();
 
-    const std::vector<data::LayoutPage> pages = data::ReadScreenLayout(dm.Tab_ScreenSystem, screen);
+    const std::vector<data::LayoutPage> layout = data::ReadScreenLayout(dm.Tab_ScreenSystem, screen);
 
     // Tab sheets.
-    for (const data::LayoutPage& page : pages) {
+    const PageFonts fonts(control->font());
+    for (const data::LayoutPage& page : layout) {
         if (int(sheets_.size()) >= MaxPages)
             throw Error(QStringLiteral("Too many tabs"));
         auto* sheet = new QScrollArea;
@@ -362,7 +439,7 @@ void NumericPages::buildPages(const QString& screen)
         sheet->setFrameShape(QFrame::NoFrame);
         sheet->setWidgetResizable(false);
         auto* surface = new PageSurface;
-        surface->setFont(PageFonts(control->font()).regular10);
+        surface->setFont(fonts.regular10);
         ui::KeepOwnGeometry(surface); // built in pixels of the font in use
         sheet->setWidget(surface);
         const QString caption = QString::number(sheets_.size() + 1) + QStringLiteral(". ") + page.tab;
@@ -373,174 +450,243 @@ void NumericPages::buildPages(const QString& screen)
         surfaces_.push_back(surface);
         images_.push_back(-1);
         unbound_.emplace_back();
+        pages_.emplace_back();
     }
 
     // Results read the library.
-    if (!inputs) {
-        if (!data::CalcLibHandle.find("ReturnAValueFromArray"))
-            throw Error(QStringLiteral("ReturnAValueFromArray not found"));
-        readResultPages(pages);
-        return;
-    }
+    if (!inputs && !data::CalcLibHandle.find("ReturnAValueFromArray"))
+        throw Error(QStringLiteral("ReturnAValueFromArray not found"));
 
-    const PageFonts fonts(control->font());
-    QPalette lightPalette = control->palette();
-    lightPalette.setColor(QPalette::Base, lightPalette.color(QPalette::Midlight));
+    // Everything the controls show is read here, page by page; a failure
+    // stops the reading where it is, and the controls read so far are made.
     QString varType;
     db::Table& vars = dm.Tab_VarConfig;
     db::Table& groups = dm.Tab_VarGroup;
+    OnePassUnits units(data::currentUnitTable());
+    const FieldIndex trialFields(dm.Tab_TrialData);
     QHash<QString, QString> displayedUnits; // unit name -> its Displayed text, or null
-    QHash<QString, QSize> unitLabelSizes;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const data::LayoutPage& page = pages[i];
-        PageSurface* surface = surfaces_[i];
-        columnsAt_ = PageColumns(*control, fonts.regular10, page);
-        const PageColumns& at = columnsAt_;
-        const QString& group = page.varGroup;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const data::LayoutPage& source = layout[i];
+        PlannedPage& page = pages_[i];
+        page.reached = true;
+        page.layout = source;
+        const QString& group = source.varGroup;
+        page.group = group;
         const bool groupFound = groups.findKey({group});
         const int columns = groupFound ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
+        page.columns = columns;
+        if (!inputs)
+            for (int n = 1; n <= columns; ++n)
+                page.active.push_back(activeFlag(group, n));
         int r = 0;
-        int right = 0;
-        int bottom = 0;
-        // The controls go on the surface only once it is complete enough to
-        // show: a failure leaves what was built so far.
-        const auto finishSurface = [&] {
-            surface->resize(std::max(right, at.x(640)) + at.scale.x(20), bottom + at.scale.y(20));
-        };
-        try {
-            for (const data::LayoutLine& line : page.lines) {
-                const bool varFound = vars.findKey({group, line.variable});
-                if (varFound)
-                    varType = vars.fieldByName(QStringLiteral("VarType")).asString();
-                ++r;
-                if (r > MaxPageRows)
-                    throw Error(QStringLiteral("Too many rows"));
-                if (r == 1)
-                    AddPageHeader(group, columns, int(i), screen);
-
-                const int top = r * pitch + 30;
-                QLabel* rowLabel = makeLabel(surface, line.label, fonts.regular10, at.x(10), at.y(top));
-                int x = 260;
-                if (inputs) {
-                    makeLabel(surface, QString::number(i + 1) + QLatin1Char('.') + QString::number(r),
-                              fonts.regular8, at.x(x), at.y(top));
-                    x += 30;
-                }
-                QString unitText;
-                if (varFound) {
-                    const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
-                    auto displayed = displayedUnits.constFind(unit);
-                    if (displayed == displayedUnits.constEnd())
-                        displayed = displayedUnits.insert(
-                            unit, dm.Tab_Units.findKey({unit})
-                                      ? dm.Tab_Units.fieldByName(QStringLiteral("Displayed")).asString()
-                                      : QString());
-                    unitText = *displayed;
-                }
-                makeLabel(surface, unitText, fonts.regular8, at.x(x), at.y(top), unitLabelSizes);
-                x += 80;
-
-                if (inputs) {
+        for (const data::LayoutLine& line : source.lines) {
+            const bool varFound = vars.findKey({group, line.variable});
+            if (varFound)
+                varType = vars.fieldByName(QStringLiteral("VarType")).asString();
+            ++r;
+            if (r > MaxPageRows)
+                throw Error(QStringLiteral("Too many rows"));
+            if (r == 1) {
+                // The heading row: column captions and Active boxes.
+                page.header = true;
+                if (columns > 0 && groups.findKey({group})) {
                     for (int n = 1; n <= columns; ++n) {
-                        const QString fieldName = line.variable + QString::number(n);
-                        if (dm.Tab_TrialData.active() && !dm.Tab_TrialData.findField(fieldName))
-                            throw Error(QStringLiteral("Field '%1' not found").arg(fieldName));
-                        auto* edit = new PageValueEdit(surface);
-                        edit->group = group;
-                        edit->column = n;
-                        edit->setProperty("Hint", group);
-                        edit->setProperty("Tag", n);
-                        edit->setFont(fonts.bold10);
-                        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                        edit->setGeometry(at.x(x), at.y(top - 4), at.scale.x(55), edit->sizeHint().height());
-                        // Bound when its page is first shown: a bound edit reads
-                        // its text at every change of the trial row.
-                        edit->fieldName = fieldName;
-                        unbound_[i].push_back(edit);
-                        if (varType == QLatin1String("On-Line") && !ManualTrial) {
-                            edit->setFocusPolicy(Qt::ClickFocus);
-                            edit->setPalette(lightPalette);
-                        } else {
-                            edit->setFocusPolicy(Qt::StrongFocus);
-                        }
-                        connect(edit, &PageValueEdit::exited, this, &NumericPages::EditExit);
-                        edits_.push_back(edit);
-                        columns_[{group, n}].edits.push_back(edit);
-                        x += 70;
+                        page.captions << groups.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
+                        ColumnControls& column = columns_[{group, n}];
+                        if (column.plannedBoxes++ == 0)
+                            column.checked = activeFlag(group, n);
                     }
-                    auto* info = new QPushButton(QStringLiteral(" Info..."), surface);
-                    info->setFont(fonts.regular8);
-                    info->setGeometry(at.x(x), at.y(top - 4),
-                                      std::max(at.scale.x(60), info->sizeHint().width()),
-                                      std::max(at.scale.y(22), info->sizeHint().height()));
-                    info->setFocusPolicy(Qt::NoFocus);
-                    info->setProperty("Hint", line.variable);
-                    info->setProperty("Tag", 0);
-                    info->hide();
-                    connect(info, &QPushButton::clicked, this, [this, info] { DataStatusOnClick(info); });
-                    infos_.push_back(info);
-                    infosByVariable_[line.variable].push_back(info);
-                    x += 60;
                 }
-
-                // Separator lines.
-                const int lineTop = at.y(top) + rowLabel->height() + (inputs ? 3 : 0);
-                surface->bottomLines.emplace_back(at.x(10), lineTop, at.x(x - 5) - at.x(10) - 10, 5);
-                const int vTop = at.y(pitch + 20);
-                const int vHeight = lineTop + 5 - vTop;
-                surface->setVerticalLine(at.x(260), vTop, vHeight);
-                surface->setVerticalLine(at.x(inputs ? 290 : 325), vTop, vHeight);
-                if (inputs)
-                    surface->setVerticalLine(at.x(355), vTop, vHeight);
-                else
-                    for (int n = 1; n <= columns; ++n)
-                        surface->setVerticalLine(at.x(335 + 70 * n), vTop, vHeight);
-                right = std::max(right, at.x(x));
-                bottom = std::max(bottom, lineTop + 5);
             }
-        } catch (...) {
-            finishSurface();
-            throw;
+            PlannedLine& planned = page.lines.emplace_back();
+            planned.label = line.label;
+            planned.variable = line.variable;
+            planned.complete = false;
+            if (varFound) {
+                const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
+                auto displayed = displayedUnits.constFind(unit);
+                if (displayed == displayedUnits.constEnd())
+                    displayed = displayedUnits.insert(
+                        unit, dm.Tab_Units.findKey({unit})
+                                  ? dm.Tab_Units.fieldByName(QStringLiteral("Displayed")).asString()
+                                  : QString());
+                planned.unitText = *displayed;
+            }
+            if (inputs) {
+                planned.onLine = varType == QLatin1String("On-Line") && !ManualTrial;
+                for (int n = 1; n <= columns; ++n) {
+                    const QString fieldName = line.variable + QString::number(n);
+                    if (dm.Tab_TrialData.active() && !trialFields.find(fieldName))
+                        throw Error(QStringLiteral("Field '%1' not found").arg(fieldName));
+                    columns_[{group, n}].fields.push_back(fieldName);
+                    ++planned.edits;
+                }
+            } else {
+                for (int n = 1; n <= columns; ++n) {
+                    QString text = QStringLiteral("Error");
+                    if (varFound) {
+                        const QString array = vars.fieldByName(QStringLiteral("CalcRefArray")).asString();
+                        const int index = vars.fieldByName(QStringLiteral("CalcRefIndex%1").arg(n)).asInteger();
+                        const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
+                        const int decimals = vars.fieldByName(QStringLiteral("Decimals")).asInteger();
+                        const char letter = array.isEmpty() ? '\0' : array.at(0).toLatin1();
+                        double v = data::ReturnAValueFromArray(letter, index);
+                        data::FromCalcUnits(units, unit, v, false);
+                        v = data::ToDisplayUnit(units, unit, v);
+                        text = FormatFloat(decimalsPattern(decimals), v);
+                    }
+                    planned.values << text;
+                }
+            }
+            planned.complete = true;
         }
-        finishSurface();
     }
     // The layout table is left unfiltered (ReadScreenLayout).
 }
 
+void NumericPages::makePage(int index)
+{
+    if (index < 0 || index >= int(pages_.size()) || pages_[std::size_t(index)].made)
+        return;
+    PlannedPage& page = pages_[std::size_t(index)];
+    page.made = true;
+    if (!page.reached)
+        return;
+    const bool inputs = screen_ == InputGroups;
+    const int pitch = inputs ? InputPitch : ResultPitch;
+    QTabWidget* control = pageControl();
+    PageSurface* surface = surfaces_[std::size_t(index)];
+    // Children made on a shown surface would stay hidden; made on a hidden
+    // one they show with it.
+    const bool shown = surface->isVisible();
+    if (shown)
+        surface->hide();
+
+    const PageFonts fonts(control->font());
+    QPalette lightPalette = control->palette();
+    lightPalette.setColor(QPalette::Base, lightPalette.color(QPalette::Midlight));
+    RightPanel* right = window_.views()->right();
+    QHash<QString, QSize> unitLabelSizes;
+    QSize editSize;
+    QSize infoSize;
+    columnsAt_ = PageColumns(*control, fonts.regular10, page.layout);
+    const PageColumns& at = columnsAt_;
+    const QString& group = page.group;
+    const int columns = page.columns;
+
+    if (page.header)
+        AddPageHeader(group, columns, index, screen_);
+    int r = 0;
+    int rightEdge = 0;
+    int bottom = 0;
+    for (const PlannedLine& line : page.lines) {
+        ++r;
+        const int top = r * pitch + 30;
+        QLabel* rowLabel = makeLabel(surface, line.label, fonts.regular10, at.x(10), at.y(top));
+        int x = 260;
+        if (inputs) {
+            makeLabel(surface, QString::number(index + 1) + QLatin1Char('.') + QString::number(r),
+                      fonts.regular8, at.x(x), at.y(top));
+            x += 30;
+        }
+        makeLabel(surface, line.unitText, fonts.regular8, at.x(x), at.y(top), unitLabelSizes);
+        x += 80;
+
+        if (inputs) {
+            for (int n = 1; n <= line.edits; ++n) {
+                ColumnControls& column = columns_[{group, n}];
+                auto* edit = new PageValueEdit(surface);
+                edit->group = group;
+                edit->column = n;
+                edit->setProperty("Hint", group);
+                edit->setProperty("Tag", n);
+                edit->setFont(fonts.bold10);
+                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (!editSize.isValid())
+                    editSize = edit->sizeHint();
+                edit->setGeometry(at.x(x), at.y(top - 4), at.scale.x(55), editSize.height());
+                // Bound when its page is first shown: a bound edit reads
+                // its text at every change of the trial row.
+                edit->fieldName = line.variable + QString::number(n);
+                unbound_[std::size_t(index)].push_back(edit);
+                if (line.onLine) {
+                    edit->setFocusPolicy(Qt::ClickFocus);
+                    edit->setPalette(lightPalette);
+                } else {
+                    edit->setFocusPolicy(Qt::StrongFocus);
+                }
+                edit->setEnabled(column.editsEnabled);
+                connect(edit, &PageValueEdit::exited, this, &NumericPages::EditExit);
+                page.edits.push_back(edit);
+                column.edits.push_back(edit);
+                x += 70;
+            }
+            if (!line.complete)
+                break;
+            auto* info = new QPushButton(QStringLiteral(" Info..."), surface);
+            info->setFont(fonts.regular8);
+            if (!infoSize.isValid())
+                infoSize = info->sizeHint();
+            info->setGeometry(at.x(x), at.y(top - 4), std::max(at.scale.x(60), infoSize.width()),
+                              std::max(at.scale.y(22), infoSize.height()));
+            info->setFocusPolicy(Qt::NoFocus);
+            info->setProperty("Hint", line.variable);
+            info->setProperty("Tag", 0);
+            info->hide();
+            if (const auto status = statusByVariable_.constFind(line.variable);
+                status != statusByVariable_.constEnd())
+                showStatus(info, *status, right->glyph(*status) ? right->glyph(*status)->pixmap() : QPixmap());
+            connect(info, &QPushButton::clicked, this, [this, info] { DataStatusOnClick(info); });
+            page.infos.push_back(info);
+            infosByVariable_[line.variable].push_back(info);
+            x += 60;
+        } else {
+            for (int n = 1; n <= int(line.values.size()); ++n) {
+                auto* value = new QLabel(line.values[n - 1], surface);
+                value->setFont(fonts.bold10);
+                value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                value->setGeometry(at.x(x), at.y(top), at.scale.x(55), rowLabel->height());
+                value->setProperty("Hint", group);
+                value->setProperty("Tag", n);
+                value->setEnabled(page.active[std::size_t(n - 1)]);
+                x += 70;
+            }
+            if (!line.complete)
+                break;
+        }
+
+        // Separator lines.
+        const int lineTop = at.y(top) + rowLabel->height() + (inputs ? 3 : 0);
+        surface->bottomLines.emplace_back(at.x(10), lineTop, at.x(x - 5) - at.x(10) - 10, 5);
+        const int vTop = at.y(pitch + 20);
+        const int vHeight = lineTop + 5 - vTop;
+        surface->setVerticalLine(at.x(260), vTop, vHeight);
+        surface->setVerticalLine(at.x(inputs ? 290 : 325), vTop, vHeight);
+        if (inputs)
+            surface->setVerticalLine(at.x(355), vTop, vHeight);
+        else
+            for (int n = 1; n <= columns; ++n)
+                surface->setVerticalLine(at.x(335 + 70 * n), vTop, vHeight);
+        rightEdge = std::max(rightEdge, at.x(x));
+        bottom = std::max(bottom, lineTop + 5);
+    }
+    surface->resize(std::max(rightEdge, at.x(640)) + at.scale.x(20), bottom + at.scale.y(20));
+    if (shown)
+        surface->show();
+}
+
 void NumericPages::AddPageHeader(const QString& group, int columns, int pageIndex, const QString& screen)
 {
-    PageSurface& surface = *surfaces_.at(std::size_t(pageIndex));
-    const PageFonts fonts(pageControl()->font());
     const bool inputs = screen == InputGroups;
-    PageHeading heading;
-    try {
-        readPageHeading(group, columns, heading);
-    } catch (...) {
-        makePageHeading(surface, columnsAt_, fonts, inputs, group, heading);
-        throw;
-    }
-    makePageHeading(surface, columnsAt_, fonts, inputs, group, heading);
-}
-
-void NumericPages::readPageHeading(const QString& group, int columns, PageHeading& heading) const
-{
-    db::Table& groups = data::DM_System->Tab_VarGroup;
-    if (columns <= 0 || !groups.findKey({group}))
-        return;
-    for (int n = 1; n <= columns; ++n) {
-        heading.captions << groups.fieldByName(QStringLiteral("Column%1").arg(n)).asString();
-        heading.checked.push_back(activeFlag(group, n));
-    }
-}
-
-void NumericPages::makePageHeading(PageSurface& surface, const PageColumns& at, const PageFonts& fonts,
-                                   bool inputs, const QString& group, const PageHeading& heading)
-{
-    QPalette navy = surface.palette();
+    PageSurface* surface = surfaces_.at(std::size_t(pageIndex));
+    PlannedPage& page = pages_.at(std::size_t(pageIndex));
+    const PageFonts fonts(pageControl()->font());
+    QPalette navy = surface->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
 
-    const auto label = [&](const QString& text, int left, int width, Qt::Alignment align) {
-        auto* label = new QLabel(text, &surface);
+    const PageColumns& at = columnsAt_;
+    const auto heading = [&](const QString& text, int left, int width, Qt::Alignment align) {
+        auto* label = new QLabel(text, surface);
         label->setFont(fonts.header);
         label->setPalette(navy);
         if (width > 0) {
@@ -552,21 +698,22 @@ void NumericPages::makePageHeading(PageSurface& surface, const PageColumns& at, 
         }
         return label;
     };
-    label(QStringLiteral("Description"), 10, 0, Qt::AlignLeft);
+    heading(QStringLiteral("Description"), 10, 0, Qt::AlignLeft);
     int x = 260;
     if (inputs) {
-        label(QStringLiteral("ID"), x, 30, Qt::AlignHCenter);
+        heading(QStringLiteral("ID"), x, 30, Qt::AlignHCenter);
         x = 290;
     }
-    label(QStringLiteral("Unit"), x, 65, Qt::AlignHCenter);
-    if (heading.captions.isEmpty())
+    heading(QStringLiteral("Unit"), x, 65, Qt::AlignHCenter);
+    if (columns <= 0 || page.captions.isEmpty())
         return;
     x += 80;
-    for (int n = 1; n <= int(heading.captions.size()); ++n) {
-        label(heading.captions.at(n - 1), x, 55, inputs ? Qt::AlignHCenter : Qt::AlignRight);
-        if (n > int(heading.checked.size()))
-            break;
-        auto* box = new QCheckBox(QStringLiteral("Active"), &surface);
+    // The captions were read by the build (fewer than the columns when one
+    // failed).
+    for (int n = 1; n <= int(page.captions.size()); ++n) {
+        heading(page.captions[n - 1], x, 55, inputs ? Qt::AlignHCenter : Qt::AlignRight);
+        ColumnControls& column = columns_[{group, n}];
+        auto* box = new QCheckBox(QStringLiteral("Active"), surface);
         box->setLayoutDirection(Qt::RightToLeft);
         box->setFont(fonts.active);
         box->setGeometry(at.x(x), at.y(33), std::max(at.scale.x(55), box->sizeHint().width()),
@@ -574,19 +721,18 @@ void NumericPages::makePageHeading(PageSurface& surface, const PageColumns& at, 
         box->setFocusPolicy(Qt::ClickFocus);
         box->setProperty("Hint", group);
         box->setProperty("Tag", n);
-        box->setChecked(heading.checked[std::size_t(n - 1)]);
+        box->setChecked(column.checked);
         box->setEnabled(inputs);
-        // Attached after the state is set: building raises no click.
+        // Attached after the state is set: making it raises no click.
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBoxOnClick(box); });
-        boxes_.push_back(box);
-        columns_[{group, n}].boxes.push_back(box);
+        page.boxes.push_back(box);
+        column.boxes.push_back(box);
         x += 70;
     }
 }
 
 void NumericPages::bindPage(int page)
 {
-    makeResultPage(page);
     if (page < 0 || page >= int(unbound_.size()))
         return;
     std::vector<PageValueEdit*> edits;
@@ -615,27 +761,32 @@ void NumericPages::CheckBoxOnClick(QCheckBox* box)
     db::Table& trial = dm->Tab_TrialData;
     if (!trial.active() || trial.isEmpty())
         return;
-    const QString group = box->property("Hint").toString();
-    const int column = box->property("Tag").toInt();
-    const bool state = box->isChecked();
+    switchColumn(box->property("Hint").toString(), box->property("Tag").toInt(), box->isChecked(), box);
+}
 
+void NumericPages::switchColumn(const QString& group, int column, bool state, QCheckBox* clicked)
+{
+    db::Table& trial = data::DM_System->Tab_TrialData;
     dbcontrols::DataLink::updateRecord(trial);
     const auto found = columns_.find({group, column});
     if (found != columns_.end()) {
+        found->second.checked = state;
         for (QCheckBox* other : found->second.boxes)
-            if (other != box && other->isChecked() != state) {
+            if (other != clicked && other->isChecked() != state) {
                 const QSignalBlocker quiet(other);
                 other->setChecked(state);
             }
     }
     trial.edit();
     if (found != columns_.end()) {
-        for (PageValueEdit* edit : found->second.edits) {
+        found->second.editsEnabled = state;
+        for (PageValueEdit* edit : found->second.edits)
             edit->setEnabled(state);
-            if (!state)
-                if (db::Field* field = trial.findField(edit->fieldName))
+        // Every value of the column, on pages made or not.
+        if (!state)
+            for (const QString& name : found->second.fields)
+                if (db::Field* field = trial.findField(name))
                     field->setAsFloat(0);
-        }
     }
     trial.fieldByName(group + QString::number(column)).setAsBoolean(state);
     trial.post();
@@ -649,12 +800,22 @@ void NumericPages::SetColumnState(const QString& group, int column, const QStrin
     const auto found = columns_.find({group, column});
     if (found == columns_.end())
         return;
-    for (QCheckBox* box : found->second.boxes)
+    ColumnControls& c = found->second;
+    bool switched = false;
+    for (QCheckBox* box : c.boxes)
         if (box->isChecked() != state) {
             box->setChecked(state); // counts as a click
-            break;                  // the click handler set the column's other boxes
+            switched = true;
+            break; // the click handler set the column's other boxes
         }
-    for (PageValueEdit* edit : found->second.edits)
+    // Boxes on pages not made yet: the same switch as their click.
+    if (!switched && int(c.boxes.size()) < c.plannedBoxes && c.checked != state) {
+        data::TDM_System* dm = data::DM_System;
+        if (dm && dm->Tab_TrialData.active() && !dm->Tab_TrialData.isEmpty())
+            switchColumn(group, column, state, nullptr);
+    }
+    c.editsEnabled = state;
+    for (PageValueEdit* edit : c.edits)
         edit->setEnabled(state);
 }
 

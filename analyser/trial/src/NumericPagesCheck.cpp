@@ -15,6 +15,8 @@
 #include "zet/trial/InputValidation.h"
 #include "zet/trial/TFrm_DataStatus.h"
 
+#include "PageLookups.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -93,8 +95,17 @@ void ValidateInputPage(bool applyCriteria)
         pages->ValidateInputPage(applyCriteria);
 }
 
+void NumericPages::showStatus(QPushButton* button, int status, const QPixmap& glyph)
+{
+    button->setProperty("Tag", status);
+    button->setIcon(QIcon(glyph));
+    button->setVisible(status != StatusOK);
+}
+
 void NumericPages::updateButtons(const QString& variable, int status)
 {
+    // Kept for the buttons of pages made later.
+    statusByVariable_.insert(variable, status);
     const auto found = infosByVariable_.constFind(variable);
     if (found == infosByVariable_.constEnd())
         return;
@@ -103,9 +114,7 @@ void NumericPages::updateButtons(const QString& variable, int status)
     for (QPushButton* button : *found) {
         if (button->property("Tag").toInt() == status && !button->icon().isNull())
             continue;
-        button->setProperty("Tag", status);
-        button->setIcon(QIcon(glyph));
-        button->setVisible(status != StatusOK);
+        showStatus(button, status, glyph);
     }
 }
 
@@ -119,6 +128,18 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
     if (!trial.active() || trial.isEmpty())
         return;
     const FlagScope scope(validating_);
+    // The trial row's fields and the units, looked up once for the pass.
+    const FieldIndex fields(trial);
+    const auto isActive = [&fields](const QString& group, int column) {
+        // A group of calculated variables only has no flag: always active.
+        const db::Field* flag = fields.find(group + QString::number(column));
+        return flag == nullptr || flag->asBoolean();
+    };
+    const auto valueField = [&fields, &trial](const QString& name) -> db::Field& {
+        db::Field* f = fields.find(name);
+        return f ? *f : trial.fieldByName(name); // which throws
+    };
+    OnePassUnits units(data::currentUnitTable());
 
     const std::vector<data::LayoutPage> layout = data::ReadScreenLayout(dm.Tab_ScreenSystem, InputGroups);
     struct TabCheck {
@@ -145,7 +166,7 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
         const GroupCheck& g = tab.group;
         for (const data::LayoutLine& line : tab.page->lines) {
             for (int n = 1; n <= g.columns; ++n) {
-                if (!activeFlag(g.group, n)) {
+                if (!isActive(g.group, n)) {
                     SetColumnState(g.group, n, InputGroups, false);
                     continue;
                 }
@@ -179,17 +200,17 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
                 bool missing = false;
                 bool range = false;
                 for (int n = 1; n <= g.columns; ++n) {
-                    if (!activeFlag(g.group, n))
+                    if (!isActive(g.group, n))
                         continue;
                     const double value = dm.CalibratedTrialValue(g.group, line.variable, n);
-                    const bool empty = trial.fieldByName(line.variable + QString::number(n)).isNull();
+                    const bool empty = valueField(line.variable + QString::number(n)).isNull();
                     const double lower = data::ToDisplayUnit(
-                        v->unit,
+                        units, v->unit,
                         v->relMin.isEmpty() ? v->absMin : dm.CalibratedTrialValue(g.group, v->relMin, n));
                     const double upper = data::ToDisplayUnit(
-                        v->unit,
+                        units, v->unit,
                         v->relMax.isEmpty() ? v->absMax : dm.CalibratedTrialValue(g.group, v->relMax, n));
-                    const double shown = data::ToDisplayUnit(v->unit, value);
+                    const double shown = data::ToDisplayUnit(units, v->unit, value);
                     if (empty) {
                         missing = true;
                         tabStatus = StatusMissing;

@@ -26,9 +26,6 @@ class QTabWidget;
 namespace zet::trials {
 
 class TFrm_Main;
-struct PageFonts;
-struct PageHeading;
-struct ResultPageTexts;
 
 // Where a page's controls stand: the layout's design pixels scaled to the
 // form's font, with everything from the ID column on moved right as far as
@@ -39,7 +36,6 @@ struct PageColumns {
 
     PageColumns() = default;
     PageColumns(const QWidget& form, const QFont& descriptionFont, const data::LayoutPage& page);
-    PageColumns(const ui::FormScale& formScale, const QFont& descriptionFont, const data::LayoutPage& page);
     int x(int design) const { return design < 255 ? scale.x(design) : scale.x(design) + shift; }
     int y(int design) const { return scale.y(design); }
 };
@@ -127,56 +123,91 @@ public:
     void DataStatusOnClick(QPushButton* button);
 
     // --- the current build ---
+    // A page's controls are made when the page is first shown (the first
+    // page by the build); what the build read for them is kept from the
+    // build, and the states that the handlers and the input check set
+    // (Active boxes, enabled edits, data-status buttons) are kept per group
+    // column and per variable, so a page made later looks as if it had been
+    // made with the others. surface, edits, activeBoxes and infoButtons make
+    // the controls of the pages not made yet.
     const QString& screen() const { return screen_; }
     QTabWidget* pageControl() const;
     int pageCount() const { return int(sheets_.size()); }
-    // A page's surface; a result page not shown yet gets its controls first.
     PageSurface* surface(int page);
     QString pageName(int page) const; // the sheet's Hint
     int pageImage(int page) const;    // the tab's status picture; -1 none
-    const std::vector<PageValueEdit*>& edits() const { return edits_; }
-    const std::vector<QCheckBox*>& activeBoxes() const { return boxes_; }
-    const std::vector<QPushButton*>& infoButtons() const { return infos_; }
+    bool pageMade(int page) const;    // its controls exist
+    const std::vector<PageValueEdit*>& edits();
+    const std::vector<QCheckBox*>& activeBoxes();
+    const std::vector<QPushButton*>& infoButtons();
     WrappingTabBar* wrappingTabBar() const { return wrapBar_; }
 
 private:
-    struct Sheet;
-    PageColumns columnsAt_; // of the page being built
+    // One labelled line of a page as the build read it.
+    struct PlannedLine {
+        QString label;
+        QString variable;
+        QString unitText;          // the displayed unit, or empty
+        bool onLine = false;       // an on-line value of a logged trial: no tab stop, light colour
+        int edits = 0;             // value edits (input pages); fewer than the columns where a field failed
+        QStringList values;        // value texts (result pages); likewise
+        bool complete = true;      // the line's Info button and separator lines are made
+    };
+    // One page as the build read it, and its controls once made.
+    struct PlannedPage {
+        QString group;
+        int columns = 0;
+        bool reached = false;       // the build came to this page
+        data::LayoutPage layout;    // its layout rows (their labels set the columns)
+        bool header = false;        // a labelled line was met: the heading row is made
+        QStringList captions;       // column headings with their Active boxes
+        std::vector<bool> active;   // result pages: the columns' Active flags
+        std::vector<PlannedLine> lines;
+        bool made = false;
+        std::vector<PageValueEdit*> edits;
+        std::vector<QCheckBox*> boxes;
+        std::vector<QPushButton*> infos;
+    };
+    PageColumns columnsAt_; // of the page being made
     void destroyBuild();
     void buildPages(const QString& screen);
+    void makePage(int page);
+    void makeAllPages();
+    void focusFirstValue(int page);
     void applyTabMode(bool multiLine);
     void setPageImage(int page, int image);
     void updateButtons(const QString& variable, int status);
+    void showStatus(QPushButton* button, int status, const QPixmap& glyph);
+    void switchColumn(const QString& group, int column, bool state, QCheckBox* clicked);
     bool activeFlag(const QString& group, int column) const;
-    // A page is being shown: binds its edits, makes a result page's controls.
     void bindPage(int page);
-    // The heading row: read (what was read stays in `heading` when this
-    // throws), then made on the surface.
-    void readPageHeading(const QString& group, int columns, PageHeading& heading) const;
-    void makePageHeading(PageSurface& surface, const PageColumns& at, const PageFonts& fonts, bool inputs,
-                         const QString& group, const PageHeading& heading);
-    // Result pages (ResultPages.cpp): their texts are read during the build,
-    // their controls made when each page is first shown.
-    void readResultPages(const std::vector<data::LayoutPage>& pages);
-    void makeResultPage(int page);
 
     TFrm_Main& window_;
     QString screen_;
     std::vector<QScrollArea*> sheets_;
     std::vector<PageSurface*> surfaces_;
     std::vector<int> images_;
+    std::vector<PlannedPage> pages_;
     std::vector<std::vector<PageValueEdit*>> unbound_; // per page, until it is shown
-    std::vector<ResultPageTexts> results_;             // per result page
+    // Every page's controls in page order, for the accessors.
     std::vector<PageValueEdit*> edits_;
     std::vector<QCheckBox*> boxes_;
     std::vector<QPushButton*> infos_;
-    // The controls of one group column, and the buttons of one variable.
+    // One group column: the state of its Active boxes and edits, the trial
+    // fields of its edits (made or not), and its controls made so far.
     struct ColumnControls {
+        bool checked = true;
+        bool editsEnabled = true;
+        int plannedBoxes = 0;
+        std::vector<QString> fields;
         std::vector<QCheckBox*> boxes;
         std::vector<PageValueEdit*> edits;
     };
     std::map<std::pair<QString, int>, ColumnControls> columns_;
+    // The data-status buttons made so far per variable, and the last status
+    // the input check gave each variable.
     QHash<QString, std::vector<QPushButton*>> infosByVariable_;
+    QHash<QString, int> statusByVariable_;
     QPointer<WrappingTabBar> wrapBar_;
     bool building_ = false;
     bool validating_ = false;
