@@ -76,6 +76,8 @@ PlantOpSummary::PlantOpSummary(TFrm_Main& window) : QObject(&window), window_(wi
         // Both columns in sight: the description takes what the condition
         // leaves of the panel.
         grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The condition column is never narrower than its title and its words.
+        grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
         grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid_->setReadOnly(true);
         grid_->setRowSelect(true);
