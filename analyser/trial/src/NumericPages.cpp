@@ -583,6 +583,9 @@ void NumericPages::makePage(int index)
         ++r;
         const int top = r * pitch + 30;
         QLabel* rowLabel = makeLabel(surface, line.label, fonts.regular10, at.x(10), at.y(top));
+        // The description has the room up to the next column, not only what
+        // it measured now: a display whose font hints wider still shows it whole.
+        rowLabel->resize(std::max(rowLabel->width(), at.x(260) - at.x(10) - at.scale.x(4)), rowLabel->height());
         int x = 260;
         if (inputs) {
             makeLabel(surface, QString::number(index + 1) + QLatin1Char('.') + QString::number(r),
