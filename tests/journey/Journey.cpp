@@ -1161,7 +1161,11 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
 void JourneyRun::onBoard()
 {
     runProgram("on board", [&] {
-        EXPECT_TRUE(Frm_Main->windowTitle().contains(QString::fromLatin1(demovessel::DemoShipName)))
+        // The caption follows the window's first activation, which the window
+        // system delivers when it gets to it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return Frm_Main->windowTitle().contains(QString::fromLatin1(demovessel::DemoShipName)); },
+            10000))
             << Frm_Main->windowTitle();
         const int storedTrials = int(trialKeys(data::DM_System->Tab_TrialData.tablePath()).size());
         step(QStringLiteral("logged trial"), [&] {
