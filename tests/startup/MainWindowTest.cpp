@@ -142,10 +142,9 @@ TEST_F(MainWindowTest, ReturnFromAnotherProgramDoesNotCountAsActivation)
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(window.get(), &activate);
-    QTest::qWait(50); // the activation runs from the event loop
     EXPECT_TRUE(ResultsComputed);
     QCoreApplication::sendEvent(window.get(), &activate);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !ResultsComputed; }, 3000));
+    EXPECT_FALSE(ResultsComputed);
 }
 
 // A window deleted by an event handled during its activation (a close, the

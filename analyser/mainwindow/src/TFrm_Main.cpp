@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
@@ -82,10 +81,7 @@ TFrm_Main::TFrm_Main(const QString& programDir, QWidget* parent)
     adminChord->setContext(Qt::WindowShortcut);
     connect(adminChord, &QShortcut::activated, this, &TFrm_Main::askAdministratorPassword);
     activation_ = new ActivationWatcher(this);
-    // Queued: the window may be closed and deleted while Qt is still inside
-    // its activation, and a queued call to a deleted window is dropped.
-    connect(activation_, &ActivationWatcher::activated, this, &TFrm_Main::FormActivate,
-            Qt::QueuedConnection);
+    connect(activation_, &ActivationWatcher::activated, this, &TFrm_Main::FormActivate);
 
     FormCreate();
 }
@@ -171,11 +167,8 @@ void TFrm_Main::resizeEvent(QResizeEvent* event)
 
 void TFrm_Main::FormActivate()
 {
-    // Pending events may close the window (a close, or the end of the program).
-    const QPointer<TFrm_Main> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return;
+    // No events are handled from here: this runs inside Qt's activation of
+    // the window, and an event handled now could close and delete it.
     ResultsComputed = false;
     PrintingInputForm = false;
 
