@@ -14,8 +14,10 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 
 namespace zet::data {
@@ -89,6 +91,13 @@ void TFrm_SystemConst::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+    // The grid's columns are measured in the font the window is shown with;
+    // the window grows, within the screen, until every column is in view.
+    layout()->activate();
+    const int wanted = sizeHint().width();
+    const int room = screen() ? screen()->availableGeometry().width() : wanted;
+    if (width() < wanted)
+        resize(std::min(wanted, room), height());
 }
 
 void TFrm_SystemConst::FormActivate()
