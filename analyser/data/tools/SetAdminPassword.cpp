@@ -75,8 +75,8 @@ void restoreAndRaise(int sig)
 // at the end of input.
 std::optional<QString> readHidden(const char* prompt)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
+    // Echo goes off before the prompt shows: what is typed as soon as the
+    // prompt appears is never shown.
     if (::tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
         struct termios quiet = savedTerminal;
         quiet.c_lflag &= ~tcflag_t(ECHO);
@@ -86,6 +86,8 @@ std::optional<QString> readHidden(const char* prompt)
         if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0)
             echoOff = 1;
     }
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
     std::string line;
     bool got = false;
     for (int c; (c = std::fgetc(stdin)) != EOF;) {

@@ -59,9 +59,9 @@ struct Entry {
 // ---- Boiler, array B: inputs (two columns)
 inline constexpr Entry BoilerSteamPressure  {"BoilerSteamPressure",  'B',  10, 2, "bar",    Kind::Input,  61.0,   "Superheater outlet pressure"};
 inline constexpr Entry BoilerSteamTemp      {"BoilerSteamTemp",      'B',  20, 2, "degC",   Kind::Input, 512.0,   "Superheater outlet temperature"};
-inline constexpr Entry BoilerFeedTemp       {"BoilerFeedTemp",       'B',  30, 2, "degC",   Kind::Input, 140.0,   "Feed water temperature at economiser inlet"};
+inline constexpr Entry BoilerFeedTemp       {"BoilerFeedTemp",       'B',  30, 2, "degC",   Kind::Input, 140.0,   "Feed water temp. at economiser inlet"};
 inline constexpr Entry BoilerFuelFlow       {"BoilerFuelFlow",       'B',  40, 2, "kg/h",   Kind::Input, 2950.0,  "Fuel oil flow"};
-inline constexpr Entry BoilerFlueGasTemp    {"BoilerFlueGasTemp",    'B',  50, 2, "degC",   Kind::Input, 168.0,   "Flue gas temperature at economiser outlet"};
+inline constexpr Entry BoilerFlueGasTemp    {"BoilerFlueGasTemp",    'B',  50, 2, "degC",   Kind::Input, 168.0,   "Flue gas temp. at economiser outlet"};
 inline constexpr Entry BoilerFlueGasO2      {"BoilerFlueGasO2",      'B',  60, 2, "%",      Kind::Input, 2.6,     "Oxygen in flue gas (dry)"};
 inline constexpr Entry BoilerAirTemp        {"BoilerAirTemp",        'B',  70, 2, "degC",   Kind::Input, 38.0,    "Combustion air temperature at fan inlet"};
 inline constexpr Entry BoilerSteamFlow      {"BoilerSteamFlow",      'B',  80, 2, "kg/h",   Kind::Input, 37600.0, "Superheated steam flow"};
@@ -84,19 +84,19 @@ inline constexpr Entry TotalHeatInput       {"TotalHeatInput",       'B', 320, 1
 inline constexpr Entry HPInletPressure      {"HPInletPressure",      'T',  10, 1, "bar",    Kind::Input, 58.5,   "HP turbine inlet pressure"};
 inline constexpr Entry HPInletTemp          {"HPInletTemp",          'T',  20, 1, "degC",   Kind::Input, 508.0,  "HP turbine inlet temperature"};
 inline constexpr Entry HPExhaustPressure    {"HPExhaustPressure",    'T',  30, 1, "bar",    Kind::Input, 5.2,    "HP turbine exhaust (crossover) pressure"};
-inline constexpr Entry HPExhaustTemp        {"HPExhaustTemp",        'T',  40, 1, "degC",   Kind::Input, 205.0,  "HP turbine exhaust (crossover) temperature"};
+inline constexpr Entry HPExhaustTemp        {"HPExhaustTemp",        'T',  40, 1, "degC",   Kind::Input, 205.0,  "HP turbine exhaust (crossover) temp."};
 // ---- Turbines, array T: results
 inline constexpr Entry HPInletEnthalpy      {"HPInletEnthalpy",      'T', 110, 1, "kJ/kg",  Kind::Result, 3378.9, "HP turbine inlet enthalpy"};
 inline constexpr Entry HPExhaustEnthalpy    {"HPExhaustEnthalpy",    'T', 120, 1, "kJ/kg",  Kind::Result, 2835.2, "HP turbine exhaust enthalpy"};
 inline constexpr Entry HPIsentropicDrop     {"HPIsentropicDrop",     'T', 130, 1, "kJ/kg",  Kind::Result, 668.6,  "HP isentropic enthalpy drop"};
 inline constexpr Entry HPEfficiency         {"HPEfficiency",         'T', 140, 1, "%",      Kind::Result, 81.32,   "HP turbine isentropic efficiency"};
 inline constexpr Entry HPPower              {"HPPower",              'T', 150, 1, "kW",     Kind::Result, 11356.7, "HP turbine power"};
-inline constexpr Entry LPIsentropicDrop     {"LPIsentropicDrop",     'T', 160, 1, "kJ/kg",  Kind::Result, 604.8,  "LP isentropic enthalpy drop to the condenser"};
+inline constexpr Entry LPIsentropicDrop     {"LPIsentropicDrop",     'T', 160, 1, "kJ/kg",  Kind::Result, 604.8,  "LP isentropic enthalpy drop"};
 inline constexpr Entry LPActualDrop         {"LPActualDrop",         'T', 170, 1, "kJ/kg",  Kind::Result, 525.6,  "LP enthalpy drop from the power balance"};
 inline constexpr Entry LPEfficiency         {"LPEfficiency",         'T', 180, 1, "%",      Kind::Result, 86.9,   "LP turbine isentropic efficiency"};
 inline constexpr Entry LPPower              {"LPPower",              'T', 190, 1, "kW",     Kind::Result, 10978.3, "LP turbine power"};
 inline constexpr Entry LPExhaustEnthalpy    {"LPExhaustEnthalpy",    'T', 200, 1, "kJ/kg",  Kind::Result, 2309.7, "LP turbine exhaust enthalpy"};
-inline constexpr Entry TurbinePower         {"TurbinePower",         'T', 210, 1, "kW",     Kind::Result, 22335.0, "Power of both turbines (shaft power over gearing)"};
+inline constexpr Entry TurbinePower         {"TurbinePower",         'T', 210, 1, "kW",     Kind::Result, 22335.0, "Power of both turbines (at the shaft)"};
 
 // ---- Condenser, array C: inputs
 inline constexpr Entry CondenserPressure    {"CondenserPressure",    'C',  10, 1, "bar",    Kind::Input, 0.068,  "Condenser pressure (absolute)"};
@@ -104,7 +104,7 @@ inline constexpr Entry SeaWaterInletTemp    {"SeaWaterInletTemp",    'C',  20, 1
 inline constexpr Entry SeaWaterOutletTemp   {"SeaWaterOutletTemp",   'C',  30, 1, "degC",   Kind::Input, 32.0,   "Cooling sea water outlet temperature"};
 inline constexpr Entry CondensateTemp       {"CondensateTemp",       'C',  40, 1, "degC",   Kind::Input, 37.0,   "Condensate temperature in the hotwell"};
 // ---- Condenser, array C: results
-inline constexpr Entry CondenserSatTemp     {"CondenserSatTemp",     'C', 110, 1, "degC",   Kind::Result, 38.46,  "Saturation temperature at condenser pressure"};
+inline constexpr Entry CondenserSatTemp     {"CondenserSatTemp",     'C', 110, 1, "degC",   Kind::Result, 38.46,  "Saturation temp. at condenser pressure"};
 inline constexpr Entry CondenserTTD         {"CondenserTTD",         'C', 120, 1, "degC",   Kind::Result, 6.46,   "Terminal temperature difference"};
 inline constexpr Entry CondensateSubcooling {"CondensateSubcooling", 'C', 130, 1, "degC",   Kind::Result, 1.46,   "Condensate subcooling"};
 inline constexpr Entry CondenserLMTD        {"CondenserLMTD",        'C', 140, 1, "degC",   Kind::Result, 9.93,  "Log mean temperature difference"};
@@ -114,13 +114,13 @@ inline constexpr Entry CondenserPressureDev {"CondenserPressureDev", 'C', 170, 1
 
 // ---- Feed-water heating, array H: inputs
 inline constexpr Entry DeaeratorPressure    {"DeaeratorPressure",    'H',  10, 1, "bar",    Kind::Input, 2.4,    "Deaerator pressure (absolute)"};
-inline constexpr Entry LPHeaterOutletTemp   {"LPHeaterOutletTemp",   'H',  20, 1, "degC",   Kind::Input, 88.0,   "Condensate temperature after the LP heater"};
-inline constexpr Entry HPHeaterOutletTemp   {"HPHeaterOutletTemp",   'H',  30, 1, "degC",   Kind::Input, 141.0,  "Feed water temperature after the HP heater"};
+inline constexpr Entry LPHeaterOutletTemp   {"LPHeaterOutletTemp",   'H',  20, 1, "degC",   Kind::Input, 88.0,   "Condensate temp. after the LP heater"};
+inline constexpr Entry HPHeaterOutletTemp   {"HPHeaterOutletTemp",   'H',  30, 1, "degC",   Kind::Input, 141.0,  "Feed water temp. after the HP heater"};
 // ---- Feed-water heating, array H: results
 inline constexpr Entry DeaeratorSatTemp     {"DeaeratorSatTemp",     'H', 110, 1, "degC",   Kind::Result, 126.1, "Saturation temperature in the deaerator"};
 inline constexpr Entry LPHeaterRise         {"LPHeaterRise",         'H', 120, 1, "degC",   Kind::Result, 51.0,  "Temperature rise in the LP heater"};
 inline constexpr Entry HPHeaterRise         {"HPHeaterRise",         'H', 130, 1, "degC",   Kind::Result, 14.93,  "Temperature rise in the HP heater"};
-inline constexpr Entry FeedHeatingGain      {"FeedHeatingGain",      'H', 140, 1, "kW",     Kind::Result, 9305.0, "Heat added to the feed water by bled steam"};
+inline constexpr Entry FeedHeatingGain      {"FeedHeatingGain",      'H', 140, 1, "kW",     Kind::Result, 9305.0, "Heat added to feed water by bled steam"};
 
 // ---- Feed pumps, array P: inputs (two columns)
 inline constexpr Entry PumpSuctionPressure  {"PumpSuctionPressure",  'P',  10, 2, "bar",    Kind::Input, 3.9,    "Feed pump suction pressure"};
@@ -142,7 +142,7 @@ inline constexpr Entry SpecificFuel         {"SpecificFuel",         'S', 110, 1
 inline constexpr Entry PropellerLawPower    {"PropellerLawPower",    'S', 120, 1, "kW",     Kind::Result, 21232.6, "Shaft power by the design propeller law"};
 inline constexpr Entry PropellerPowerDev    {"PropellerPowerDev",    'S', 130, 1, "%",      Kind::Result, 3.61,   "Shaft power above the propeller law"};
 inline constexpr Entry ExpectedShipSpeed    {"ExpectedShipSpeed",    'S', 140, 1, "knots",  Kind::Result, 19.5,  "Design speed at the measured power"};
-inline constexpr Entry ShipSpeedDev         {"ShipSpeedDev",         'S', 150, 1, "knots",  Kind::Result, -0.300,  "Ship speed minus design speed at that power"};
+inline constexpr Entry ShipSpeedDev         {"ShipSpeedDev",         'S', 150, 1, "knots",  Kind::Result, -0.300,  "Ship speed minus design speed"};
 
 // ---- Plant efficiencies and deviations, array E: results
 inline constexpr Entry PlantEfficiency      {"PlantEfficiency",      'E',  10, 1, "%",      Kind::Result, 33.15,  "Shaft power over fuel heat"};
@@ -151,7 +151,7 @@ inline constexpr Entry SteamRate            {"SteamRate",            'E',  30, 1
 inline constexpr Entry BoilerEffDev         {"BoilerEffDev",         'E',  40, 1, "%",      Kind::Result, -0.600,  "Boiler efficiency minus design"};
 inline constexpr Entry HPEffDev             {"HPEffDev",             'E',  50, 1, "%",      Kind::Result, -0.682,  "HP turbine efficiency minus design"};
 inline constexpr Entry LPEffDev             {"LPEffDev",             'E',  60, 1, "%",      Kind::Result, 2.9,   "LP turbine efficiency minus design"};
-inline constexpr Entry SpecificFuelDev      {"SpecificFuelDev",      'E',  70, 1, "%",      Kind::Result, -1.4,  "Specific fuel consumption above the design curve"};
+inline constexpr Entry SpecificFuelDev      {"SpecificFuelDev",      'E',  70, 1, "%",      Kind::Result, -1.4,  "Fuel consumption above the design curve"};
 
 // ---- Design data (system constants), array D
 inline constexpr Entry FuelLCV              {"FuelLCV",              'D',  1, 0, "kJ/kg",  Kind::Constant, 40500.0, "Fuel lower calorific value"};
@@ -170,7 +170,7 @@ inline constexpr Entry SteamTempTolerance   {"SteamTempTolerance",   'D', 13, 0,
 inline constexpr Entry MinFlueGasO2         {"MinFlueGasO2",         'D', 14, 0, "%",      Kind::Constant, 1.5,     "Lowest good oxygen in flue gas"};
 inline constexpr Entry MaxFlueGasO2         {"MaxFlueGasO2",         'D', 15, 0, "%",      Kind::Constant, 4.0,     "Highest good oxygen in flue gas"};
 inline constexpr Entry MaxFlueGasTemp       {"MaxFlueGasTemp",       'D', 16, 0, "degC",   Kind::Constant, 190.0,   "Highest good flue gas temperature"};
-inline constexpr Entry MaxCondenserTTD      {"MaxCondenserTTD",      'D', 17, 0, "degC",   Kind::Constant, 8.0,     "Highest good condenser terminal difference"};
+inline constexpr Entry MaxCondenserTTD      {"MaxCondenserTTD",      'D', 17, 0, "degC",   Kind::Constant, 8.0,     "Highest good terminal difference"};
 inline constexpr Entry MaxSubcooling        {"MaxSubcooling",        'D', 18, 0, "degC",   Kind::Constant, 3.0,     "Highest good condensate subcooling"};
 inline constexpr Entry MinFeedTemp          {"MinFeedTemp",          'D', 19, 0, "degC",   Kind::Constant, 130.0,   "Lowest good feed water temperature"};
 inline constexpr Entry DesignSteamFlow      {"DesignSteamFlow",      'D', 20, 0, "kg/h",   Kind::Constant, 40000.0, "Design steam flow of one boiler"};
@@ -231,6 +231,21 @@ inline constexpr Entry AllEntries[] = {
     TrendFuelFlow, TrendSteamFlow, TrendBoilerEff, TrendHPEff, TrendLPEff, TrendCondPressure,
     TrendCondenserTTD, TrendPlantEff, TrendSteamRate, TrendFeedTemp, TrendSteamTemp, TrendPowerDev,
 };
+
+// A description becomes a page line's label, which the screen layout table
+// keeps in 40 characters: a longer one would be cut on the pages.
+constexpr bool DescriptionsFitTheirLabels()
+{
+    for (const Entry& e : AllEntries) {
+        int n = 0;
+        while (e.description[n] != '\0')
+            ++n;
+        if (n > 40)
+            return false;
+    }
+    return true;
+}
+static_assert(DescriptionsFitTheirLabels(), "a description is longer than a page label holds");
 
 // Reference-curve export names.
 inline constexpr const char* ReferenceCurves[] = {"REF_PropellerLaw", "REF_SpeedPower", "REF_DesignSFC",
