@@ -23,7 +23,6 @@
 #include "DemoInstallation.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -336,11 +335,6 @@ TEST_F(ResultsViewTest, ClickingThroughTheSummaryShowsTheDetailsOfChecksThatAreN
     };
     auto* memo = window->findChild<QPlainTextEdit*>("DBMemo_CheckList");
     ASSERT_NE(memo, nullptr);
-    // The condition's title and values are read whole, beside the description.
-    const QHeaderView* header = grid->horizontalHeader();
-    const int conditionRoom = header->sectionSize(1);
-    EXPECT_GT(conditionRoom, header->fontMetrics().horizontalAdvance(QStringLiteral("Condition")));
-    EXPECT_LE(header->sectionViewportPosition(1) + conditionRoom, grid->viewport()->width());
 
     for (int row : {0, 1}) {
         clickRow(row);

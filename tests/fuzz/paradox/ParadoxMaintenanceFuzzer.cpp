@@ -24,6 +24,7 @@
 
 #include "AsanOptions.h"
 #include "FileRecorder.h"
+#include "ScratchFile.h"
 
 #include <array>
 #include <cstddef>
@@ -50,26 +51,8 @@ enum class Operation {
 };
 constexpr int OperationCount = 7;
 
-// Scratch files are written and cleared with plain system calls: Qt's file
-// and folder classes allocate a buffer for each file and each listing,
-// which costs more than the write itself under ASan.
-void writeFile(const QString& path, const char* data, std::size_t size)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0)
-            break;
-        data += n;
-        size -= std::size_t(n);
-    }
-    ::close(fd);
-}
-
-// The folder stays open: a fresh listing per input would allocate a buffer
-// of 32 KB each time.
+// Scratch files are cleared with plain system calls, and the folder stays
+// open: Qt's folder class would allocate a 32 KB buffer for each listing.
 void clearFolder(DIR* dir)
 {
     ::rewinddir(dir);
@@ -115,7 +98,8 @@ const SeedFiles& smallTable()
 void writeSmallTable(const QDir& dir)
 {
     for (const auto& [name, bytes] : smallTable().files)
-        writeFile(dir.filePath(name), bytes.constData(), std::size_t(bytes.size()));
+        WriteScratchFile(QFile::encodeName(dir.filePath(name)).constData(), bytes.constData(),
+                         std::size_t(bytes.size()));
 }
 
 template <class F> void guarded(F&& f)
@@ -229,16 +213,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int variant = data[0] / (BodyCount * OperationCount);
     switch (kind) {
     case Body::Table:
-        writeFile(db, body, length);
-        writeFile(dir.filePath(QStringLiteral("Fuzz.MB")), body, length);
+        WriteScratchFile(QFile::encodeName(db).constData(), body, length);
+        WriteScratchFile(QFile::encodeName(dir.filePath(QStringLiteral("Fuzz.MB"))).constData(), body, length);
         break;
     case Body::Journal:
         writeSmallTable(QDir(dir.path()));
-        writeFile(dir.filePath(QStringLiteral("Fuzz.JNL")), body, length);
+        WriteScratchFile(QFile::encodeName(dir.filePath(QStringLiteral("Fuzz.JNL"))).constData(), body, length);
         break;
     case Body::Swap:
         writeSmallTable(QDir(dir.path()));
-        writeFile(dir.filePath(QStringLiteral("Fuzz.SWAP")), body, length);
+        WriteScratchFile(QFile::encodeName(dir.filePath(QStringLiteral("Fuzz.SWAP"))).constData(), body, length);
         break;
     }
     guarded([&] { run(op, db, variant); });

@@ -7,35 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "AsanOptions.h"
 #include "FileRecorder.h"
+#include "ScratchFile.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// A plain write: QFile allocates a buffer for each file, which costs more
-// than the write itself under ASan.
-void writeFile(const QByteArray& path, const std::uint8_t* data, std::size_t size)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0)
-            break;
-        data += n;
-        size -= std::size_t(n);
-    }
-    ::close(fd);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -46,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString db = dir.filePath(QStringLiteral("Fuzz.DB"));
     static const QByteArray dbName = QFile::encodeName(db);
     static const QByteArray mbName = QFile::encodeName(dir.filePath(QStringLiteral("Fuzz.MB")));
-    writeFile(dbName, data, size);
-    writeFile(mbName, data, size);
+    WriteScratchFile(dbName.constData(), data, size);
+    WriteScratchFile(mbName.constData(), data, size);
     try {
         auto t = TableFile::open(db, TableFile::Mode::ReadOnly);
         for (int i = 0; i < t->recordCount() && i < 2000; ++i) {
