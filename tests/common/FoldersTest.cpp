@@ -47,6 +47,36 @@ TEST(Folders, SpellingChosenInCodeOrderWhenNoneIsExact)
     EXPECT_EQ(FindFileIgnoringCase(dir.path(), "fuzz.JNL"), IncludeTrailingSeparator(dir.path()) + "FUZZ.JNL");
 }
 
+TEST(Folders, FindsNamesBeyondAsciiAndRelativeToTheCurrentFolder)
+{
+    test::TempFolder dir;
+    dir.write(QStringLiteral("\u00d6lk\u00fchler.DB"), "x");
+    dir.write("plain.db", "x");
+    const QString base = IncludeTrailingSeparator(dir.path());
+    struct Case {
+        QString name;
+        QString found; // empty: none
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u00f6LK\u00dcHLER.db"), base + QStringLiteral("\u00d6lk\u00fchler.DB")},
+        {QStringLiteral("\u00d6lk\u00fchler.DB"), base + QStringLiteral("\u00d6lk\u00fchler.DB")},
+        {QStringLiteral("olkuhler.DB"), {}},
+        {QStringLiteral("PLAIN.DB"), base + "plain.db"},
+        {QStringLiteral("pl\u00e4in.db"), {}},
+        {QStringLiteral("plain.db\u00e9"), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindFileIgnoringCase(dir.path(), c.name), c.found) << c.name.toStdString();
+
+    // No folder: the current one, and the answer as bare as the question.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_EQ(FindFileIgnoringCase(QString(), "Plain.DB"), QStringLiteral("plain.db"));
+    EXPECT_EQ(FindFileIgnoringCase(QString(), "plain.db"), QStringLiteral("plain.db"));
+    EXPECT_TRUE(FindFileIgnoringCase(QString(), "other.db").isEmpty());
+    QDir::setCurrent(previous);
+}
+
 TEST(Folders, ListsEntryNames)
 {
     test::TempFolder dir;

@@ -53,6 +53,23 @@ TEST(Family, CompanionsAreFoundIgnoringCase)
     EXPECT_EQ(TableFile::open(dir.file("trend.db"))->properties().indexCount, 2);
 }
 
+TEST(Family, OnlyTheFamilysSuffixesBelongToIt)
+{
+    TempFolder dir;
+    makeFamily(dir);
+    // Belong: the table's own files and secondary indexes Xnn, Ynn, XGn, YGn
+    // (n hexadecimal) in any letter case.
+    for (const char* name : {"trend.tv", "Trend.FAM", "trend.xg3", "TREND.YGa", "Trend.XfF", "trend.y0a"})
+        dir.write(name, "x");
+    // Do not: other suffixes, other lengths, other digits, other base names.
+    for (const char* name : {"Trend.X1", "Trend.XG", "Trend.XGG", "trend.X0G", "Trend.DBX", "Trend.MB~", "Trend.Z01",
+                             "Trend.", "Trends.DB", "Tren.DB", ".DB", "Trend.X 1"})
+        dir.write(name, "x");
+    const QStringList expected{"TREND.Y02", "TREND.YGa", "Trend.DB", "Trend.FAM", "Trend.MB", "Trend.PX",
+                               "Trend.VAL", "Trend.XfF", "trend.tv", "trend.x02", "trend.xg3", "trend.y0a"};
+    EXPECT_EQ(names(familyFiles(dir.file("Trend.DB"))), expected);
+}
+
 TEST(Family, CopyRenameDeleteCarryEveryCompanion)
 {
     TempFolder dir;

@@ -53,21 +53,110 @@ QStringList FolderEntryNames(const QString& folder, bool filesOnly)
     return out;
 }
 
+namespace {
+
+bool isAscii(const char* s)
+{
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80)
+            return false;
+    return true;
+}
+
+bool equalAsciiIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        const char x = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
+        const char y = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+// A path as the system takes it, built on the stack when it is plain ASCII
+// (then its bytes are its characters) and through QFile::encodeName else.
+class PathBytes {
+public:
+    PathBytes(QStringView a, QStringView b = {})
+    {
+        if (a.size() + b.size() < qsizetype(sizeof stack_) && ascii(a) && ascii(b)) {
+            char* out = stack_;
+            for (const QChar c : a)
+                *out++ = char(c.unicode());
+            for (const QChar c : b)
+                *out++ = char(c.unicode());
+            *out = '\0';
+            data_ = stack_;
+        } else {
+            heap_ = QFile::encodeName(a.toString() + b.toString());
+            data_ = heap_.constData();
+        }
+    }
+    const char* data() const { return data_; }
+
+private:
+    static bool ascii(QStringView s)
+    {
+        for (const QChar c : s)
+            if (c.unicode() >= 0x80 || c.unicode() == 0)
+                return false;
+        return true;
+    }
+    char stack_[512];
+    QByteArray heap_;
+    const char* data_ = nullptr;
+};
+
+} // namespace
+
 QString FindFileIgnoringCase(const QString& folder, const QString& name)
 {
     if (name.isEmpty())
         return {};
-    const QString dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
     const QString prefix = folder.isEmpty() ? QString() : IncludeTrailingSeparator(folder);
-    QDir dir(dirPath);
-    if (QFileInfo::exists(dir.filePath(name)))
+    struct stat st {};
+    const PathBytes exact(name.startsWith(QLatin1Char('/')) ? QStringView() : QStringView(prefix), name);
+    if (::stat(exact.data(), &st) == 0)
         return prefix + name;
+    // The table layer asks this for journals and swap records that are mostly
+    // absent, several times per change: the listing is compared in place, and
+    // only a name that matches (or one that is not plain ASCII) is decoded.
+    const PathBytes folderBytes(folder.isEmpty() ? QStringView(u".") : QStringView(folder));
+    const int fd = ::open(folderBytes.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const PathBytes nameBytes(name);
+    const bool asciiName = isAscii(nameBytes.data());
     // Of several spellings that match, the first in code order, so the
     // answer does not depend on the order the folder lists them in.
     QString best;
-    for (const QString& entry : FolderEntryNames(dirPath))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (best.isNull() || entry < best))
-            best = entry;
+    alignas(8) char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* entryName = entry->d_name;
+            if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
+                continue;
+            QString candidate;
+            if (asciiName && isAscii(entryName)) {
+                if (!equalAsciiIgnoringCase(entryName, nameBytes.data()))
+                    continue;
+                candidate = QString::fromLatin1(entryName);
+            } else {
+                candidate = QFile::decodeName(entryName);
+                if (candidate.compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+            }
+            if (best.isNull() || candidate < best)
+                best = candidate;
+        }
+    }
+    ::close(fd);
     return best.isNull() ? QString() : prefix + best;
 }
 

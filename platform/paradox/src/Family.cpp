@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -17,12 +16,30 @@ namespace zet::paradox {
 
 namespace {
 
-const QRegularExpression& companionExtensions()
+bool isHexDigit(QChar c)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(DB|PX|MB|VAL|TV|FAM|X[0-9A-F]{2}|Y[0-9A-F]{2}|XG[0-9A-F]|YG[0-9A-F])$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+// The suffixes of a table's family, in any letter case: DB, PX, MB, VAL, TV,
+// FAM, and the secondary indexes Xnn, Ynn, XGn, YGn (n hexadecimal). Checked
+// by hand: this runs for every file of the folder on each change.
+bool isCompanionSuffix(QStringView s)
+{
+    const auto is = [&](const char* t) { return s.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    if (s.size() == 2)
+        return is("DB") || is("PX") || is("MB") || is("TV");
+    if (s.size() != 3)
+        return false;
+    if (is("VAL") || is("FAM"))
+        return true;
+    const QChar first = s[0];
+    if (first != QLatin1Char('X') && first != QLatin1Char('x') && first != QLatin1Char('Y') &&
+        first != QLatin1Char('y'))
+        return false;
+    return ((s[1] == QLatin1Char('G') || s[1] == QLatin1Char('g')) && isHexDigit(s[2])) ||
+           (isHexDigit(s[1]) && isHexDigit(s[2]));
 }
 
 QString targetName(const QString& toDbPath, const QString& source)
@@ -44,15 +61,17 @@ QStringList familyFiles(const QString& dbPath)
     const QString base = fi.completeBaseName();
     QStringList out;
     const QDir dir = fi.dir();
-    QStringList entries = zet::FolderEntryNames(dir.path(), true);
-    std::sort(entries.begin(), entries.end());
-    for (const QString& e : entries) {
+    QStringList entries;
+    for (const QString& e : zet::FolderEntryNames(dir.path(), true)) {
         const int dot = int(e.lastIndexOf(QLatin1Char('.')));
-        if (dot <= 0 || e.left(dot).compare(base, Qt::CaseInsensitive) != 0)
+        if (dot <= 0 || QStringView(e).left(dot).compare(base, Qt::CaseInsensitive) != 0)
             continue;
-        if (companionExtensions().match(e.mid(dot + 1)).hasMatch())
-            out << dir.filePath(e);
+        if (isCompanionSuffix(QStringView(e).mid(dot + 1)))
+            entries << e;
     }
+    std::sort(entries.begin(), entries.end());
+    for (const QString& e : entries)
+        out << dir.filePath(e);
     // Prefer the exact spelling when several files differ only in case.
     const QString exact = dir.filePath(fi.fileName());
     if (out.contains(exact)) {

@@ -420,7 +420,9 @@ TableProperties readProperties(const QString& dbPath)
     if (!f.open(QIODevice::ReadOnly))
         throwTableError(path, QStringLiteral("the file cannot be opened (%1)").arg(f.errorString()));
     // The header alone: the blocks may be damaged.
-    const QByteArray head = f.read(0x10000);
+    // No more than the file holds: a buffer of the largest header for every
+    // small table would be memory mapped and given back on each call.
+    const QByteArray head = f.read(std::min<qint64>(f.size(), 0x10000));
     const Header h = parseHeader(head, f.size(), path);
     if (h.fileType != KeyedDb && h.fileType != UnkeyedDb)
         throwCorrupt(path, QStringLiteral("it is not a table data file"));
