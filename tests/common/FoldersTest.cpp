@@ -77,6 +77,21 @@ TEST(Folders, FindsNamesBeyondAsciiAndRelativeToTheCurrentFolder)
     QDir::setCurrent(previous);
 }
 
+TEST(Folders, FindsSeveralNamesAtOnce)
+{
+    test::TempFolder dir;
+    dir.write("Trend.DB", "x");
+    dir.write("trend.jnl", "x");
+    dir.write("TREND.JNL", "x");
+    const QString base = IncludeTrailingSeparator(dir.path());
+    const QStringList names{"Trend.DB", "Trend.JNL", "Trend.SWAP", "", "TREND.db", "trend.JNL"};
+    const QStringList expected{base + "Trend.DB", base + "TREND.JNL", QString(), QString(), base + "Trend.DB",
+                               base + "TREND.JNL"};
+    EXPECT_EQ(FindFilesIgnoringCase(dir.path(), names), expected);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(FindFileIgnoringCase(dir.path(), names[i]), expected[i]) << names[i].toStdString();
+}
+
 TEST(Folders, ListsEntryNames)
 {
     test::TempFolder dir;

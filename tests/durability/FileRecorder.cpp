@@ -323,7 +323,7 @@ extern "C" {
         const int mode = modeArg(flags, ap);                                                               \
         va_end(ap);                                                                                        \
         static auto next = real<int (*)(const char*, int, ...)>(realName);                                 \
-        const bool existed = !(flags & O_CREAT) || existsAt(AT_FDCWD, path);                               \
+        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(AT_FDCWD, path);               \
         const int fd = next(path, flags, mode);                                                            \
         return afterOpen(AT_FDCWD, path, flags, fd, existed);                                              \
     }
@@ -338,7 +338,7 @@ ZET_OPEN_LIKE(open64, "open64")
         const int mode = modeArg(flags, ap);                                                               \
         va_end(ap);                                                                                        \
         static auto next = real<int (*)(int, const char*, int, ...)>(realName);                            \
-        const bool existed = !(flags & O_CREAT) || existsAt(dirfd, path);                                  \
+        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(dirfd, path);                  \
         const int fd = next(dirfd, path, flags, mode);                                                     \
         return afterOpen(dirfd, path, flags, fd, existed);                                                 \
     }

@@ -208,4 +208,9 @@ TEST(Family, ASwapRecordThatComesBackChangesNothing)
     EXPECT_EQ(TableFile::open(path)->recordCount(), 40);
     EXPECT_EQ(files(), after);
     EXPECT_EQ(readProperties(path).blockSize, 4096);
+    // Spelt in another letter case (a copy through a disk that changes it):
+    // found, finished and removed the same way.
+    dir.write("units.swap", swapBytes);
+    EXPECT_EQ(TableFile::open(path)->recordCount(), 40);
+    EXPECT_EQ(files(), after);
 }

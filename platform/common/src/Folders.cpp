@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace zet {
 
 QString IncludeTrailingSeparator(const QString& folder)
@@ -78,7 +81,7 @@ bool equalAsciiIgnoringCase(const char* a, const char* b)
 // (then its bytes are its characters) and through QFile::encodeName else.
 class PathBytes {
 public:
-    PathBytes(QStringView a, QStringView b = {})
+    explicit PathBytes(QStringView a, QStringView b = {})
     {
         if (a.size() + b.size() < qsizetype(sizeof stack_) && ascii(a) && ascii(b)) {
             char* out = stack_;
@@ -93,6 +96,8 @@ public:
             data_ = heap_.constData();
         }
     }
+    PathBytes(const PathBytes&) = delete;
+    PathBytes& operator=(const PathBytes&) = delete;
     const char* data() const { return data_; }
 
 private:
@@ -110,27 +115,48 @@ private:
 
 } // namespace
 
-QString FindFileIgnoringCase(const QString& folder, const QString& name)
+namespace {
+
+constexpr int LookupChunk = 4;
+
+// found[i] answers names[i], for up to LookupChunk names: with no allocation
+// but the answers, since the table layer asks this several times per change.
+void findAll(const QString& folder, const QString* names, QString* found, int count)
 {
-    if (name.isEmpty())
-        return {};
     const QString prefix = folder.isEmpty() ? QString() : IncludeTrailingSeparator(folder);
-    struct stat st {};
-    const PathBytes exact(name.startsWith(QLatin1Char('/')) ? QStringView() : QStringView(prefix), name);
-    if (::stat(exact.data(), &st) == 0)
-        return prefix + name;
-    // The table layer asks this for journals and swap records that are mostly
-    // absent, several times per change: the listing is compared in place, and
-    // only a name that matches (or one that is not plain ASCII) is decoded.
+    // The names that are not there as spelt.
+    int missing[LookupChunk];
+    int missingCount = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString& name = names[i];
+        found[i] = QString();
+        if (name.isEmpty())
+            continue;
+        struct stat st {};
+        const PathBytes exact(name.startsWith(QLatin1Char('/')) ? QStringView() : QStringView(prefix), name);
+        if (::stat(exact.data(), &st) == 0)
+            found[i] = prefix + name;
+        else
+            missing[missingCount++] = i;
+    }
+    if (missingCount == 0)
+        return;
+    // Journals and swap records are mostly absent: one listing serves every
+    // name, compared in place; only a name that matches (or one that is not
+    // plain ASCII) is decoded.
     const PathBytes folderBytes(folder.isEmpty() ? QStringView(u".") : QStringView(folder));
     const int fd = ::open(folderBytes.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return {};
-    const PathBytes nameBytes(name);
-    const bool asciiName = isAscii(nameBytes.data());
+        return;
+    std::optional<PathBytes> bytes[LookupChunk];
+    bool ascii[LookupChunk];
+    for (int m = 0; m < missingCount; ++m) {
+        bytes[m].emplace(names[missing[m]]);
+        ascii[m] = isAscii(bytes[m]->data());
+    }
     // Of several spellings that match, the first in code order, so the
     // answer does not depend on the order the folder lists them in.
-    QString best;
+    QString best[LookupChunk];
     alignas(8) char buffer[8192];
     for (;;) {
         const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
@@ -142,22 +168,47 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name)
             const char* entryName = entry->d_name;
             if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
                 continue;
-            QString candidate;
-            if (asciiName && isAscii(entryName)) {
-                if (!equalAsciiIgnoringCase(entryName, nameBytes.data()))
-                    continue;
-                candidate = QString::fromLatin1(entryName);
-            } else {
-                candidate = QFile::decodeName(entryName);
-                if (candidate.compare(name, Qt::CaseInsensitive) != 0)
-                    continue;
+            const bool asciiEntry = isAscii(entryName);
+            QString decoded;
+            for (int m = 0; m < missingCount; ++m) {
+                QString candidate;
+                if (asciiEntry && ascii[m]) {
+                    if (!equalAsciiIgnoringCase(entryName, bytes[m]->data()))
+                        continue;
+                    candidate = QString::fromLatin1(entryName);
+                } else {
+                    if (decoded.isNull())
+                        decoded = QFile::decodeName(entryName);
+                    if (decoded.compare(names[missing[m]], Qt::CaseInsensitive) != 0)
+                        continue;
+                    candidate = decoded;
+                }
+                if (best[m].isNull() || candidate < best[m])
+                    best[m] = candidate;
             }
-            if (best.isNull() || candidate < best)
-                best = candidate;
         }
     }
     ::close(fd);
-    return best.isNull() ? QString() : prefix + best;
+    for (int m = 0; m < missingCount; ++m)
+        if (!best[m].isNull())
+            found[missing[m]] = prefix + best[m];
+}
+
+} // namespace
+
+QString FindFileIgnoringCase(const QString& folder, const QString& name)
+{
+    QString found;
+    findAll(folder, &name, &found, 1);
+    return found;
+}
+
+QStringList FindFilesIgnoringCase(const QString& folder, const QStringList& names)
+{
+    QStringList found(names.size());
+    for (qsizetype i = 0; i < names.size(); i += LookupChunk)
+        findAll(folder, names.constData() + i, found.data() + i, int(std::min<qsizetype>(LookupChunk, names.size() - i)));
+    return found;
 }
 
 bool FileExistsIgnoringCase(const QString& folder, const QString& name)

@@ -55,6 +55,41 @@ QString sibling(const QString& dbPath, const QString& ext)
     return zet::ResolveFileIgnoringCase(fi.path(), fi.completeBaseName() + QLatin1Char('.') + ext);
 }
 
+// A file of the table's family as it is in the folder, in any letter case;
+// empty when absent.
+QString existingSibling(const QString& dbPath, const QString& ext)
+{
+    const QFileInfo fi(dbPath);
+    return zet::FindFileIgnoringCase(fi.path(), fi.completeBaseName() + QLatin1Char('.') + ext);
+}
+
+// The journal and the swap record of a table as they are in the folder, in
+// any letter case (one listing for both); empty when absent.
+struct Leftovers {
+    QString journal;
+    QString swapRecord;
+};
+
+Leftovers leftoversOf(const QString& dbPath)
+{
+    const QFileInfo fi(dbPath);
+    const QString base = fi.completeBaseName();
+    const QStringList found =
+        zet::FindFilesIgnoringCase(fi.path(), {base + QStringLiteral(".JNL"), base + QStringLiteral(".SWAP")});
+    return {found[0], found[1]};
+}
+
+bool journalActiveAt(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[8] = {};
+    const bool active = ::pread(fd, head, 8, 0) == 8 && std::memcmp(head, Magic, 8) == 0;
+    ::close(fd);
+    return active;
+}
+
 QString fileFor(const QString& dbPath, JournalFile::Code code)
 {
     switch (code) {
@@ -222,20 +257,13 @@ void retireJournal(const QString& dbPath)
 
 bool journalActive(const QString& dbPath)
 {
-    const QString path = journalPath(dbPath);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char head[8] = {};
-    const bool active = ::pread(fd, head, 8, 0) == 8 && std::memcmp(head, Magic, 8) == 0;
-    ::close(fd);
-    return active;
+    return journalActiveAt(journalPath(dbPath));
 }
 
 void removeIdleJournal(const QString& dbPath)
 {
-    const QString path = journalPath(dbPath);
-    if (QFileInfo::exists(path) && !journalActive(dbPath))
+    const QString path = existingSibling(dbPath, QStringLiteral("JNL"));
+    if (!path.isEmpty() && !journalActiveAt(path))
         ::unlink(QFile::encodeName(path).constData());
 }
 
@@ -243,7 +271,7 @@ bool rollBackJournal(const QString& dbPath)
 {
     const QString path = journalPath(dbPath);
     QFile f(path);
-    if (!f.exists() || !journalActive(dbPath))
+    if (!f.exists() || !journalActiveAt(path))
         return false;
     if (!f.open(QIODevice::ReadOnly))
         throwTableError(dbPath, QStringLiteral("its change journal cannot be read"));
@@ -555,12 +583,13 @@ bool finishSwap(const QString& dbPath, bool decisionOnDisk)
 
 bool swapPending(const QString& dbPath)
 {
-    return QFileInfo::exists(swapRecordPath(dbPath));
+    return !existingSibling(dbPath, QStringLiteral("SWAP")).isEmpty();
 }
 
 bool needsRecovery(const QString& dbPath)
 {
-    return QFileInfo::exists(swapRecordPath(dbPath)) || journalActive(dbPath);
+    const Leftovers left = leftoversOf(dbPath);
+    return !left.swapRecord.isEmpty() || (!left.journal.isEmpty() && journalActiveAt(left.journal));
 }
 
 void recoverTable(const QString& dbPath)

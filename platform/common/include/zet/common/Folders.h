@@ -13,6 +13,10 @@ QString IncludeTrailingSeparator(const QString& folder);
 // exact spelling wins when several match). Empty when there is none.
 QString FindFileIgnoringCase(const QString& folder, const QString& name);
 
+// FindFileIgnoringCase for several names in one folder, with one listing for
+// all that are not there as spelt: element i answers names[i].
+QStringList FindFilesIgnoringCase(const QString& folder, const QStringList& names);
+
 // The names in `folder` (no "." or ".."), in no particular order; with
 // filesOnly, folders and links to folders are left out. Empty when the folder
 // cannot be read. Read with one small buffer on the stack, so a lookup costs
