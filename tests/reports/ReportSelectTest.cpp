@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -269,6 +270,64 @@ TEST_F(ReportSelectTest, AFailingActionWritesNoFileAndNoSuccess)
         EXPECT_TRUE(dialog.Cmd_CreatePDF->isEnabled()) << c.name;
         EXPECT_FALSE(dialog.ProgressBar1->isVisible()) << c.name;
         EXPECT_LT(dialog.ProgressBar1->value(), 1) << c.name;
+    }
+}
+
+// The input form's file is written while the results are prepared: it is
+// still stored when a result report fails, its error is the one shown when
+// it fails, and the results' file then stays unwritten.
+TEST_F(ReportSelectTest, TheInputFormsFileIsKeptOrReportedFirstWhenSomethingFails)
+{
+    dm->LoadInputsIntoCalcLib();
+    ResultsComputed = true;
+    const QString input = folder() + "abcdefghi j - Input Data.pdf";
+    const QString results = folder() + "abcdefghi j - Results.pdf";
+    const QString cannotStoreInput =
+        "The PDF file " + QDir::toNativeSeparators(input) + " could not be written";
+    const auto plantOpFails = [] {
+        mainActionHooks().printPlantOperation = [] { throw Error("The plant operation report failed."); };
+    };
+    // A folder of the input file's name: the file cannot take its place.
+    const auto inputBlocked = [&] { ASSERT_TRUE(QDir().mkpath(input)); };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool inputStored;
+        QString shown;
+        QString notShown;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a result report fails", plantOpFails, true, "The plant operation report failed.", QString()},
+             {"the input form's file fails", inputBlocked, false, cannotStoreInput, QString()},
+             {"both fail",
+              [&] {
+                  plantOpFails();
+                  inputBlocked();
+              },
+              false, cannotStoreInput, "The plant operation report failed."},
+         }) {
+        QDir(folder()).removeRecursively();
+        mainActionHooks() = {};
+        InstallReportHooks();
+        c.arrange();
+        messages->clear();
+        TFrm_ReportSelect dialog;
+        dialog.show();
+        createPdf(dialog, {dialog.Chk_InputData, dialog.Chk_Numeric, dialog.Chk_Summary});
+
+        EXPECT_FALSE(QFile::exists(results)) << c.name;
+        EXPECT_EQ(QFileInfo(input).isFile(), c.inputStored) << c.name;
+        if (c.inputStored) {
+            EXPECT_TRUE(zet::test::PdfText(input).contains("Input line")) << c.name;
+        }
+        const QString shown = messages->texts().join('\n');
+        EXPECT_FALSE(shown.contains("PDF file created")) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.shown)) << c.name << ": " << shown.toStdString();
+        if (!c.notShown.isEmpty()) {
+            EXPECT_FALSE(shown.contains(c.notShown)) << c.name << ": " << shown.toStdString();
+        }
+        EXPECT_FALSE(ExportToPDF) << c.name;
+        EXPECT_TRUE(dialog.Cmd_CreatePDF->isEnabled()) << c.name;
     }
 }
 
