@@ -8,11 +8,14 @@
 #include "zet/mainwindow/ActionStates.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/program/HeatBalanceHooks.h"
 #include "zet/program/ReportHooks.h"
 #include "zet/reports/ReportSink.h"
 #include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/reports/TQR_Numeric.h"
+#include "zet/reports/TQR_XYPlot.h"
 #include "zet/results/ResultsView.h"
 #include "zet/ui/Action.h"
 
@@ -329,6 +332,62 @@ TEST_F(ReportSelectTest, TheInputFormsFileIsKeptOrReportedFirstWhenSomethingFail
         EXPECT_FALSE(ExportToPDF) << c.name;
         EXPECT_TRUE(dialog.Cmd_CreatePDF->isEnabled()) << c.name;
     }
+}
+
+// What a poppler tool prints about a file.
+QString poppler(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The files drawn on the export's own threads hold the same pages, texts,
+// fonts and pictures as the same reports drawn on this thread.
+TEST_F(ReportSelectTest, FilesDrawnOnTheExportsThreadsHoldWhatFilesDrawnHereHold)
+{
+    ASSERT_NO_FATAL_FAILURE(runResults());
+    const auto numeric = [&](const char* kind) {
+        NumericReportKind = QString::fromLatin1(kind);
+        TQR_Numeric r(*dm);
+        r.BuildRows();
+        r.MeasurePass = true;
+        r.prepare();
+        r.MeasurePass = false;
+        return r.prepare();
+    };
+    const report::PreparedReport input = numeric("InputGroups");
+    const std::vector<report::PreparedReport> results{numeric("Results"), TQR_XYPlot(*dm).prepare(),
+                                                      TQR_PlantOp(*dm).prepare()};
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString here = folder() + "here ";
+    const QString threads = folder() + "threads ";
+    WriteReportsPdf(here + "input.pdf", {input});
+    WriteReportsPdf(here + "results.pdf", results);
+    {
+        ReportsPdfExport files;
+        files.startInputData(threads + "input.pdf", {input});
+        for (const report::PreparedReport& r : results)
+            files.addResult(threads + "results.pdf", r);
+        files.finish();
+    }
+    for (const char* name : {"input.pdf", "results.pdf"}) {
+        const QString drawnHere = here + name;
+        const QString drawnThere = threads + name;
+        const QString text = zet::test::PdfText(drawnHere);
+        EXPECT_EQ(zet::test::PdfText(drawnThere), text) << name;
+        EXPECT_EQ(poppler("pdffonts", {drawnThere}), poppler("pdffonts", {drawnHere})) << name;
+        EXPECT_EQ(poppler("pdfimages", {"-list", drawnThere}), poppler("pdfimages", {"-list", drawnHere}))
+            << name;
+    }
+    const QStringList pages = zet::test::PdfText(threads + "results.pdf").split('\f');
+    ASSERT_FALSE(pagesWith(pages, "Numeric Results").empty());
+    EXPECT_EQ(pagesWith(pages, "Numeric Results").front(), 0);
+    EXPECT_FALSE(pagesWith(pages, "Reference Plots").empty());
+    EXPECT_FALSE(pagesWith(pages, "SUMMARY").empty());
+    EXPECT_GE(poppler("pdffonts", {threads + "results.pdf"}).count('\n'), 4); // a heading and a face or more
 }
 
 } // namespace
