@@ -10,7 +10,7 @@
 #include "zet/demovessel/DemoVessel.h"
 #include "zet/heatbalance/TQR_HeatBalance.h"
 #include "zet/mainwindow/MainGlobals.h"
-#include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/reports/ReportsPdf.h"
 #include "zet/reports/TQR_Numeric.h"
 #include "zet/reports/TQR_XYPlot.h"
 
@@ -112,18 +112,26 @@ int main(int argc, char** argv)
     const QString resultsPdf = folder.path() + QStringLiteral("/results.pdf");
     const QString anchorPdf = folder.path() + QStringLiteral("/anchor.pdf");
 
-    // All five as Create PDF writes them: the input form alone, the four
-    // result reports into one file. Returns the pages written.
+    // All five as Create PDF writes them: the input form alone into one
+    // file, the four result reports into another, each file drawn on its
+    // own thread as its reports are handed over. Returns the pages written.
+    // handedMs: when the last report was handed over (the reports are
+    // prepared on this thread), from the start of each export.
+    std::vector<double> handedMs;
     const auto exportAll = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        trials::ReportsPdfExport files;
         const report::PreparedReport input = cases[0].make();
-        trials::WriteReportsPdf(inputPdf, {input});
-        std::vector<report::PreparedReport> results;
-        for (std::size_t i = 1; i < cases.size(); ++i)
-            results.push_back(cases[i].make());
-        trials::WriteReportsPdf(resultsPdf, results);
         int pages = input.pageCount();
-        for (const report::PreparedReport& r : results)
+        files.startInputData(inputPdf, {input});
+        for (std::size_t i = 1; i < cases.size(); ++i) {
+            report::PreparedReport r = cases[i].make();
             pages += r.pageCount();
+            files.addResult(resultsPdf, std::move(r));
+        }
+        handedMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        files.finish();
         return pages;
     };
     const auto anchor = [&] {
@@ -160,13 +168,15 @@ int main(int argc, char** argv)
     // The sides in turn, the anchor first in odd rounds. "ours" is the
     // export right after a calculation; "again" the same export once more,
     // with every key value already stored.
-    // Processor time on the side: on a loaded machine the wall time also
+    // Processor time on the side, of all threads (the export draws its two
+    // files on threads of their own): on a loaded machine the wall time also
     // waits for the disk (each file is synced before it replaces the old).
     std::vector<double> oursMs, anchorMs, ratio, oursCpu, anchorCpu, againMs, againCpu;
+    handedMs.clear();
     const auto run = [](const std::function<int()>& side, std::vector<double>& ms, std::vector<double>& cpu) {
-        const double c = bench::CpuMs();
+        const double c = bench::ProcessCpuMs();
         const double m = timed([&] { side(); });
-        cpu.push_back(bench::CpuMs() - c);
+        cpu.push_back(bench::ProcessCpuMs() - c);
         ms.push_back(m);
         return m;
     };
@@ -199,6 +209,9 @@ int main(int argc, char** argv)
     std::printf("  anchor  %7.1f [%7.1f .. %7.1f] pages/s  (%.2f ms median, processor %.2f ms)\n",
                 base.median, base.low, base.high, figuresOf(anchorMs).median, figuresOf(anchorCpu).median);
     std::printf("  ratio   %7.3f [%7.3f .. %7.3f]  (ours / anchor, per round)\n", r.median, r.low, r.high);
+    std::printf("  all reports prepared and handed over after %.1f ms (median of ours and again);\n"
+                "  the rest is the files being finished on their threads\n",
+                figuresOf(handedMs).median);
 
     // Where the time goes: each report on its own file.
     std::printf("Each report on its own (ms): median [best .. worst], pages, pages/s\n");

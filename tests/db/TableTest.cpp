@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <zet/paradox/Recovery.h>
+#include <zet/paradox/TableFile.h>
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,79 @@ TEST_F(TableTest, APostIsSyncedInOrderBeforeItReturns)
     // disk already.
     EXPECT_EQ(first({"journal-folder-sync"}), end);
     EXPECT_EQ(t.recordCount(), 2);
+}
+
+// Rows posted together reach the disk with one synced flush, when
+// postTogether returns; a failure inside keeps none of them.
+TEST_F(TableTest, RowsPostedTogetherAreSyncedOnceAndKeptAllOrNone)
+{
+    Table t, other;
+    openOn(t, tmp.path());
+    openOn(other, tmp.path());
+    for (const char* name : {"P1", "P2", "P3"})
+        addVar(t, QStringLiteral("Boiler"), QString::fromLatin1(name), QStringLiteral("On-Line"));
+    const auto setAllTypes = [&t](const QString& type) {
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.fieldByName(QStringLiteral("VarType")).setAsString(type);
+            t.post();
+        }
+    };
+    // The types as stored on disk, read by the file layer.
+    const auto storedTypes = [&t] {
+        const auto file = zet::paradox::TableFile::open(t.tablePath(), zet::paradox::TableFile::Mode::ReadOnly);
+        QStringList types;
+        for (int i = 0; i < file->recordCount(); ++i)
+            types << std::get<QString>(file->read(i)[2]);
+        return types;
+    };
+    const QStringList before{"On-Line", "On-Line", "On-Line"};
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } failures[] = {
+        {"the change throws",
+         [&] {
+             setAllTypes(QStringLiteral("Manual"));
+             throw std::runtime_error("stop");
+         }},
+        {"a post inside failed",
+         [&] {
+             setAllTypes(QStringLiteral("Manual"));
+             try {
+                 addVar(other, QStringLiteral("Boiler"), QStringLiteral("P1"), QStringLiteral("Manual"));
+             } catch (const KeyViolationError&) {
+                 other.cancel();
+             }
+         }},
+    };
+    for (const auto& f : failures) {
+        steps.clear();
+        zet::paradox::setWriteObserver(recordStep);
+        EXPECT_ANY_THROW(t.postTogether(f.change)) << f.name;
+        zet::paradox::setWriteObserver(nullptr);
+        EXPECT_TRUE(std::find(steps.begin(), steps.end(), "db-block") == steps.end()) << f.name;
+        EXPECT_EQ(storedTypes(), before) << f.name;
+        EXPECT_EQ(column(t, QStringLiteral("VarType")), before) << f.name;
+        EXPECT_EQ(column(other, QStringLiteral("VarType")), before) << f.name;
+    }
+
+    steps.clear();
+    zet::paradox::setWriteObserver(recordStep);
+    t.postTogether([&] {
+        setAllTypes(QStringLiteral("Manual"));
+        addVar(other, QStringLiteral("Boiler"), QStringLiteral("P4"), QStringLiteral("Manual"));
+        // nothing of it is on disk yet
+        EXPECT_EQ(storedTypes(), before);
+    });
+    zet::paradox::setWriteObserver(nullptr);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "journal-sync"), 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "db-sync"), 1);
+    const QStringList after{"Manual", "Manual", "Manual", "Manual"};
+    EXPECT_EQ(storedTypes(), after);
+    EXPECT_EQ(column(t, QStringLiteral("VarType")), after);
+    EXPECT_EQ(column(other, QStringLiteral("VarName")), (QStringList{"P1", "P2", "P3", "P4"}));
 }
 
 TEST_F(TableTest, FindKeyOnACompositeKeyAndNearest)

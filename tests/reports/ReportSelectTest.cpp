@@ -8,16 +8,20 @@
 #include "zet/mainwindow/ActionStates.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/program/HeatBalanceHooks.h"
 #include "zet/program/ReportHooks.h"
 #include "zet/reports/ReportSink.h"
 #include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/reports/TQR_Numeric.h"
+#include "zet/reports/TQR_XYPlot.h"
 #include "zet/results/ResultsView.h"
 #include "zet/ui/Action.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -270,6 +274,120 @@ TEST_F(ReportSelectTest, AFailingActionWritesNoFileAndNoSuccess)
         EXPECT_FALSE(dialog.ProgressBar1->isVisible()) << c.name;
         EXPECT_LT(dialog.ProgressBar1->value(), 1) << c.name;
     }
+}
+
+// The input form's file is written while the results are prepared: it is
+// still stored when a result report fails, its error is the one shown when
+// it fails, and the results' file then stays unwritten.
+TEST_F(ReportSelectTest, TheInputFormsFileIsKeptOrReportedFirstWhenSomethingFails)
+{
+    dm->LoadInputsIntoCalcLib();
+    ResultsComputed = true;
+    const QString input = folder() + "abcdefghi j - Input Data.pdf";
+    const QString results = folder() + "abcdefghi j - Results.pdf";
+    const QString cannotStoreInput =
+        "The PDF file " + QDir::toNativeSeparators(input) + " could not be written";
+    const auto plantOpFails = [] {
+        mainActionHooks().printPlantOperation = [] { throw Error("The plant operation report failed."); };
+    };
+    // A folder of the input file's name: the file cannot take its place.
+    const auto inputBlocked = [&] { ASSERT_TRUE(QDir().mkpath(input)); };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool inputStored;
+        QString shown;
+        QString notShown;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a result report fails", plantOpFails, true, "The plant operation report failed.", QString()},
+             {"the input form's file fails", inputBlocked, false, cannotStoreInput, QString()},
+             {"both fail",
+              [&] {
+                  plantOpFails();
+                  inputBlocked();
+              },
+              false, cannotStoreInput, "The plant operation report failed."},
+         }) {
+        QDir(folder()).removeRecursively();
+        mainActionHooks() = {};
+        InstallReportHooks();
+        c.arrange();
+        messages->clear();
+        TFrm_ReportSelect dialog;
+        dialog.show();
+        createPdf(dialog, {dialog.Chk_InputData, dialog.Chk_Numeric, dialog.Chk_Summary});
+
+        EXPECT_FALSE(QFile::exists(results)) << c.name;
+        EXPECT_EQ(QFileInfo(input).isFile(), c.inputStored) << c.name;
+        if (c.inputStored) {
+            EXPECT_TRUE(zet::test::PdfText(input).contains("Input line")) << c.name;
+        }
+        const QString shown = messages->texts().join('\n');
+        EXPECT_FALSE(shown.contains("PDF file created")) << c.name << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.shown)) << c.name << ": " << shown.toStdString();
+        if (!c.notShown.isEmpty()) {
+            EXPECT_FALSE(shown.contains(c.notShown)) << c.name << ": " << shown.toStdString();
+        }
+        EXPECT_FALSE(ExportToPDF) << c.name;
+        EXPECT_TRUE(dialog.Cmd_CreatePDF->isEnabled()) << c.name;
+    }
+}
+
+// What a poppler tool prints about a file.
+QString poppler(const QString& tool, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The files drawn on the export's own threads hold the same pages, texts,
+// fonts and pictures as the same reports drawn on this thread.
+TEST_F(ReportSelectTest, FilesDrawnOnTheExportsThreadsHoldWhatFilesDrawnHereHold)
+{
+    ASSERT_NO_FATAL_FAILURE(runResults());
+    const auto numeric = [&](const char* kind) {
+        NumericReportKind = QString::fromLatin1(kind);
+        TQR_Numeric r(*dm);
+        r.BuildRows();
+        r.MeasurePass = true;
+        r.prepare();
+        r.MeasurePass = false;
+        return r.prepare();
+    };
+    const report::PreparedReport input = numeric("InputGroups");
+    const std::vector<report::PreparedReport> results{numeric("Results"), TQR_XYPlot(*dm).prepare(),
+                                                      TQR_PlantOp(*dm).prepare()};
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString here = folder() + "here ";
+    const QString threads = folder() + "threads ";
+    WriteReportsPdf(here + "input.pdf", {input});
+    WriteReportsPdf(here + "results.pdf", results);
+    {
+        ReportsPdfExport files;
+        files.startInputData(threads + "input.pdf", {input});
+        for (const report::PreparedReport& r : results)
+            files.addResult(threads + "results.pdf", r);
+        files.finish();
+    }
+    for (const char* name : {"input.pdf", "results.pdf"}) {
+        const QString drawnHere = here + name;
+        const QString drawnThere = threads + name;
+        const QString text = zet::test::PdfText(drawnHere);
+        EXPECT_EQ(zet::test::PdfText(drawnThere), text) << name;
+        EXPECT_EQ(poppler("pdffonts", {drawnThere}), poppler("pdffonts", {drawnHere})) << name;
+        EXPECT_EQ(poppler("pdfimages", {"-list", drawnThere}), poppler("pdfimages", {"-list", drawnHere}))
+            << name;
+    }
+    const QStringList pages = zet::test::PdfText(threads + "results.pdf").split('\f');
+    ASSERT_FALSE(pagesWith(pages, "Numeric Results").empty());
+    EXPECT_EQ(pagesWith(pages, "Numeric Results").front(), 0);
+    EXPECT_FALSE(pagesWith(pages, "Reference Plots").empty());
+    EXPECT_FALSE(pagesWith(pages, "SUMMARY").empty());
+    EXPECT_GE(poppler("pdffonts", {threads + "results.pdf"}).count('\n'), 4); // a heading and a face or more
 }
 
 } // namespace

@@ -28,31 +28,34 @@ void RefreshHBKeyValues(data::TDM_System& dm)
     const ArrayReader read = BindArrayReader();
     db::Table& keyValues = dm.Tab_HBKeyValues;
     PlantTables tables(dm);
-    keyValues.first();
-    while (!keyValues.eof()) {
-        const QString group = keyValues.fieldByName(QStringLiteral("VarGroup")).asString();
-        const QString name = keyValues.fieldByName(QStringLiteral("VarName")).asString();
-        QString value = QStringLiteral("0");
-        QString unit;
-        if (const std::optional<PlantVariable> variable = tables.Variable(group, name);
-            variable && !variable->calcRefArray.isEmpty()) {
-            value = VariableValueText(read, *variable, false, false);
-            unit = displayedUnit(dm.Tab_Units, variable->unit);
+    // The rows that changed are written together, with one sync.
+    keyValues.postTogether([&] {
+        keyValues.first();
+        while (!keyValues.eof()) {
+            const QString group = keyValues.fieldByName(QStringLiteral("VarGroup")).asString();
+            const QString name = keyValues.fieldByName(QStringLiteral("VarName")).asString();
+            QString value = QStringLiteral("0");
+            QString unit;
+            if (const std::optional<PlantVariable> variable = tables.Variable(group, name);
+                variable && !variable->calcRefArray.isEmpty()) {
+                value = VariableValueText(read, *variable, false, false);
+                unit = displayedUnit(dm.Tab_Units, variable->unit);
+            }
+            value.truncate(ValueLength);
+            unit.truncate(UnitLength);
+            // A row that already holds these texts (printed again, or shown
+            // again in the window) is not rewritten.
+            db::Field& storedValue = keyValues.fieldByName(QStringLiteral("VarValue"));
+            db::Field& storedUnit = keyValues.fieldByName(QStringLiteral("VarUnit"));
+            if (storedValue.asString() != value || storedUnit.asString() != unit) {
+                keyValues.edit();
+                storedValue.setAsString(value);
+                storedUnit.setAsString(unit);
+                keyValues.post();
+            }
+            keyValues.next();
         }
-        value.truncate(ValueLength);
-        unit.truncate(UnitLength);
-        // Every post is synced to the disk: a row that already holds these
-        // texts (printed again, or shown again in the window) is not rewritten.
-        db::Field& storedValue = keyValues.fieldByName(QStringLiteral("VarValue"));
-        db::Field& storedUnit = keyValues.fieldByName(QStringLiteral("VarUnit"));
-        if (storedValue.asString() != value || storedUnit.asString() != unit) {
-            keyValues.edit();
-            storedValue.setAsString(value);
-            storedUnit.setAsString(unit);
-            keyValues.post();
-        }
-        keyValues.next();
-    }
+    });
     keyValues.first();
 }
 

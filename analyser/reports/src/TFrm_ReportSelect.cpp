@@ -1,6 +1,5 @@
 #include "zet/reports/TFrm_ReportSelect.h"
 
-#include "zet/common/AtomicFile.h"
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/data/Globals.h"
@@ -14,7 +13,6 @@
 #include "zet/ui/Action.h"
 #include "zet/ui/GuardedApplication.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -65,26 +63,6 @@ QString SafeFileName(const QString& text)
         if (!QStringLiteral("\\/:*?\"><|.").contains(c))
             out += c;
     return out;
-}
-
-void WriteReportsPdf(const QString& path, const std::vector<report::PreparedReport>& reports)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        report::PdfDocument document(buffer, QStringLiteral("PDF document of QUB Report"));
-        document.setKeywords(QStringLiteral("QUB PDF"));
-        for (const report::PreparedReport& r : reports)
-            document.append(r);
-        if (!document.finish())
-            throw Error(
-                QStringLiteral("The PDF file %1 could not be created.").arg(QDir::toNativeSeparators(path)));
-    }
-    buffer.close();
-    QString why;
-    if (!WriteFileAtomically(path, buffer.data(), &why))
-        throw Error(QStringLiteral("The PDF file %1 could not be written: %2")
-                        .arg(QDir::toNativeSeparators(path), why));
 }
 
 TFrm_ReportSelect::TFrm_ReportSelect(QWidget* parent) : QDialog(parent)
@@ -222,6 +200,7 @@ void TFrm_ReportSelect::Cmd_CreatePDFClick()
     const QString base = folder + SafeFileName(description);
 
     std::vector<report::PreparedReport> list;
+    ReportsPdfExport files;
     ExportToPDF = true;
     PdfExportCollector() = [&list](const report::PreparedReport& r) { list.push_back(r); };
     bool complete = false;
@@ -238,23 +217,32 @@ void TFrm_ReportSelect::Cmd_CreatePDFClick()
         };
         if (Chk_InputData->isChecked()) {
             take("Action_PrintInputData");
-            WriteReportsPdf(base + QStringLiteral(" - Input Data.pdf"), list);
+            files.startInputData(base + QStringLiteral(" - Input Data.pdf"), std::move(list));
             list.clear();
         }
+        const QString results = base + QStringLiteral(" - Results.pdf");
+        const auto takeResult = [&](const char* action) {
+            const std::size_t before = list.size();
+            take(action);
+            for (std::size_t i = before; i < list.size(); ++i)
+                files.addResult(results, list[i]);
+        };
         if (Chk_Numeric->isChecked())
-            take("Action_PrintNumericResults");
+            takeResult("Action_PrintNumericResults");
         if (Chk_XYPlot->isChecked())
-            take("Action_PrintXYPlot");
+            takeResult("Action_PrintXYPlot");
         if (Chk_Summary->isChecked())
-            take("Action_PrintPlantOp");
+            takeResult("Action_PrintPlantOp");
         if (Chk_HeatBalance->isChecked())
-            runHeatBalanceThenResults([&] { take("Action_PrintHeatBalance"); });
-        if (!list.empty())
-            WriteReportsPdf(base + QStringLiteral(" - Results.pdf"), list);
+            runHeatBalanceThenResults([&] { takeResult("Action_PrintHeatBalance"); });
+        files.finish();
         complete = true;
     } catch (const ReportMissing&) {
+        error = files.abandon();
     } catch (...) {
-        error = std::current_exception();
+        // The input form's file was started first: its error comes first.
+        const std::exception_ptr input = files.abandon();
+        error = input ? input : std::current_exception();
     }
     PdfExportCollector() = {};
     ExportToPDF = false;

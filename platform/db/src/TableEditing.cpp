@@ -215,6 +215,24 @@ int Table::deleteWhere(const Predicate& predicate)
     return removed;
 }
 
+void Table::postTogether(const std::function<void()>& change)
+{
+    requireActive();
+    TableState& state = *shared_;
+    if (state.together()) {
+        change();
+        return;
+    }
+    TableState::Write w(state);
+    {
+        TableState::Together together(state);
+        change();
+        if (together.broken())
+            throw DbError(QStringLiteral("%1: The changes were not saved.").arg(label()));
+    }
+    w.commit();
+}
+
 void Table::checkBrowseMode()
 {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)

@@ -209,6 +209,10 @@ void TableState::changed(Table* origin)
 
 void TableState::refreshFromDisk()
 {
+    // Under this process's write lock no other program can have changed
+    // the file, and a reload would drop the changes not yet flushed.
+    if (writing_)
+        return;
     if (!lock_->lockRead(WriteLockTimeoutMs))
         throw busy(path_);
     bool reloaded = false;
@@ -234,6 +238,9 @@ void TableState::takeInChanges()
 
 void TableState::flushToDisk()
 {
+    // Changes made together go to the disk when they are all made.
+    if (together_)
+        return;
     try {
         file_->flush(true);
     } catch (const paradox::ParadoxError& e) {
@@ -243,6 +250,10 @@ void TableState::flushToDisk()
 
 TableState::Write::Write(TableState& state) : s_(state)
 {
+    if (s_.together_) {
+        nested_ = true;
+        return;
+    }
     if (!s_.lock_->lockWrite(WriteLockTimeoutMs))
         throw TableBusyError(
             QStringLiteral("The table %1 is being changed by another program; try again.").arg(s_.path_));
@@ -259,6 +270,10 @@ TableState::Write::Write(TableState& state) : s_(state)
 
 void TableState::Write::commit()
 {
+    if (nested_) {
+        committed_ = true;
+        return;
+    }
     // Every post is on disk when it returns: the journal, then the files,
     // each synced before the next step.
     try {
@@ -271,6 +286,11 @@ void TableState::Write::commit()
 
 TableState::Write::~Write()
 {
+    if (nested_) {
+        if (!committed_)
+            s_.togetherBroken_ = true;
+        return;
+    }
     if (!committed_ && s_.file_->hasPendingChanges()) {
         try {
             // the write lock is held: the old object may remove the idle journal
@@ -283,6 +303,17 @@ TableState::Write::~Write()
     }
     s_.writing_ = false;
     s_.lock_->unlockIo();
+}
+
+TableState::Together::Together(TableState& state) : s_(state)
+{
+    s_.together_ = true;
+    s_.togetherBroken_ = false;
+}
+
+TableState::Together::~Together()
+{
+    s_.together_ = false;
 }
 
 TableReservation::TableReservation(const QString& dbPath, Take take) : key_(TableState::keyOf(dbPath))

@@ -62,6 +62,8 @@ public:
     // another program changed it, and commit() writes it out and syncs it
     // before the lock goes. Without commit() (the change failed) pending changes are dropped
     // by re-reading the file.
+    // Inside a Together the table's Writes neither lock nor flush: the
+    // Write that encloses the Together holds the lock and flushes once.
     class Write {
     public:
         explicit Write(TableState& state);
@@ -71,7 +73,22 @@ public:
     private:
         TableState& s_;
         bool committed_ = false;
+        bool nested_ = false; // inside a Together
     };
+
+    // Changes written together (Table::postTogether), made while a Write
+    // holds the lock. A change inside it that failed (a Write without
+    // commit) breaks it: its enclosing Write must not commit.
+    class Together {
+    public:
+        explicit Together(TableState& state);
+        ~Together();
+        bool broken() const { return s_.togetherBroken_; }
+
+    private:
+        TableState& s_;
+    };
+    bool together() const { return together_; }
 
 private:
     TableState() = default;
@@ -84,6 +101,8 @@ private:
     QElapsedTimer lastCheck_;
     std::vector<Table*> cursors_;
     bool writing_ = false; // a Write holds the write lock
+    bool together_ = false;
+    bool togetherBroken_ = false;
     // Has the file take the read lock around its reads of blocks (not while
     // a Write holds the write lock).
     void installReadLock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zet/report/PreparedReport.h"
+#include "zet/reports/ReportsPdf.h"
 
 #include <QDialog>
 #include <QString>
@@ -16,11 +17,6 @@ namespace zet::trials {
 // The text without \ / : * ? " < > | and '.', everything else (blanks
 // included) unchanged.
 QString SafeFileName(const QString& text);
-
-// Writes prepared reports, page after page, into one PDF file: complete in
-// memory first, then stored atomically, so a failure leaves no partial file
-// (an older file of that name stays as it was). Throws zet::Error.
-void WriteReportsPdf(const QString& path, const std::vector<report::PreparedReport>& reports);
 
 // "Select reports": prints the chosen reports of the current data set
 // through the main window's print actions, or writes them as PDF files into

@@ -17,5 +17,7 @@ Figures FiguresOf(std::vector<double> ms);
 // Processor time of this thread in milliseconds: less moved by other work on
 // a shared machine than wall time.
 double CpuMs();
+// Processor time of all threads of this process in milliseconds.
+double ProcessCpuMs();
 
 } // namespace zet::bench

@@ -152,6 +152,14 @@ public:
     void refresh();
     // Makes sure every posted change is on the disk (fsync).
     void flushBuffers();
+    // Runs change with the table locked for writing; the rows it posts and
+    // deletes (through any cursor of this process on the table) are written
+    // with one synced flush when it returns, all or none, and are on the
+    // disk when postTogether returns. When change throws, or a change inside
+    // it failed, none of them is kept (the cursors show the stored rows
+    // again) and the error is thrown. Inside another postTogether of the
+    // same table it just runs change.
+    void postTogether(const std::function<void()>& change);
 
     // --- searching ---
     // Exact look-up by the primary key (the first values.size() key fields);
