@@ -402,3 +402,32 @@ TEST_F(MainWindowTest, ProgramModeShowsAndHidesActionsByTheirVisibleFlag)
 }
 
 } // namespace
+
+// Once shown, the start picture is drawn for the place the label has on the
+// screen, and again when the window gets another size: sky above, sea below.
+TEST_F(MainWindowTest, ShownStartPictureFitsItsPlace)
+{
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* background = window->views()->left()->background();
+    const auto drawnForItsPlace = [background] {
+        const QSize place = background->contentsRect().size() * background->devicePixelRatio();
+        return !place.isEmpty() && background->pixmap().size() == place;
+    };
+    const auto skyAndSea = [background] {
+        const QImage picture = background->pixmap().toImage();
+        const QColor sky = picture.pixelColor(picture.width() / 2, 2);
+        const QColor sea = picture.pixelColor(picture.width() / 2, picture.height() - 3);
+        return sky.blue() > 200 && sky.red() > 130 && sea.blue() < 110 && sea.red() < 40;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(drawnForItsPlace, 10000)) << background->pixmap().size().width();
+    EXPECT_TRUE(skyAndSea());
+
+    const QSize before = background->pixmap().size();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return background->pixmap().size() != before && drawnForItsPlace(); }, 10000))
+        << background->pixmap().size().width() << " " << background->width();
+    EXPECT_TRUE(skyAndSea());
+}

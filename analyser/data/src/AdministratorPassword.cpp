@@ -5,10 +5,15 @@
 
 #include <QRandomGenerator>
 
+// Only the prototypes: libcrypto is opened when a password is first checked
+// or stored, never at start (loading it costs every start of the program
+// time and more than a megabyte of memory).
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <array>
+#include <dlfcn.h>
 
 namespace zet::data {
 
@@ -41,16 +46,61 @@ std::optional<int> storedIterations(const RegistrySettings& settings, const QStr
     return count;
 }
 
+// The few functions of libcrypto the password needs, from the library of the
+// major version the program was built against, opened once.
+struct Crypto {
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2 = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&CRYPTO_memcmp) memcmp = nullptr;
+    QString error;
+};
+
+#define ZET_STRINGIFY2(x) #x
+#define ZET_STRINGIFY(x) ZET_STRINGIFY2(x)
+constexpr const char* CryptoLibraryName = "libcrypto.so." ZET_STRINGIFY(OPENSSL_VERSION_MAJOR);
+#undef ZET_STRINGIFY
+#undef ZET_STRINGIFY2
+
+Crypto openCrypto()
+{
+    Crypto crypto;
+    // Never closed: the functions stay valid for the life of the process.
+    void* module = ::dlopen(CryptoLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* reason = ::dlerror();
+        crypto.error = reason != nullptr ? QString::fromLocal8Bit(reason) : QStringLiteral("unknown error");
+        return crypto;
+    }
+    const auto find = [module](const char* name) { return ::dlsym(module, name); };
+    crypto.pbkdf2 = reinterpret_cast<decltype(crypto.pbkdf2)>(find("PKCS5_PBKDF2_HMAC"));
+    crypto.sha256 = reinterpret_cast<decltype(crypto.sha256)>(find("EVP_sha256"));
+    crypto.memcmp = reinterpret_cast<decltype(crypto.memcmp)>(find("CRYPTO_memcmp"));
+    if (!crypto.pbkdf2 || !crypto.sha256 || !crypto.memcmp)
+        crypto.error = QStringLiteral("a function is missing");
+    return crypto;
+}
+
+const Crypto& crypto()
+{
+    static const Crypto opened = openCrypto();
+    if (!opened.error.isEmpty())
+        throw Error(QStringLiteral("The administrator password cannot be checked or stored: the library %1 could not be "
+                                       "loaded (%2).")
+                        .arg(QString::fromLatin1(CryptoLibraryName), opened.error));
+    return opened;
+}
+
 } // namespace
 
 QByteArray Pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyBytes)
 {
     if (iterations < 1 || keyBytes < 1 || keyBytes > 1024)
         throw Error(QStringLiteral("Invalid key derivation arguments"));
+    const Crypto& lib = crypto();
     QByteArray key(keyBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+    if (lib.pbkdf2(password.constData(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()),
-                          static_cast<int>(salt.size()), iterations, EVP_sha256(), keyBytes,
+                          static_cast<int>(salt.size()), iterations, lib.sha256(), keyBytes,
                           reinterpret_cast<unsigned char*>(key.data())) != 1)
         throw Error(QStringLiteral("The password key could not be derived"));
     return key;
@@ -70,11 +120,12 @@ bool IsAdministratorPassword(const RegistrySettings& settings, const QString& ty
     if (!salt)
         return false;
     const QByteArray typedKey = Pbkdf2HmacSha256(typed.toUtf8(), *salt, *iterations, KeyBytes);
+    const auto equal = crypto().memcmp;
     bool accepted = false;
     for (const QString& entry : hashesText->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const auto stored = hexBytes(entry, KeyBytes);
         // Every entry is compared in full, whatever an earlier one gave.
-        if (stored && CRYPTO_memcmp(stored->constData(), typedKey.constData(), KeyBytes) == 0)
+        if (stored && equal(stored->constData(), typedKey.constData(), KeyBytes) == 0)
             accepted = true;
     }
     return accepted;

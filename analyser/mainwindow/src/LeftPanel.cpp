@@ -36,19 +36,22 @@ void verticalShade(QPainter& p, int top, int bottom, int width, const QColor& fr
 }
 
 // The start screen's picture: a steam ship at sea under a clear sky, drawn
-// in the program's blue.
-QPixmap startPicture()
+// in the program's blue on a 640 x 400 design, at `pixels` (the size it is
+// shown at, so that no copy at the design size and no scaled copy is kept).
+QPixmap startPicture(const QSize& pixels)
 {
     constexpr int W = 640;
     constexpr int H = 400;
-    QPixmap picture(W, H);
+    QPixmap picture(pixels);
     QPainter p(&picture);
 
     // Sky and sea shade from top to bottom: one plain colour per row, which
     // fills far faster than a gradient brush and looks the same.
-    const int horizon = int(H * 0.62);
-    verticalShade(p, 0, horizon, W, QColor(0x9c, 0xc3, 0xe6), QColor(0xf2, 0xf6, 0xfa));
-    verticalShade(p, horizon, H, W, QColor(0x3a, 0x6e, 0x9e), QColor(0x0b, 0x2a, 0x4a));
+    const int horizon = qRound(int(H * 0.62) * pixels.height() / double(H));
+    verticalShade(p, 0, horizon, pixels.width(), QColor(0x9c, 0xc3, 0xe6), QColor(0xf2, 0xf6, 0xfa));
+    verticalShade(p, horizon, pixels.height(), pixels.width(), QColor(0x3a, 0x6e, 0x9e),
+                  QColor(0x0b, 0x2a, 0x4a));
+    p.scale(pixels.width() / double(W), pixels.height() / double(H));
     p.setRenderHint(QPainter::Antialiasing);
 
     // Steam from the funnel, drifting aft.
@@ -91,6 +94,35 @@ QPixmap startPicture()
     return picture;
 }
 
+// The label of the start picture. The picture is drawn for the size the
+// label has when it is painted: on its way to the screen the main window is
+// resized several times (shown, maximised), and each size drawn, or a copy
+// scaled from a fixed size, costs time and memory at start.
+class PictureLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    // Draws the picture for the label's present size unless it has it.
+    void drawForSize()
+    {
+        const qreal ratio = devicePixelRatio();
+        const QSize pixels = contentsRect().size() * ratio;
+        if (pixels.isEmpty() || pixmap().size() == pixels)
+            return;
+        clear(); // the picture of the old size goes first
+        QPixmap picture = startPicture(pixels);
+        picture.setDevicePixelRatio(ratio);
+        setPixmap(picture);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        drawForSize();
+        QLabel::paintEvent(event);
+    }
+};
+
 } // namespace
 
 LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
@@ -100,9 +132,9 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    background_ = namedLabel(QStringLiteral("Image_Background"), QString(), this);
+    background_ = new PictureLabel(this);
+    background_->setObjectName(QStringLiteral("Image_Background"));
     background_->setScaledContents(true);
-    background_->setPixmap(startPicture());
 
     heading_ = namedLabel(QStringLiteral("Lbl_Heading"),
                           QStringLiteral("O r v e l    S t e a m    A n a l y z e r"), this);
@@ -175,6 +207,10 @@ void LeftPanel::placeBackground(int windowWidth, int windowHeight)
     background_->setGeometry(left, top, windowWidth - 2 * left, windowHeight - 2 * top);
     background_->lower();
     background_->update();
+    // A window not yet on its way to the screen gets the picture for the
+    // place at once; a shown one draws it as it paints the label.
+    if (!window()->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        static_cast<PictureLabel*>(background_)->drawForSize();
 }
 
 void LeftPanel::showStartScreen()

@@ -155,13 +155,15 @@ void TFrm_Main::FormCreate()
             helpFile);
     }
 
-    views_->left()->placeBackground(width(), height());
+    // The background picture is placed as the window gets its size on the
+    // screen (resizeEvent).
 }
 
 void TFrm_Main::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    // The window is maximised after it is shown, so the picture follows.
+    // The first resize comes as the window is shown; it is maximised after
+    // that, and the picture follows.
     views_->left()->placeBackground(width(), height());
 }
 

@@ -10,6 +10,7 @@
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/ui/GuardedApplication.h"
 #include "zet/ui/MessageBoxSink.h"
+#include "zet/ui/ToolBarIconStyle.h"
 
 #include <QTimer>
 
@@ -22,6 +23,7 @@ int RunZet(int argc, char** argv, std::function<void()> started)
     heatbalance::RegisterDiagramClasses();
 
     ui::GuardedApplication app(argc, argv);
+    QApplication::setStyle(new ui::ToolBarIconStyle);
     app.installEventFilter(new HintHidePause(5000, &app));
     const QString title = QString::fromLatin1(ApplicationTitle);
     QApplication::setApplicationName(title);

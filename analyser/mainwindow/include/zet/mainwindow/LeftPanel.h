@@ -30,7 +30,9 @@ public:
     void setXYChart(QWidget* chart);
 
     // Places the background picture with a margin of a sixth of the window's
-    // width left and right and a sixth of its height above and below.
+    // width left and right and a sixth of its height above and below. The
+    // picture is drawn for the size it is shown at: at once while the window
+    // has not been shown, else as the label is painted.
     void placeBackground(int windowWidth, int windowHeight);
 
     // Start screen: heading and background; pages and XY plot hidden.
