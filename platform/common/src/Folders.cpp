@@ -22,6 +22,30 @@ QString IncludeTrailingSeparator(const QString& folder)
     return folder;
 }
 
+namespace {
+
+// Calls visit(entry) for each entry of the open folder fd but "." and "..",
+// read with one small buffer on the stack.
+template <class Visit> void ForEachEntry(int fd, Visit&& visit)
+{
+    alignas(8) char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            visit(*entry);
+        }
+    }
+}
+
+} // namespace
+
 QStringList FolderEntryNames(const QString& folder, bool filesOnly)
 {
     QStringList out;
@@ -29,29 +53,19 @@ QStringList FolderEntryNames(const QString& folder, bool filesOnly)
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return out;
-    alignas(8) char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            if (filesOnly) {
-                bool isFolder = entry->d_type == DT_DIR;
-                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                    struct stat st {};
-                    isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-                }
-                if (isFolder)
-                    continue;
+    ForEachEntry(fd, [&](const struct dirent64& entry) {
+        const char* name = entry.d_name;
+        if (filesOnly) {
+            bool isFolder = entry.d_type == DT_DIR;
+            if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+                struct stat st {};
+                isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
-            out << QFile::decodeName(name);
+            if (isFolder)
+                return;
         }
-    }
+        out << QFile::decodeName(name);
+    });
     ::close(fd);
     return out;
 }
@@ -157,37 +171,27 @@ void findAll(const QString& folder, const QString* names, QString* found, int co
     // Of several spellings that match, the first in code order, so the
     // answer does not depend on the order the folder lists them in.
     QString best[LookupChunk];
-    alignas(8) char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-            at += entry->d_reclen;
-            const char* entryName = entry->d_name;
-            if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0')))
-                continue;
-            const bool asciiEntry = isAscii(entryName);
-            QString decoded;
-            for (int m = 0; m < missingCount; ++m) {
-                QString candidate;
-                if (asciiEntry && ascii[m]) {
-                    if (!equalAsciiIgnoringCase(entryName, bytes[m]->data()))
-                        continue;
-                    candidate = QString::fromLatin1(entryName);
-                } else {
-                    if (decoded.isNull())
-                        decoded = QFile::decodeName(entryName);
-                    if (decoded.compare(names[missing[m]], Qt::CaseInsensitive) != 0)
-                        continue;
-                    candidate = decoded;
-                }
-                if (best[m].isNull() || candidate < best[m])
-                    best[m] = candidate;
+    ForEachEntry(fd, [&](const struct dirent64& entry) {
+        const char* entryName = entry.d_name;
+        const bool asciiEntry = isAscii(entryName);
+        QString decoded;
+        for (int m = 0; m < missingCount; ++m) {
+            QString candidate;
+            if (asciiEntry && ascii[m]) {
+                if (!equalAsciiIgnoringCase(entryName, bytes[m]->data()))
+                    continue;
+                candidate = QString::fromLatin1(entryName);
+            } else {
+                if (decoded.isNull())
+                    decoded = QFile::decodeName(entryName);
+                if (decoded.compare(names[missing[m]], Qt::CaseInsensitive) != 0)
+                    continue;
+                candidate = decoded;
             }
+            if (best[m].isNull() || candidate < best[m])
+                best[m] = candidate;
         }
-    }
+    });
     ::close(fd);
     for (int m = 0; m < missingCount; ++m)
         if (!best[m].isNull())
