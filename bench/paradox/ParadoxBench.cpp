@@ -10,6 +10,7 @@
 // median and range.
 // Usage: paradox_bench <scratch folder> [records] [restructure MB] [runs] [parts, comma-separated]
 
+#include <zet/benchsupport/BenchFigures.h>
 #include <zet/paradox/Paradox.h>
 
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ extern "C" {
 #include <vector>
 
 using namespace zet::paradox;
+using namespace zet::bench;
 
 namespace {
 
@@ -103,59 +105,14 @@ void line(const char* what, double ours, double theirs, const char* unit)
                 ours / theirs);
 }
 
-struct Stats {
-    double median, low, high;
-};
-
-Stats statsOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
-// Both sides of a comparison, run by run in turn, so that both meet the same
-// state of the machine and the disk.
-std::pair<Stats, Stats> measurePair(int runs, const std::function<double()>& ours,
-                                    const std::function<double()>& anchor)
-{
-    std::vector<double> a;
-    std::vector<double> b;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(ours());
-        b.push_back(anchor());
-    }
-    return {statsOf(a), statsOf(b)};
-}
-
-void row(const char* what, const char* anchorName, const std::pair<Stats, Stats>& s, const char* unit, int runs)
+void row(const char* what, const char* anchorName, const std::pair<Figures, Figures>& s, const char* unit,
+         int runs)
 {
     std::printf("%s (%d runs each, in turn)\n", what, runs);
     std::printf("  %-28s median %10.3f %s  (range %.3f .. %.3f)\n", "ours", s.first.median, unit, s.first.low,
                 s.first.high);
     std::printf("  %-28s median %10.3f %s  (range %.3f .. %.3f)\n", anchorName, s.second.median, unit,
                 s.second.low, s.second.high);
-}
-
-// A "VmHWM:"-style line of /proc/self/status, in kB.
-long statusKb(const char* key)
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char text[256];
-    long value = -1;
-    while (std::fgets(text, sizeof text, f))
-        if (std::strncmp(text, key, std::strlen(key)) == 0)
-            value = std::atol(text + std::strlen(key));
-    std::fclose(f);
-    return value;
-}
-
-void syncPath(const QString& path)
-{
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        ::fsync(f.handle());
 }
 
 qint64 familySize(const QString& dbPath)
@@ -180,7 +137,7 @@ int main(int argc, char** argv)
         // once the libraries are in).
         const QString file = QString::fromLocal8Bit(argv[2]);
         (void)QFileInfo(file).size();
-        const long before = statusKb("VmRSS:");
+        const long before = ProcessStatusKiB("VmRSS:");
         if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", clear);
             std::fclose(clear);
@@ -189,7 +146,7 @@ int main(int argc, char** argv)
         t.start();
         restructure(file, QStringLiteral("BLOCK SIZE"), QString::fromLocal8Bit(argv[3]));
         const double secs = seconds(t);
-        std::printf("%.6f %ld %ld\n", secs, statusKb("VmHWM:"), before);
+        std::printf("%.6f %ld %ld\n", secs, ProcessStatusKiB("VmHWM:"), before);
         return 0;
     }
     QCoreApplication app(argc, argv);
@@ -224,7 +181,7 @@ int main(int argc, char** argv)
     // Full scan: open, then every record decoded.
     if (parts.contains(QStringLiteral("scan"))) {
         std::size_t sink = 0;
-        const auto s = measurePair(
+        const auto s = FiguresInTurn(
             runs,
             [&] {
                 QElapsedTimer t;
@@ -250,7 +207,8 @@ int main(int argc, char** argv)
         if (sink == 0)
             std::printf("(nothing read)\n");
         char what[96];
-        std::snprintf(what, sizeof what, "full scan, %d records x %zu fields", count, benchTable().fields.size());
+        std::snprintf(what, sizeof what, "full scan, %d records x %zu fields", count,
+                      benchTable().fields.size());
         row(what, "pxlib", s, "ms", runs);
         std::printf("  ratio: ours %.2fx faster (goal 10x)\n", s.second.median / s.first.median);
     }
@@ -430,32 +388,16 @@ int main(int argc, char** argv)
         std::vector<double> wholePeaks;
         bool big = false;
         const QByteArray file = QFile::encodeName(bigPath);
-        const auto s = measurePair(
+        const auto s = FiguresInTurn(
             runs,
             [&] {
                 big = !big;
-                int out[2];
-                if (::pipe(out) != 0)
-                    return -1.0;
-                const pid_t child = ::fork();
-                if (child == 0) {
-                    ::dup2(out[1], 1);
-                    ::close(out[0]);
-                    ::close(out[1]);
-                    ::execl("/proc/self/exe", argv[0], "--restructure", file.constData(), big ? "4096" : "2048",
-                            static_cast<char*>(nullptr));
-                    ::_exit(127);
-                }
-                ::close(out[1]);
-                char text[128] = {};
-                const ssize_t n = ::read(out[0], text, sizeof text - 1);
-                ::close(out[0]);
-                int status = 0;
-                ::waitpid(child, &status, 0);
+                const QByteArray text =
+                    OutputOfThisProgram(argv[0], {"--restructure", file.constData(), big ? "4096" : "2048"});
                 double secs = 0;
                 long hwm = 0;
                 long base = 0;
-                if (n <= 0 || std::sscanf(text, "%lf %ld %ld", &secs, &hwm, &base) != 3) {
+                if (std::sscanf(text.constData(), "%lf %ld %ld", &secs, &hwm, &base) != 3) {
                     std::fprintf(stderr, "the restructure failed\n");
                     std::exit(1);
                 }
@@ -464,23 +406,14 @@ int main(int argc, char** argv)
                 return secs;
             },
             [&] {
-                QElapsedTimer t;
-                t.start();
-                for (const QString& suffix : {QStringLiteral("DB"), QStringLiteral("PX")}) {
-                    const QString target = dir.filePath(QStringLiteral("Copy.") + suffix);
-                    QFile::remove(target);
-                    QFile::copy(dir.filePath(QStringLiteral("Big.") + suffix), target);
-                    syncPath(target);
-                }
-                syncPath(dir.path());
-                return seconds(t);
+                return CopyTableAndSyncSeconds(dir.path(), QStringLiteral("Big"), QStringLiteral("Copy"));
             });
         char what[96];
         std::snprintf(what, sizeof what, "restructure of %.0f MB, block size 2048 <-> 4096", mb);
         row(what, "copy of its files + sync", s, "s", runs);
         std::printf("  ratio: %.2fx the synced copy (goal 1.3x)\n", s.first.median / s.second.median);
-        const Stats p = statsOf(peaks);
-        const Stats w = statsOf(wholePeaks);
+        const Figures p = FiguresOf(peaks);
+        const Figures w = FiguresOf(wholePeaks);
         std::printf("  peak memory the restructure adds: median %.1f MB (range %.1f .. %.1f); whole process "
                     "%.1f MB (%.1f .. %.1f)\n",
                     p.median, p.low, p.high, w.median, w.low, w.high);
@@ -512,7 +445,7 @@ int main(int argc, char** argv)
             deleteFamily(path);
             return secs;
         };
-        const auto s = measurePair(
+        const auto s = FiguresInTurn(
             runs, [&] { return insertAll(true, descendingSize); },
             [&] {
                 const double secs = insertAll(false, ascendingSize);

@@ -7,6 +7,7 @@
 // The two sides of each comparison run in turn, run by run.
 // Usage: paradox_safety_bench <scratch folder> [records]
 
+#include <zet/benchsupport/BenchFigures.h>
 #include <zet/paradox/Paradox.h>
 
 #include <QCoreApplication>
@@ -16,8 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace zet::paradox;
+using namespace zet::bench;
 
 namespace {
 
@@ -51,68 +53,9 @@ Record benchRecord(int key)
     return r;
 }
 
-struct Stats {
-    double median, low, high;
-};
-
-Stats measure(int runs, const std::function<double()>& once)
-{
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v.push_back(once());
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
-// Both sides of a comparison, run by run in turn, so that both meet the
-// same state of the disk (whose sync times drift within seconds).
-std::pair<Stats, Stats> measurePair(int runs, const std::function<double()>& a, const std::function<double()>& b)
-{
-    std::vector<double> va;
-    std::vector<double> vb;
-    for (int i = 0; i < runs; ++i) {
-        va.push_back(a());
-        vb.push_back(b());
-    }
-    auto stats = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return Stats{v[v.size() / 2], v.front(), v.back()};
-    };
-    return {stats(va), stats(vb)};
-}
-
-void print(const char* what, const Stats& s, const char* unit)
+void print(const char* what, const Figures& s, const char* unit)
 {
     std::printf("%-44s median %9.3f %s  (range %.3f .. %.3f)\n", what, s.median, unit, s.low, s.high);
-}
-
-// A "VmRSS:"-style line of /proc/self/status, in kB.
-long statusKb(const char* key)
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long value = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, std::strlen(key)) == 0)
-            value = std::atol(line + std::strlen(key));
-    std::fclose(f);
-    return value;
-}
-
-void syncFile(const QString& path)
-{
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        ::fsync(f.handle());
-}
-
-void syncFolder(const QString& folder)
-{
-    QFile f(folder);
-    if (f.open(QIODevice::ReadOnly))
-        ::fsync(f.handle());
 }
 
 } // namespace
@@ -125,7 +68,7 @@ int main(int argc, char** argv)
         // scan adds is told from what any program of ours holds anyway.
         const QString file = QString::fromLocal8Bit(argv[2]);
         (void)QFileInfo(file).size();
-        const long before = statusKb("VmRSS:");
+        const long before = ProcessStatusKiB("VmRSS:");
         {
             std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
             if (clear) {
@@ -137,7 +80,7 @@ int main(int argc, char** argv)
         std::size_t sink = 0;
         for (int i = 0; i < t->recordCount(); ++i)
             sink += t->read(i).size();
-        std::printf("%ld %ld\n", statusKb("VmHWM:"), before);
+        std::printf("%ld %ld\n", ProcessStatusKiB("VmHWM:"), before);
         return sink > 0 ? 0 : 1;
     }
     QCoreApplication app(argc, argv);
@@ -163,48 +106,52 @@ int main(int argc, char** argv)
     // 1. A post with the journal, and the same writes without one.
     int next = 1;
     std::mt19937 random(7);
-    const auto [journal, bare] = measurePair(Runs, [&] {
-        auto t = TableFile::open(path);
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < PostsPerRun; ++i) {
-            // odd keys spread over the table, each used once
-            t->insert(benchRecord(int(2 * ((qint64(next++) * 7919) % count) + 1)));
-            t->flush(true);
-        }
-        return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
-    }, [&] {
-        // One block, the header and the whole primary index, as a flush
-        // writes them, without the journal's copy and its syncs.
-        const QString px = dir.filePath(QStringLiteral("Safety.PX"));
-        QFile pxFile(px);
-        pxFile.open(QIODevice::ReadOnly);
-        const QByteArray index = pxFile.readAll();
-        pxFile.close();
-        QFile db(path);
-        db.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-        const QByteArray header = db.read(4096);
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < PostsPerRun; ++i) {
-            const qint64 block = 1 + qint64(random() % 100);
-            db.seek(4096 * block);
-            const QByteArray bytes = db.read(4096);
-            db.seek(4096 * block);
-            db.write(bytes);
-            db.seek(0);
-            db.write(header);
-            QFile out(px + QStringLiteral(".new"));
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            out.write(index);
-            out.flush();
-            ::fsync(out.handle());
-            out.close();
-            ::rename(QFile::encodeName(px + QStringLiteral(".new")).constData(), QFile::encodeName(px).constData());
-            ::fsync(db.handle());
-        }
-        return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
-    });
+    const auto [journal, bare] = FiguresInTurn(
+        Runs,
+        [&] {
+            auto t = TableFile::open(path);
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < PostsPerRun; ++i) {
+                // odd keys spread over the table, each used once
+                t->insert(benchRecord(int(2 * ((qint64(next++) * 7919) % count) + 1)));
+                t->flush(true);
+            }
+            return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
+        },
+        [&] {
+            // One block, the header and the whole primary index, as a flush
+            // writes them, without the journal's copy and its syncs.
+            const QString px = dir.filePath(QStringLiteral("Safety.PX"));
+            QFile pxFile(px);
+            pxFile.open(QIODevice::ReadOnly);
+            const QByteArray index = pxFile.readAll();
+            pxFile.close();
+            QFile db(path);
+            db.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+            const QByteArray header = db.read(4096);
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < PostsPerRun; ++i) {
+                const qint64 block = 1 + qint64(random() % 100);
+                db.seek(4096 * block);
+                const QByteArray bytes = db.read(4096);
+                db.seek(4096 * block);
+                db.write(bytes);
+                db.seek(0);
+                db.write(header);
+                QFile out(px + QStringLiteral(".new"));
+                out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                out.write(index);
+                out.flush();
+                ::fsync(out.handle());
+                out.close();
+                ::rename(QFile::encodeName(px + QStringLiteral(".new")).constData(),
+                         QFile::encodeName(px).constData());
+                ::fsync(db.handle());
+            }
+            return double(clock.nsecsElapsed()) / 1e6 / PostsPerRun;
+        });
     print("post with journal (flushed to disk)", journal, "ms");
     print("same writes without journal", bare, "ms");
     std::printf("%-44s %.2fx (goal 1.5x)\n", "ratio", journal.median / bare.median);
@@ -213,58 +160,38 @@ int main(int argc, char** argv)
     // whole process's peak, and what the scan adds to the process as it
     // stood before the table was opened.
     std::vector<double> wholePeaks;
-    const Stats peak = measure(Runs, [&] {
-        const QByteArray file = QFile::encodeName(path);
-        int out[2];
-        if (::pipe(out) != 0)
-            return -1.0;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl("/proc/self/exe", argv[0], "--scan", file.constData(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char text[128] = {};
-        const ssize_t n = ::read(out[0], text, sizeof text - 1);
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        long hwm = 0;
-        long base = 0;
-        if (n <= 0 || std::sscanf(text, "%ld %ld", &hwm, &base) != 2)
-            return -1.0;
-        wholePeaks.push_back(double(hwm) / 1024.0);
-        return double(hwm - base) / 1024.0; // MB
-    });
-    std::sort(wholePeaks.begin(), wholePeaks.end());
+    std::vector<double> scanPeaks;
+    for (int run = 0; run < Runs; ++run)
+        scanPeaks.push_back([&] {
+            const QByteArray file = QFile::encodeName(path);
+            const QByteArray text = OutputOfThisProgram(argv[0], {"--scan", file.constData()});
+            long hwm = 0;
+            long base = 0;
+            if (std::sscanf(text.constData(), "%ld %ld", &hwm, &base) != 2)
+                return -1.0;
+            wholePeaks.push_back(double(hwm) / 1024.0);
+            return double(hwm - base) / 1024.0; // MB
+        }());
+    const Figures peak = FiguresOf(scanPeaks);
     print("full scan, peak memory the scan adds", peak, "MB");
     std::printf("%-44s %.1f%% of the file (goal under 10%%)\n", "", 100.0 * peak.median / fileMb);
-    print("full scan, peak of the whole process", {wholePeaks[wholePeaks.size() / 2], wholePeaks.front(), wholePeaks.back()},
-          "MB");
+    print("full scan, peak of the whole process", FiguresOf(wholePeaks), "MB");
 
     // 3. Restructure against cp + sync of the same family.
     bool big = false;
-    const auto [rest, copy] = measurePair(Runs, [&] {
-        QElapsedTimer clock;
-        clock.start();
-        restructure(path, QStringLiteral("BLOCK SIZE"), big ? QStringLiteral("4096") : QStringLiteral("2048"));
-        big = !big;
-        return double(clock.nsecsElapsed()) / 1e9;
-    }, [&] {
-        QElapsedTimer clock;
-        clock.start();
-        for (const QString& suffix : {QStringLiteral("DB"), QStringLiteral("PX")}) {
-            const QString target = dir.filePath(QStringLiteral("Copy.") + suffix);
-            QFile::remove(target);
-            QFile::copy(dir.filePath(QStringLiteral("Safety.") + suffix), target);
-            syncFile(target);
-        }
-        syncFolder(dir.path());
-        return double(clock.nsecsElapsed()) / 1e9;
-    });
+    const auto [rest, copy] = FiguresInTurn(
+        Runs,
+        [&] {
+            QElapsedTimer clock;
+            clock.start();
+            restructure(path, QStringLiteral("BLOCK SIZE"),
+                        big ? QStringLiteral("4096") : QStringLiteral("2048"));
+            big = !big;
+            return double(clock.nsecsElapsed()) / 1e9;
+        },
+        [&] {
+            return CopyTableAndSyncSeconds(dir.path(), QStringLiteral("Safety"), QStringLiteral("Copy"));
+        });
     print("restructure (block size)", rest, "s");
     print("cp + sync of the family", copy, "s");
     std::printf("%-44s %.2fx (goal 1.5x)\n", "ratio", rest.median / copy.median);

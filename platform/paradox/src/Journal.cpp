@@ -79,6 +79,7 @@ Leftovers leftoversOf(const QString& dbPath)
     return {found[0], found[1]};
 }
 
+// True when the journal file at path describes a flush (complete or not).
 bool journalActiveAt(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -253,11 +254,6 @@ void retireJournal(const QString& dbPath)
         ::close(fd);
     if (!ok && ::unlink(QFile::encodeName(path).constData()) != 0 && QFileInfo::exists(path))
         throwTableError(dbPath, QStringLiteral("its change journal cannot be removed"));
-}
-
-bool journalActive(const QString& dbPath)
-{
-    return journalActiveAt(journalPath(dbPath));
 }
 
 void removeIdleJournal(const QString& dbPath)

@@ -40,8 +40,6 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
 void retireJournal(const QString& dbPath);
 // Removes an idle journal file (one that describes no flush).
 void removeIdleJournal(const QString& dbPath);
-// True when a journal beside the table describes a flush (complete or not).
-bool journalActive(const QString& dbPath);
 // Settles an active journal and removes it: a flush that is wholly in the
 // files is kept, any other is rolled back (every saved byte put back, every
 // file cut to its old length); a journal that was not completely written is
