@@ -92,7 +92,7 @@ TEST(Folders, FindsSeveralNamesAtOnce)
         EXPECT_EQ(FindFileIgnoringCase(dir.path(), names[i]), expected[i]) << names[i].toStdString();
 }
 
-TEST(Folders, ListsEntryNames)
+TEST(Folders, ListsFilesByTheStartOfTheirNames)
 {
     test::TempFolder dir;
     const QString base = IncludeTrailingSeparator(dir.path());
@@ -109,15 +109,31 @@ TEST(Folders, ListsEntryNames)
     ASSERT_EQ(::symlink("Sub", QFile::encodeName(base + "toSub").constData()), 0);
     ASSERT_EQ(::symlink("gone", QFile::encodeName(base + "dangling").constData()), 0);
     files << "dangling";
+    const QStringList tables{"Trend.DB", "TREND.px", "trend.MB", "Trends.DB", QStringLiteral("\u00d6lk\u00fchler.DB"),
+                             QStringLiteral("\u00f6LK\u00dcHLER.px")};
+    for (const QString& t : tables) {
+        dir.write(t, "x");
+        files << t;
+    }
+    QDir(dir.path()).mkdir("trend.folder");
 
-    const QStringList onlyFiles = FolderEntryNames(dir.path(), true);
-    EXPECT_EQ(onlyFiles.size(), files.size());
-    EXPECT_EQ(QSet<QString>(onlyFiles.begin(), onlyFiles.end()), files);
-
-    const QStringList all = FolderEntryNames(dir.path());
-    const QSet<QString> withFolders = files + QSet<QString>{"Sub", "toSub"};
-    EXPECT_EQ(QSet<QString>(all.begin(), all.end()), withFolders);
-    EXPECT_TRUE(FolderEntryNames(base + "missing").isEmpty());
+    const auto set = [](const QStringList& l) { return QSet<QString>(l.begin(), l.end()); };
+    EXPECT_EQ(set(FolderFileNamesStartingWith(dir.path(), QString())), files);
+    struct Case {
+        QString prefix;
+        QSet<QString> found;
+    };
+    const Case cases[] = {
+        {"trend.", {"Trend.DB", "TREND.px", "trend.MB"}},
+        {"TREND", {"Trend.DB", "TREND.px", "trend.MB", "Trends.DB"}},
+        {QStringLiteral("\u00d6LK\u00dcHLER."), {QStringLiteral("\u00d6lk\u00fchler.DB"), QStringLiteral("\u00f6LK\u00dcHLER.px")}},
+        {"olkuhler.", {}},
+        {"Trend.DB.", {}},
+        {"dang", {"dangling"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(set(FolderFileNamesStartingWith(dir.path(), c.prefix)), c.found) << c.prefix.toStdString();
+    EXPECT_TRUE(FolderFileNamesStartingWith(base + "missing", QString()).isEmpty());
 }
 
 } // namespace

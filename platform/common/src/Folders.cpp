@@ -46,31 +46,17 @@ template <class Visit> void ForEachEntry(int fd, Visit&& visit)
 
 } // namespace
 
-QStringList FolderEntryNames(const QString& folder, bool filesOnly)
-{
-    QStringList out;
-    const QByteArray path = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    ForEachEntry(fd, [&](const struct dirent64& entry) {
-        const char* name = entry.d_name;
-        if (filesOnly) {
-            bool isFolder = entry.d_type == DT_DIR;
-            if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
-                struct stat st {};
-                isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-            }
-            if (isFolder)
-                return;
-        }
-        out << QFile::decodeName(name);
-    });
-    ::close(fd);
-    return out;
-}
-
 namespace {
+
+// True for a folder, or a link to one, when only files are wanted.
+bool isFolderEntry(int fd, const struct dirent64& entry)
+{
+    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+        struct stat st {};
+        return ::fstatat(fd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    return entry.d_type == DT_DIR;
+}
 
 bool isAscii(const char* s)
 {
@@ -89,6 +75,17 @@ bool equalAsciiIgnoringCase(const char* a, const char* b)
             return false;
     }
     return *a == *b;
+}
+
+bool startsWithAsciiIgnoringCase(const char* s, const char* prefix)
+{
+    for (; *prefix; ++s, ++prefix) {
+        const char x = (*s >= 'A' && *s <= 'Z') ? char(*s + 32) : *s;
+        const char y = (*prefix >= 'A' && *prefix <= 'Z') ? char(*prefix + 32) : *prefix;
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 // A path as the system takes it, built on the stack when it is plain ASCII
@@ -213,6 +210,34 @@ QStringList FindFilesIgnoringCase(const QString& folder, const QStringList& name
     for (qsizetype i = 0; i < names.size(); i += LookupChunk)
         findAll(folder, names.constData() + i, found.data() + i, int(std::min<qsizetype>(LookupChunk, names.size() - i)));
     return found;
+}
+
+QStringList FolderFileNamesStartingWith(const QString& folder, const QString& prefix)
+{
+    QStringList out;
+    const PathBytes folderBytes(folder.isEmpty() ? QStringView(u".") : QStringView(folder));
+    const int fd = ::open(folderBytes.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    const PathBytes prefixBytes(prefix);
+    const bool asciiPrefix = isAscii(prefixBytes.data());
+    ForEachEntry(fd, [&](const struct dirent64& entry) {
+        const char* name = entry.d_name;
+        QString decoded;
+        if (asciiPrefix && isAscii(name)) {
+            if (!startsWithAsciiIgnoringCase(name, prefixBytes.data()))
+                return;
+        } else {
+            decoded = QFile::decodeName(name);
+            if (!decoded.startsWith(prefix, Qt::CaseInsensitive))
+                return;
+        }
+        if (isFolderEntry(fd, entry))
+            return;
+        out << (decoded.isNull() ? QString::fromLatin1(name) : decoded);
+    });
+    ::close(fd);
+    return out;
 }
 
 bool FileExistsIgnoringCase(const QString& folder, const QString& name)

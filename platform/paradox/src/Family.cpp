@@ -62,7 +62,9 @@ QStringList familyFiles(const QString& dbPath)
     QStringList out;
     const QDir dir = fi.dir();
     QStringList entries;
-    for (const QString& e : zet::FolderEntryNames(dir.path(), true)) {
+    // Only names that begin with the table's are decoded: a data folder holds
+    // hundreds of files, and this runs on the first change of a table.
+    for (const QString& e : zet::FolderFileNamesStartingWith(dir.path(), base + QLatin1Char('.'))) {
         const int dot = int(e.lastIndexOf(QLatin1Char('.')));
         if (dot <= 0 || QStringView(e).left(dot).compare(base, Qt::CaseInsensitive) != 0)
             continue;

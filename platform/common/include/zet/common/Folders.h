@@ -17,11 +17,11 @@ QString FindFileIgnoringCase(const QString& folder, const QString& name);
 // all that are not there as spelt: element i answers names[i].
 QStringList FindFilesIgnoringCase(const QString& folder, const QStringList& names);
 
-// The names in `folder` (no "." or ".."), in no particular order; with
-// filesOnly, folders and links to folders are left out. Empty when the folder
-// cannot be read. Read with one small buffer on the stack, so a lookup costs
-// no more than the system calls.
-QStringList FolderEntryNames(const QString& folder, bool filesOnly = false);
+// The files (no folders, no links to folders) in `folder` whose names begin
+// with `prefix` in any letter case, in no particular order. Names are compared
+// as the folder lists them and only those that match are decoded, so a folder
+// of many files costs little more than its listing.
+QStringList FolderFileNamesStartingWith(const QString& folder, const QString& prefix);
 
 // True when FindFileIgnoringCase finds a regular file.
 bool FileExistsIgnoringCase(const QString& folder, const QString& name);
