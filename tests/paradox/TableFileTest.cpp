@@ -51,10 +51,17 @@ TEST(KeyedTable, RandomOperationsKeepKeyOrder)
         const QString notes = step % 7 == 0 ? QStringLiteral("note %1 ").arg(step).repeated(5) : QString();
         const int op = int(rng() % 10);
         if (op < 6) {
+            // Every other insert goes the way a rebuild does, answered
+            // instead of thrown.
+            const bool answered = step % 2 == 1;
             if (model.count({g, no})) {
-                EXPECT_THROW(t->insert(pairRecord(g, no, notes)), KeyViolationError);
+                if (answered)
+                    EXPECT_EQ(t->insertUnlessKeyTaken(pairRecord(g, no, notes)), std::nullopt);
+                else
+                    EXPECT_THROW(t->insert(pairRecord(g, no, notes)), KeyViolationError);
             } else {
-                const int pos = t->insert(pairRecord(g, no, notes));
+                const int pos = answered ? t->insertUnlessKeyTaken(pairRecord(g, no, notes)).value_or(-1)
+                                         : t->insert(pairRecord(g, no, notes));
                 model[{g, no}] = notes;
                 EXPECT_EQ(pos, std::distance(model.begin(), model.find({g, no})));
             }

@@ -643,10 +643,9 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
                     ++result.problems;
                     continue;
                 }
-                try {
-                    out->insert(r);
+                if (out->insertUnlessKeyTaken(r)) {
                     ++result.recovered;
-                } catch (const KeyViolationError&) {
+                } else {
                     toSide(keyViol, result.keyViolationPath, QStringLiteral("_KeyViol"), r);
                     ++result.keyViolations;
                 }
@@ -663,10 +662,9 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
                 ++result.problems;
                 continue;
             }
-            try {
-                out->insert(r);
+            if (out->insertUnlessKeyTaken(r)) {
                 ++result.recovered;
-            } catch (const KeyViolationError&) {
+            } else {
                 toSide(keyViol, result.keyViolationPath, QStringLiteral("_KeyViol"), r);
                 ++result.keyViolations;
             }

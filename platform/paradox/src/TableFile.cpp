@@ -119,6 +119,15 @@ Record TableFile::read(int position) const
 
 int TableFile::insert(const Record& r, int position)
 {
+    const std::optional<int> at = insertUnlessKeyTaken(r, position);
+    if (!at)
+        throw KeyViolationError(QStringLiteral("Key violation: table \"%1\" holds a record with this key already.")
+                                    .arg(tableDisplayName(d->path)));
+    return *at;
+}
+
+std::optional<int> TableFile::insertUnlessKeyTaken(const Record& r, int position)
+{
     d->checkWritable();
     Record values = r;
     for (size_t i = 0; i < d->def.fields.size() && i < values.size(); ++i) {
@@ -136,9 +145,7 @@ int TableFile::insert(const Record& r, int position)
         position = d->lowerBound(rec.constData(), d->keySize);
         if (position < d->count &&
             std::memcmp(d->recordAt(position), rec.constData(), size_t(d->keySize)) == 0)
-            throw KeyViolationError(
-                QStringLiteral("Key violation: table \"%1\" holds a record with this key already.")
-                    .arg(tableDisplayName(d->path)));
+            return std::nullopt;
     } else if (position < 0 || position > d->count) {
         position = d->count;
     }

@@ -54,6 +54,9 @@ public:
     // record goes before `position`. Values are checked against the field
     // types; a value that does not fit throws ParadoxError.
     int insert(const Record& r, int position = -1);
+    // insert, with a taken key answered by nullopt (nothing stored) instead
+    // of an exception: for a rebuild, which meets many such records.
+    std::optional<int> insertUnlessKeyTaken(const Record& r, int position = -1);
     // Keyed: may move the record (a changed key); throws KeyViolationError
     // when the new key belongs to another record. Use findKey() afterwards.
     void update(int position, const Record& r);
