@@ -12,6 +12,9 @@ namespace zet::ui {
 // every image format plugin first (several libraries, milliseconds and more
 // than a megabyte at every start of a window with a tool bar). The pictures
 // are the same files of Qt's own resources, read as PNG.
+// A tool bar's background in the Fusion style is the style's, drawn in narrow
+// columns (see PaintInStrips): the window's first paint starts no painting
+// threads.
 class ToolBarIconStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -19,6 +22,8 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 
 private:
     mutable QIcon horizontal_;
