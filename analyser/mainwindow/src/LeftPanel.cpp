@@ -167,7 +167,11 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
     panelFont.setBold(true);
     panelFont.setItalic(true);
     panelHeading_->setFont(panelFont);
-    panelHeading_->setStyleSheet(QStringLiteral("color: #004080;"));
+    // Its colour by its palette: a style sheet would give the label a style
+    // of its own, made and applied as the window is built.
+    QPalette headingColours = panelHeading_->palette();
+    headingColours.setColor(QPalette::WindowText, QColor(0x00, 0x40, 0x80));
+    panelHeading_->setPalette(headingColours);
     numericLayout->addWidget(panelHeading_);
     numericLayout->addWidget(namedLabel(QStringLiteral("Lbl_NumericTop2"), QString(), numeric_));
     pages_ = new QTabWidget(numeric_);
