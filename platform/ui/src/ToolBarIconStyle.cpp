@@ -147,4 +147,5 @@ void ToolBarIconStyle::drawControl(ControlElement element, const QStyleOption* o
     PaintInStrips(*painter, area, Qt::Vertical, ToolBarColumn,
                   [&] { QProxyStyle::drawControl(element, option, painter, widget); });
 }
+
 } // namespace zet::ui

@@ -11,7 +11,9 @@ namespace zet::ui {
 // pictures by file name, and a reader that must guess a file's format opens
 // every image format plugin first (several libraries, milliseconds and more
 // than a megabyte at every start of a window with a tool bar). The pictures
-// are the same files of Qt's own resources, read as PNG.
+// are the same files of Qt's own resources, read as PNG when the button is
+// first painted.
+//
 // A tool bar's background in the Fusion style is the style's, drawn in narrow
 // columns (see PaintInStrips): the window's first paint starts no painting
 // threads.
