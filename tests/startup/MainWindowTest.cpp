@@ -13,12 +13,14 @@
 #include "zet/program/MainWindowModeView.h"
 #include "zet/ui/Action.h"
 #include "zet/ui/FormScale.h"
+#include "zet/ui/ToolBarIconStyle.h"
 
 #include "TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -430,4 +433,26 @@ TEST_F(MainWindowTest, ShownStartPictureFitsItsPlace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return background->pixmap().size() != before && drawnForItsPlace(); }, 10000))
         << background->pixmap().size().width() << " " << background->width();
     EXPECT_TRUE(skyAndSea());
+}
+
+// Shown with the program's style, the main window paints its start screen,
+// tool bar and start picture included, without starting a thread (the
+// raster engine starts a pool of them for large translucent fills).
+TEST_F(MainWindowTest, FirstPaintStartsNoThreads)
+{
+    const auto threadCount = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const QString qtStyle = QApplication::style()->name();
+    QApplication::setStyle(new zet::ui::ToolBarIconStyle);
+    {
+        auto window = makeWindow();
+        const auto threads = threadCount();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QLabel* background = window->views()->left()->background();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !background->pixmap().isNull(); }, 10000));
+        EXPECT_EQ(threadCount(), threads);
+    }
+    QApplication::setStyle(QStyleFactory::create(qtStyle));
 }

@@ -1,5 +1,6 @@
 #include "zet/mainwindow/LeftPanel.h"
 #include "zet/help/HelpSystem.h"
+#include "zet/ui/StripPainting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,10 @@ void verticalShade(QPainter& p, int top, int bottom, int width, const QColor& fr
     }
 }
 
+// Rows of a puff of steam drawn at a time: its antialiased edges give a few
+// spans a row, far fewer than the raster engine shares among threads.
+constexpr int SteamRows = 4;
+
 // The start screen's picture: a steam ship at sea under a clear sky, drawn
 // in the program's blue on a 640 x 400 design, at `pixels` (the size it is
 // shown at, so that no copy at the design size and no scaled copy is kept).
@@ -54,11 +59,18 @@ QPixmap startPicture(const QSize& pixels)
     p.scale(pixels.width() / double(W), pixels.height() / double(H));
     p.setRenderHint(QPainter::Antialiasing);
 
-    // Steam from the funnel, drifting aft.
+    // Steam from the funnel, drifting aft: translucent, each puff drawn in
+    // rows a few pixels high (see PaintInStrips).
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 7; ++i) {
         p.setBrush(QColor(255, 255, 255, 150 - i * 18));
-        p.drawEllipse(QPointF(372 - i * 34, 118 - i * 9), 22 + i * 6, 14 + i * 4);
+        const QPointF centre(372 - i * 34, 118 - i * 9);
+        const qreal rx = 22 + i * 6;
+        const qreal ry = 14 + i * 4;
+        const QRect pixels =
+            p.combinedTransform().mapRect(QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry)).toAlignedRect();
+        ui::PaintInStrips(p, pixels.adjusted(-1, -1, 1, 1), Qt::Horizontal, SteamRows,
+                          [&] { p.drawEllipse(centre, rx, ry); });
     }
     // Funnel with its band.
     p.setBrush(QColor(0x20, 0x20, 0x28));
@@ -155,7 +167,11 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
     panelFont.setBold(true);
     panelFont.setItalic(true);
     panelHeading_->setFont(panelFont);
-    panelHeading_->setStyleSheet(QStringLiteral("color: #004080;"));
+    // Its colour by its palette: a style sheet would give the label a style
+    // of its own, made and applied as the window is built.
+    QPalette headingColours = panelHeading_->palette();
+    headingColours.setColor(QPalette::WindowText, QColor(0x00, 0x40, 0x80));
+    panelHeading_->setPalette(headingColours);
     numericLayout->addWidget(panelHeading_);
     numericLayout->addWidget(namedLabel(QStringLiteral("Lbl_NumericTop2"), QString(), numeric_));
     pages_ = new QTabWidget(numeric_);

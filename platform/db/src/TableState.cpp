@@ -139,6 +139,9 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
         throw DbError(e.message());
     }
     lock->unlockIo();
+    // Just read under the read lock: the first walk or search needs no
+    // second look at the disk (a table open costs one read of it).
+    state->lastCheck_.start();
     state->lock_ = std::move(lock);
     state->installReadLock();
     openStates()[key] = state;

@@ -11,7 +11,12 @@ namespace zet::ui {
 // pictures by file name, and a reader that must guess a file's format opens
 // every image format plugin first (several libraries, milliseconds and more
 // than a megabyte at every start of a window with a tool bar). The pictures
-// are the same files of Qt's own resources, read as PNG.
+// are the same files of Qt's own resources, read as PNG when the button is
+// first painted.
+//
+// A tool bar's background in the Fusion style is the style's, drawn in narrow
+// columns (see PaintInStrips): the window's first paint starts no painting
+// threads.
 class ToolBarIconStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -19,6 +24,8 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 
 private:
     mutable QIcon horizontal_;
