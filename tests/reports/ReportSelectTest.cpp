@@ -334,6 +334,30 @@ TEST_F(ReportSelectTest, TheInputFormsFileIsKeptOrReportedFirstWhenSomethingFail
     }
 }
 
+// The results' file is made while its pages are drawn: when it cannot take
+// its place, that is what the user is told, once the input form's file is
+// stored, and no success.
+TEST_F(ReportSelectTest, AResultsFileThatCannotBeStoredIsReportedAfterTheInputForm)
+{
+    dm->LoadInputsIntoCalcLib();
+    ResultsComputed = true;
+    const QString input = folder() + "abcdefghi j - Input Data.pdf";
+    const QString results = folder() + "abcdefghi j - Results.pdf";
+    ASSERT_TRUE(QDir().mkpath(results)); // a folder of the file's name
+    messages->clear();
+    TFrm_ReportSelect dialog;
+    dialog.show();
+    createPdf(dialog, {dialog.Chk_InputData, dialog.Chk_Numeric});
+
+    EXPECT_TRUE(QFileInfo(input).isFile());
+    EXPECT_TRUE(QFileInfo(results).isDir());
+    const QString shown = messages->texts().join('\n');
+    EXPECT_TRUE(shown.contains("The PDF file " + QDir::toNativeSeparators(results) + " could not be written"))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains("PDF file created")) << shown.toStdString();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QFileInfo(input).fileName()});
+}
+
 // What a poppler tool prints about a file.
 QString poppler(const QString& tool, const QStringList& arguments)
 {

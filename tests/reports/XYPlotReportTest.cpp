@@ -8,6 +8,7 @@
 #include "zet/program/ReportHooks.h"
 #include "zet/program/XYPlotHooks.h"
 #include "zet/reports/TFrm_ReportSelect.h"
+#include "zet/reports/TQR_XYPlot.h"
 #include "zet/ui/Action.h"
 #include "zet/xyplot/XYPlot.h"
 
@@ -16,6 +17,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 using namespace zet;
 using namespace zet::trials;
@@ -124,6 +128,47 @@ TEST_F(XYPlotReportTest, EachPlotUnderItsOwnTitleTwoToAPageAndThePageStaysAsItWa
     }
     EXPECT_FALSE(text.contains("Speed - Power"));
     EXPECT_FALSE(text.contains("Trial curve"));
+}
+
+using ReferencePlotTableTest = zet::test::ReportsFixture;
+
+// The report reads the plot table once and then goes from row to row: a
+// change between two exports, and rows that go while a chart is drawn
+// (pending events run then), still give each plot its own row.
+TEST_F(ReferencePlotTableTest, EachExportSeesThePlotTableAsItStands)
+{
+    db::Table other; // another cursor on the same table, as the editor's
+    other.setTableName(dm->Tab_XYPlotConfig.tablePath());
+    other.open();
+    std::function<void()> whileDrawing;
+    XYPlotLibrary library = XYPlotLibrary::loaded();
+    library.pumpEvents = [&whileDrawing] {
+        if (whileDrawing)
+            std::exchange(whileDrawing, {})();
+    };
+    const auto titles = [&] {
+        TQR_XYPlot report(*dm, library);
+        report.prepare();
+        QStringList out;
+        for (const XYPlotModel& plot : report.plots)
+            out << plot.title;
+        return out;
+    };
+    ASSERT_EQ(titles(), QStringList({"Propeller Law", "Speed - Power", "Fuel Consumption", "Boiler Efficiency"}));
+
+    ASSERT_TRUE(other.locate("PlotID", "Fuel Consumption"));
+    other.edit();
+    other.fieldByName("Title").setAsString("Fuel Use");
+    other.post();
+    EXPECT_EQ(titles(), QStringList({"Propeller Law", "Speed - Power", "Fuel Use", "Boiler Efficiency"}));
+
+    whileDrawing = [&other] {
+        ASSERT_TRUE(other.locate("PlotID", "Speed - Power"));
+        other.deleteRecord();
+    };
+    EXPECT_EQ(titles(), QStringList({"Propeller Law", "Fuel Use", "Boiler Efficiency"}));
+    EXPECT_FALSE(whileDrawing);
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
 }
 
 } // namespace

@@ -44,6 +44,25 @@ QImage logoImage(const QByteArray& blob)
     return last.image;
 }
 
+// The time of printing as the footer shows it. The text changes with the
+// minute only, so the local time (which reads the time zone's file each
+// time) is worked out once per minute of the clock, not for every page.
+QString printedAt()
+{
+    struct Shown {
+        qint64 minute = -1;
+        QString text;
+    };
+    thread_local Shown last;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 minute = now / 60000;
+    if (minute != last.minute) {
+        last.text = FormatDateTime(QStringLiteral("dd-mmm-yyyy  hh:nn"), QDateTime::fromMSecsSinceEpoch(now));
+        last.minute = minute;
+    }
+    return last.text;
+}
+
 } // namespace
 
 PageHeaderData ReadPageHeaderData(data::TDM_System& dm)
@@ -150,8 +169,7 @@ void AddCommonPageFooter(Band& band, double widthMm)
 
 bool CommonPageFooterBeforePrint(Band& band, PrintContext&)
 {
-    band.item(QStringLiteral("QRLbl_Date")).text =
-        FormatDateTime(QStringLiteral("dd-mmm-yyyy  hh:nn"), QDateTime::currentDateTime());
+    band.item(QStringLiteral("QRLbl_Date")).text = printedAt();
     return true;
 }
 

@@ -83,12 +83,17 @@ std::future<void> onDrawingThread(std::function<void()> job)
     return future;
 }
 
+Error notWritten(const QString& path, const QString& why)
+{
+    return Error(
+        QStringLiteral("The PDF file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), why));
+}
+
 void store(const QString& path, const QByteArray& pdf)
 {
     QString why;
     if (!WriteFileAtomically(path, pdf, &why))
-        throw Error(QStringLiteral("The PDF file %1 could not be written: %2")
-                        .arg(QDir::toNativeSeparators(path), why));
+        throw notWritten(path, why);
 }
 
 } // namespace
@@ -212,6 +217,14 @@ std::exception_ptr ReportsPdfExport::waitForInput()
 
 void ReportsPdfExport::finish()
 {
+    // The results' file is made while its pages are still being drawn.
+    std::optional<AtomicFileWriter> file;
+    QString why;
+    bool opened = false;
+    if (results_) {
+        file.emplace(results_->path());
+        opened = file->open(&why);
+    }
     const std::exception_ptr input = waitForInput();
     if (!results_) {
         if (input)
@@ -229,7 +242,8 @@ void ReportsPdfExport::finish()
     }
     if (input)
         std::rethrow_exception(input);
-    store(results->path(), pdf);
+    if (!opened || !file->commit(pdf, &why))
+        throw notWritten(results->path(), why);
 }
 
 std::exception_ptr ReportsPdfExport::abandon()

@@ -13,6 +13,8 @@
 #include "zet/reports/ReportSink.h"
 #include "zet/trial/NumericPages.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace zet::trials {
@@ -56,8 +58,15 @@ std::vector<NumericTab> BuildNumericRows(data::TDM_System& dm, const QString& sc
     const std::vector<data::LayoutPage> pages = data::ReadScreenLayout(dm.Tab_ScreenSystem, screen);
     db::Table& groups = dm.Tab_VarGroup;
     db::Table& vars = dm.Tab_VarConfig;
-    const auto columnsOf = [&groups](const QString& group) {
-        return groups.findKey({group}) ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
+    // The lines of a tab mostly share one group: each group is looked up once.
+    QHash<QString, int> columns;
+    const auto columnsOf = [&groups, &columns](const QString& group) {
+        if (const auto known = columns.constFind(group); known != columns.constEnd())
+            return *known;
+        const int n =
+            groups.findKey({group}) ? groups.fieldByName(QStringLiteral("NumColumns")).asInteger() : 0;
+        columns.insert(group, n);
+        return n;
     };
     std::vector<NumericTab> tabs;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -251,6 +260,7 @@ void TQR_Numeric::QuickRepBeforePrint()
     QuickRep.band(QStringLiteral("QRSubDetail1")).forceNewPage = MeasurePass;
     SumPageFooterHeight();
     GroupIndex = 0;
+    header_ = ReadPageHeaderData(dm_);
 }
 
 PreparedReport TQR_Numeric::prepare()
@@ -260,7 +270,7 @@ PreparedReport TQR_Numeric::prepare()
 
 bool TQR_Numeric::QRBand1BeforePrint(Band& band, PrintContext&)
 {
-    PageHeaderData data = ReadPageHeaderData(dm_);
+    PageHeaderData data = header_;
     if (PrintingInputForm)
         data.trialDate.clear();
     FillCommonPageHeader(band, data);

@@ -9,6 +9,8 @@
 
 #include <qcustomplot.h>
 
+#include <QHash>
+
 namespace zet::trials {
 
 using namespace zet::report;
@@ -100,18 +102,35 @@ void TQR_XYPlot::readPlots()
     db::Table& config = dm_.Tab_XYPlotConfig;
     if (!config.active())
         return;
+    // The configuration is read once for the whole report: each plot from
+    // the first row that carries its PlotID, as the page finds it.
     config.refresh();
-    QStringList ids;
+    struct Row {
+        QString id;
+        int recNo;
+    };
+    std::vector<Row> rows;
+    QHash<QString, int> firstRow;
     for (config.first(); !config.eof(); config.next()) {
         const QString id = config.fieldByName(QStringLiteral("PlotID")).asString();
-        if (!id.isEmpty())
-            ids << id;
+        if (id.isEmpty())
+            continue;
+        if (!firstRow.contains(id))
+            firstRow.insert(id, config.recNo());
+        rows.push_back({id, firstRow.value(id)});
     }
     data::UnitTable* units = data::currentUnitTable();
     NoUnits noUnits;
     const XYPlotTables tables{config, dm_.Tab_VarConfig, dm_.Tab_VarGroup, units ? *units : noUnits};
-    for (const QString& id : ids) {
-        XYPlotModel model = BuildXYPlotModel(id, tables, library_);
+    for (const Row& row : rows) {
+        // A plot lets pending events run and a message waits for its OK:
+        // when the table was moved or read again meanwhile, the plot is
+        // looked for again.
+        config.setRecNo(row.recNo);
+        const bool there = config.recNo() == row.recNo &&
+                           config.fieldByName(QStringLiteral("PlotID")).asString() == row.id;
+        XYPlotModel model =
+            there ? BuildXYPlotModelOfRow(tables, library_) : BuildXYPlotModel(row.id, tables, library_);
         if (!model.found)
             continue;
         if (!model.message.isEmpty())
@@ -137,13 +156,17 @@ bool TQR_XYPlot::QRBand1BeforePrint(Band& band, PrintContext&)
 bool TQR_XYPlot::QRBand2BeforePrint(Band& band, PrintContext&)
 {
     const QPicture picture = pictures_.at(std::size_t(PlotIndex));
-    band.item(QStringLiteral("QRChart")).draw = [picture](QPainter& painter, const QRectF& rect) {
+    // The picture's resolution is asked for here: the first question checks
+    // the whole recording, which is better done before the pages are drawn.
+    const double dpiX = picture.logicalDpiX();
+    const double dpiY = picture.logicalDpiY();
+    band.item(QStringLiteral("QRChart")).draw = [picture, dpiX, dpiY](QPainter& painter, const QRectF& rect) {
         painter.save();
         painter.translate(rect.topLeft());
         // A picture plays back scaled by the target's resolution over its own.
         const QPaintDevice* device = painter.device();
-        const double rx = device ? double(picture.logicalDpiX()) / device->logicalDpiX() : 1;
-        const double ry = device ? double(picture.logicalDpiY()) / device->logicalDpiY() : 1;
+        const double rx = device ? dpiX / device->logicalDpiX() : 1;
+        const double ry = device ? dpiY / device->logicalDpiY() : 1;
         painter.scale(rx * rect.width() / ChartWidthPx, ry * rect.height() / ChartHeight);
         painter.drawPicture(0, 0, picture);
         painter.restore();

@@ -336,16 +336,20 @@ XYMarker MarkerOfShape(const QString& shape, int* size)
 XYPlotModel BuildXYPlotModel(const QString& plotName, const XYPlotTables& tables,
                              const XYPlotLibrary& library, const XYPanelGeometry& panel)
 {
-    XYPlotModel model;
     db::Table& plots = tables.plots;
     plots.refresh();
-    bool found = false;
     for (plots.first(); !plots.eof(); plots.next())
-        if (text(plots, QStringLiteral("PlotID")) == plotName) {
-            found = true;
-            break;
-        }
-    if (!found)
+        if (text(plots, QStringLiteral("PlotID")) == plotName)
+            return BuildXYPlotModelOfRow(tables, library, panel);
+    return {};
+}
+
+XYPlotModel BuildXYPlotModelOfRow(const XYPlotTables& tables, const XYPlotLibrary& library,
+                                  const XYPanelGeometry& panel)
+{
+    XYPlotModel model;
+    db::Table& plots = tables.plots;
+    if (plots.recNo() == 0)
         return model;
     model.found = true;
     model.title = text(plots, QStringLiteral("Title"));

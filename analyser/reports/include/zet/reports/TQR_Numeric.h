@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zet/report/Report.h"
+#include "zet/reports/ReportPageFrame.h"
 
 #include <QString>
 
@@ -84,6 +85,7 @@ private:
     QString cellText(const NumericLine& line, int column) const;
 
     data::TDM_System& dm_;
+    PageHeaderData header_; // read once per pass: every page shows the same
     QString kind_;
     int tab_ = 0;
     int line_ = 0;

@@ -126,6 +126,10 @@ double MinorTickSpacing(double min, double max);
 // group and unit tables.
 XYPlotModel BuildXYPlotModel(const QString& plotName, const XYPlotTables& tables,
                              const XYPlotLibrary& library, const XYPanelGeometry& panel = {});
+// The same for the configuration table's current row, read as it stands
+// (no refresh); that table's cursor stays where it is.
+XYPlotModel BuildXYPlotModelOfRow(const XYPlotTables& tables, const XYPlotLibrary& library,
+                                  const XYPanelGeometry& panel = {});
 
 // The marker of a Shape field ("Circle", "Cross", "Diag Cross", "Diamond",
 // "Star", "Triangle"; anything else an upright cross) and its size.
