@@ -83,6 +83,9 @@ TEST(Folders, FindsSeveralNamesAtOnce)
     dir.write("Trend.DB", "x");
     dir.write("trend.jnl", "x");
     dir.write("TREND.JNL", "x");
+    // A longer name that begins with one asked for is not it (a swap record
+    // being written aside is not the swap record).
+    dir.write("trend.swap.new", "x");
     const QString base = IncludeTrailingSeparator(dir.path());
     const QStringList names{"Trend.DB", "Trend.JNL", "Trend.SWAP", "", "TREND.db", "trend.JNL"};
     const QStringList expected{base + "Trend.DB", base + "TREND.JNL", QString(), QString(), base + "Trend.DB",

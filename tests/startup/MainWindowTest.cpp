@@ -404,8 +404,6 @@ TEST_F(MainWindowTest, ProgramModeShowsAndHidesActionsByTheirVisibleFlag)
     view.setComponentVisible("Action_New", true); // the window is gone: nothing happens
 }
 
-} // namespace
-
 // Once shown, the start picture is drawn for the place the label has on the
 // screen, and again when the window gets another size: sky above, sea below.
 TEST_F(MainWindowTest, ShownStartPictureFitsItsPlace)
@@ -456,3 +454,5 @@ TEST_F(MainWindowTest, FirstPaintStartsNoThreads)
     }
     QApplication::setStyle(QStyleFactory::create(qtStyle));
 }
+
+} // namespace

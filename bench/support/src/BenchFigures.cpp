@@ -58,6 +58,11 @@ QByteArray OutputOfThisProgram(const char* argv0, const std::vector<const char*>
     if (::pipe(out) != 0)
         return {};
     const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return {};
+    }
     if (child == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);

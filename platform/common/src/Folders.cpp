@@ -44,10 +44,6 @@ template <class Visit> void ForEachEntry(int fd, Visit&& visit)
     }
 }
 
-} // namespace
-
-namespace {
-
 // True for a folder, or a link to one, when only files are wanted.
 bool isFolderEntry(int fd, const struct dirent64& entry)
 {
@@ -66,26 +62,19 @@ bool isAscii(const char* s)
     return true;
 }
 
-bool equalAsciiIgnoringCase(const char* a, const char* b)
+char asciiLower(char c)
 {
-    for (; *a && *b; ++a, ++b) {
-        const char x = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
-        const char y = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
-bool startsWithAsciiIgnoringCase(const char* s, const char* prefix)
+// True when s begins with prefix, ASCII letters in any case; with whole, when
+// it is nothing more.
+bool startsWithAsciiIgnoringCase(const char* s, const char* prefix, bool whole = false)
 {
-    for (; *prefix; ++s, ++prefix) {
-        const char x = (*s >= 'A' && *s <= 'Z') ? char(*s + 32) : *s;
-        const char y = (*prefix >= 'A' && *prefix <= 'Z') ? char(*prefix + 32) : *prefix;
-        if (x != y)
+    for (; *prefix; ++s, ++prefix)
+        if (asciiLower(*s) != asciiLower(*prefix))
             return false;
-    }
-    return true;
+    return !whole || *s == '\0';
 }
 
 // A path as the system takes it, built on the stack when it is plain ASCII
@@ -123,10 +112,6 @@ private:
     QByteArray heap_;
     const char* data_ = nullptr;
 };
-
-} // namespace
-
-namespace {
 
 constexpr int LookupChunk = 4;
 
@@ -175,7 +160,7 @@ void findAll(const QString& folder, const QString* names, QString* found, int co
         for (int m = 0; m < missingCount; ++m) {
             QString candidate;
             if (asciiEntry && ascii[m]) {
-                if (!equalAsciiIgnoringCase(entryName, bytes[m]->data()))
+                if (!startsWithAsciiIgnoringCase(entryName, bytes[m]->data(), true))
                     continue;
                 candidate = QString::fromLatin1(entryName);
             } else {
@@ -208,7 +193,8 @@ QStringList FindFilesIgnoringCase(const QString& folder, const QStringList& name
 {
     QStringList found(names.size());
     for (qsizetype i = 0; i < names.size(); i += LookupChunk)
-        findAll(folder, names.constData() + i, found.data() + i, int(std::min<qsizetype>(LookupChunk, names.size() - i)));
+        findAll(folder, names.constData() + i, found.data() + i,
+                int(std::min<qsizetype>(LookupChunk, names.size() - i)));
     return found;
 }
 
