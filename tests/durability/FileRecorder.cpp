@@ -1,10 +1,10 @@
 #include "FileRecorder.h"
+#include "MemoryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <dlfcn.h>
@@ -40,7 +40,6 @@ Recorder& rec()
 }
 
 thread_local bool busy = false;
-std::atomic<bool> syncsInMemory{false};
 
 template <class F> F real(const char* name)
 {
@@ -296,22 +295,15 @@ int recorderNextInode()
     return rec().nextInode;
 }
 
-void answerSyncsInMemory(bool on)
-{
-    syncsInMemory.store(on);
-}
-
-QString memoryScratchRoot()
-{
-    const QFileInfo shm(QStringLiteral("/dev/shm"));
-    return shm.isDir() && shm.isWritable() ? shm.absoluteFilePath() : QDir::tempPath();
-}
-
 } // namespace zet::durability
 
 // ---- the interposed calls --------------------------------------------------
+//
+// Paths and descriptors of the memory folder go to it; every other call goes
+// on to the C library and is recorded while recording.
 
 using namespace zet::durability;
+namespace mem = zet::durability::memory;
 
 extern "C" {
 
@@ -323,6 +315,8 @@ extern "C" {
         const int mode = modeArg(flags, ap);                                                               \
         va_end(ap);                                                                                        \
         static auto next = real<int (*)(const char*, int, ...)>(realName);                                 \
+        if (mem::ownsPath(AT_FDCWD, path))                                                                 \
+            return mem::open(AT_FDCWD, path, flags, mode_t(mode));                                         \
         const bool existed = !(flags & O_CREAT) || !recording() || existsAt(AT_FDCWD, path);               \
         const int fd = next(path, flags, mode);                                                            \
         return afterOpen(AT_FDCWD, path, flags, fd, existed);                                              \
@@ -338,6 +332,8 @@ ZET_OPEN_LIKE(open64, "open64")
         const int mode = modeArg(flags, ap);                                                               \
         va_end(ap);                                                                                        \
         static auto next = real<int (*)(int, const char*, int, ...)>(realName);                            \
+        if (mem::ownsPath(dirfd, path))                                                                    \
+            return mem::open(dirfd, path, flags, mode_t(mode));                                            \
         const bool existed = !(flags & O_CREAT) || !recording() || existsAt(dirfd, path);                  \
         const int fd = next(dirfd, path, flags, mode);                                                     \
         return afterOpen(dirfd, path, flags, fd, existed);                                                 \
@@ -348,11 +344,15 @@ ZET_OPENAT_LIKE(openat64, "openat64")
 int __open_2(const char* path, int flags)
 {
     static auto next = real<int (*)(const char*, int)>("__open_2");
+    if (mem::ownsPath(AT_FDCWD, path))
+        return mem::open(AT_FDCWD, path, flags, 0);
     return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
 }
 int __open64_2(const char* path, int flags)
 {
     static auto next = real<int (*)(const char*, int)>("__open64_2");
+    if (mem::ownsPath(AT_FDCWD, path))
+        return mem::open(AT_FDCWD, path, flags, 0);
     return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
 }
 
@@ -364,6 +364,8 @@ int creat(const char* path, mode_t mode)
 int close(int fd)
 {
     static auto next = real<int (*)(int)>("close");
+    if (mem::isMemoryDescriptor(fd))
+        return mem::close(fd);
     if (rec().active && !busy) {
         Guard g;
         std::lock_guard<std::mutex> l(rec().lock);
@@ -375,6 +377,8 @@ int close(int fd)
 ssize_t write(int fd, const void* data, size_t n)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (mem::isMemoryDescriptor(fd))
+        return mem::write(fd, data, n);
     const qint64 at = offsetForWrite(fd);
     const ssize_t done = next(fd, data, n);
     recordWrite(fd, data, done, at);
@@ -384,6 +388,8 @@ ssize_t write(int fd, const void* data, size_t n)
 ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    if (mem::isMemoryDescriptor(fd))
+        return mem::pwrite(fd, data, n, offset);
     const ssize_t done = next(fd, data, n, offset);
     recordWrite(fd, data, done, offset);
     return done;
@@ -392,6 +398,8 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset)
 {
     static auto next = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (mem::isMemoryDescriptor(fd))
+        return mem::pwrite(fd, data, n, offset);
     const ssize_t done = next(fd, data, n, offset);
     recordWrite(fd, data, done, offset);
     return done;
@@ -400,6 +408,8 @@ ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset)
 int ftruncate(int fd, off_t size)
 {
     static auto next = real<int (*)(int, off_t)>("ftruncate");
+    if (mem::isMemoryDescriptor(fd))
+        return mem::ftruncate(fd, size);
     const int rc = next(fd, size);
     if (rc == 0)
         recordTruncate(fd, size);
@@ -409,6 +419,8 @@ int ftruncate(int fd, off_t size)
 int ftruncate64(int fd, off64_t size)
 {
     static auto next = real<int (*)(int, off64_t)>("ftruncate64");
+    if (mem::isMemoryDescriptor(fd))
+        return mem::ftruncate(fd, size);
     const int rc = next(fd, size);
     if (rc == 0)
         recordTruncate(fd, size);
@@ -418,7 +430,7 @@ int ftruncate64(int fd, off64_t size)
 int fsync(int fd)
 {
     static auto next = real<int (*)(int)>("fsync");
-    if (syncsInMemory.load())
+    if (mem::isMemoryDescriptor(fd))
         return 0;
     recordSync(fd);
     return next(fd);
@@ -427,7 +439,7 @@ int fsync(int fd)
 int fdatasync(int fd)
 {
     static auto next = real<int (*)(int)>("fdatasync");
-    if (syncsInMemory.load())
+    if (mem::isMemoryDescriptor(fd))
         return 0;
     recordSync(fd);
     return next(fd);
@@ -436,6 +448,8 @@ int fdatasync(int fd)
 int rename(const char* from, const char* to)
 {
     static auto next = real<int (*)(const char*, const char*)>("rename");
+    if (mem::ownsPath(AT_FDCWD, from) || mem::ownsPath(AT_FDCWD, to))
+        return mem::rename(AT_FDCWD, from, AT_FDCWD, to, 0);
     const int rc = next(from, to);
     if (rc == 0)
         recordRename(AT_FDCWD, from, AT_FDCWD, to);
@@ -445,6 +459,8 @@ int rename(const char* from, const char* to)
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+    if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
+        return mem::rename(fromDir, from, toDir, to, 0);
     const int rc = next(fromDir, from, toDir, to);
     if (rc == 0)
         recordRename(fromDir, from, toDir, to);
@@ -454,6 +470,8 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
     static auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
+        return mem::rename(fromDir, from, toDir, to, flags);
     const int rc = next(fromDir, from, toDir, to, flags);
     if (rc == 0)
         recordRename(fromDir, from, toDir, to);
@@ -463,6 +481,8 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 int unlink(const char* path)
 {
     static auto next = real<int (*)(const char*)>("unlink");
+    if (mem::ownsPath(AT_FDCWD, path))
+        return mem::unlink(AT_FDCWD, path, 0);
     const int rc = next(path);
     if (rc == 0)
         recordUnlink(AT_FDCWD, path);
@@ -472,6 +492,8 @@ int unlink(const char* path)
 int unlinkat(int dirfd, const char* path, int flags)
 {
     static auto next = real<int (*)(int, const char*, int)>("unlinkat");
+    if (mem::ownsPath(dirfd, path))
+        return mem::unlink(dirfd, path, flags);
     const int rc = next(dirfd, path, flags);
     if (rc == 0)
         recordUnlink(dirfd, path);
@@ -483,6 +505,8 @@ int link(const char* from, const char* to)
     // A second name for a file is not modelled by the replay: the engine
     // makes none, so one in the folder fails the test.
     static auto next = real<int (*)(const char*, const char*)>("link");
+    if (mem::ownsPath(AT_FDCWD, from) || mem::ownsPath(AT_FDCWD, to))
+        return mem::link(AT_FDCWD, from, AT_FDCWD, to);
     const int rc = next(from, to);
     if (rc == 0 && recording() && !nameIn(absolute(AT_FDCWD, to)).isEmpty())
         ::abort();

@@ -56,10 +56,4 @@ void markReturned(int change);
 void dropSyncsOfSuffix(const QString& suffix);
 int recorderNextInode();
 
-// Fuzzing: syncs of files and folders return at once without reaching the
-// disk, and scratch folders go to memory (/dev/shm when there is one), so a
-// target that flushes, restructures and rebuilds runs at memory speed.
-void answerSyncsInMemory(bool on);
-QString memoryScratchRoot();
-
 } // namespace zet::durability
