@@ -470,28 +470,37 @@ std::shared_ptr<Description> fileFor(int fd, bool forWriting, int& error)
     return d;
 }
 
-ssize_t read(int fd, void* data, size_t n)
+// A transfer through the open file behind fd, under the lock.
+template <class Transfer> ssize_t withFile(int fd, bool forWriting, Transfer&& transfer)
 {
     auto& f = folder();
     std::lock_guard<std::mutex> l(f.lock);
     int error = 0;
-    const auto d = fileFor(fd, false, error);
-    if (!d)
-        return fail(error);
-    const ssize_t done = readAt(*d->inode, data, n, d->offset);
-    d->offset += done;
-    return done;
+    const auto d = fileFor(fd, forWriting, error);
+    return d ? transfer(*d) : fail(error);
+}
+
+// A transfer at an offset of its own (pread, pwrite): the descriptor's
+// offset stays where it is.
+template <class Transfer> ssize_t atOffset(int fd, bool forWriting, off_t offset, Transfer&& transfer)
+{
+    if (offset < 0)
+        return fail(EINVAL);
+    return withFile(fd, forWriting, [&](Description& d) { return transfer(*d.inode); });
+}
+
+ssize_t read(int fd, void* data, size_t n)
+{
+    return withFile(fd, false, [&](Description& d) {
+        const ssize_t done = readAt(*d.inode, data, n, d.offset);
+        d.offset += done;
+        return done;
+    });
 }
 
 ssize_t pread(int fd, void* data, size_t n, off_t offset)
 {
-    if (offset < 0)
-        return fail(EINVAL);
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    int error = 0;
-    const auto d = fileFor(fd, false, error);
-    return d ? readAt(*d->inode, data, n, offset) : fail(error);
+    return atOffset(fd, false, offset, [&](Inode& node) { return readAt(node, data, n, offset); });
 }
 
 off_t lseek(int fd, off_t offset, int whence)
@@ -534,90 +543,86 @@ off_t lseek(int fd, off_t offset, int whence)
     return at;
 }
 
-template <class Stat> int statAt(int dirfd, const char* path, Stat* st, int flags)
+// Looks path up under the lock and answers from its inode.
+template <class Answer> int lookedUp(int dirfd, const char* path, int flags, Answer&& answer)
 {
     auto& f = folder();
     std::lock_guard<std::mutex> l(f.lock);
     int error = 0;
     const Inode* node = inodeAt(dirfd, path, flags, error);
-    if (!node)
-        return fail(error);
-    fillStat(*node, st);
-    return 0;
+    return node ? answer(*node) : fail(error);
+}
+
+template <class Stat> int statAt(int dirfd, const char* path, Stat* st, int flags)
+{
+    return lookedUp(dirfd, path, flags, [st](const Inode& node) {
+        fillStat(node, st);
+        return 0;
+    });
 }
 
 int statxAt(int dirfd, const char* path, int flags, struct statx* st)
 {
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    int error = 0;
-    const Inode* node = inodeAt(dirfd, path, flags, error);
-    if (!node)
-        return fail(error);
-    fillStatx(*node, st);
-    return 0;
+    return lookedUp(dirfd, path, flags, [st](const Inode& node) {
+        fillStatx(node, st);
+        return 0;
+    });
 }
 
 int accessAt(int dirfd, const char* path, int want)
 {
+    return lookedUp(dirfd, path, 0, [want](const Inode& node) {
+        return want == F_OK || permitted(node, want) ? 0 : fail(EACCES);
+    });
+}
+
+// Changes the inode of path (or of fd when path is null) under the lock.
+template <class Change> int changed(int dirfd, const char* path, int fd, Change&& change)
+{
     auto& f = folder();
     std::lock_guard<std::mutex> l(f.lock);
     int error = 0;
-    const Inode* node = inodeAt(dirfd, path, 0, error);
+    Inode* node = nullptr;
+    if (path) {
+        node = const_cast<Inode*>(inodeAt(dirfd, path, 0, error));
+    } else if (const auto d = descriptionOf(fd)) {
+        node = d->inode ? d->inode.get() : &f.self;
+    } else {
+        error = EBADF;
+    }
     if (!node)
         return fail(error);
-    return want == F_OK || permitted(*node, want) ? 0 : fail(EACCES);
-}
-
-Inode* changeableAt(int dirfd, const char* path, int fd, int& error)
-{
-    auto& f = folder();
-    if (path)
-        return const_cast<Inode*>(inodeAt(dirfd, path, 0, error));
-    const auto d = descriptionOf(fd);
-    if (!d) {
-        error = EBADF;
-        return nullptr;
-    }
-    return d->inode ? d->inode.get() : &f.self;
+    const int rc = change(*node);
+    if (rc == 0)
+        node->changed = now();
+    return rc;
 }
 
 int chmodAt(int dirfd, const char* path, int fd, mode_t mode)
 {
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    int error = 0;
-    Inode* node = changeableAt(dirfd, path, fd, error);
-    if (!node)
-        return fail(error);
-    if (ids().uid != 0 && ids().uid != node->uid)
-        return fail(EPERM);
-    node->mode = (node->mode & S_IFMT) | (mode & 07777);
-    node->changed = now();
-    return 0;
+    return changed(dirfd, path, fd, [mode](Inode& node) {
+        if (ids().uid != 0 && ids().uid != node.uid)
+            return fail(EPERM);
+        node.mode = (node.mode & S_IFMT) | (mode & 07777);
+        return 0;
+    });
 }
 
 int chownAt(int dirfd, const char* path, int fd, uid_t uid, gid_t gid)
 {
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    int error = 0;
-    Inode* node = changeableAt(dirfd, path, fd, error);
-    if (!node)
-        return fail(error);
-    const uid_t me = ids().uid;
-    if (me != 0) {
-        // An owner may give the file only to a group of its own.
-        if ((uid != uid_t(-1) && uid != node->uid) || node->uid != me ||
-            (gid != gid_t(-1) && gid != node->gid && gid != ids().gid))
+    return changed(dirfd, path, fd, [uid, gid](Inode& node) {
+        const uid_t me = ids().uid;
+        // Others than the superuser may only give their own file to a group
+        // of their own.
+        if (me != 0 && ((uid != uid_t(-1) && uid != node.uid) || node.uid != me ||
+                        (gid != gid_t(-1) && gid != node.gid && gid != ids().gid)))
             return fail(EPERM);
-    }
-    if (uid != uid_t(-1))
-        node->uid = uid;
-    if (gid != gid_t(-1))
-        node->gid = gid;
-    node->changed = now();
-    return 0;
+        if (uid != uid_t(-1))
+            node.uid = uid;
+        if (gid != gid_t(-1))
+            node.gid = gid;
+        return 0;
+    });
 }
 
 ssize_t getdents(int fd, void* buffer, size_t size)
@@ -665,29 +670,19 @@ ssize_t getdents(int fd, void* buffer, size_t size)
 
 ssize_t write(int fd, const void* data, size_t n)
 {
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    int error = 0;
-    const auto d = fileFor(fd, true, error);
-    if (!d)
-        return fail(error);
-    if (d->flags & O_APPEND)
-        d->offset = off_t(d->inode->bytes.size());
-    const ssize_t done = writeAt(*d->inode, data, n, d->offset);
-    if (done > 0)
-        d->offset += done;
-    return done;
+    return withFile(fd, true, [&](Description& d) {
+        if (d.flags & O_APPEND)
+            d.offset = off_t(d.inode->bytes.size());
+        const ssize_t done = writeAt(*d.inode, data, n, d.offset);
+        if (done > 0)
+            d.offset += done;
+        return done;
+    });
 }
 
 ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 {
-    if (offset < 0)
-        return fail(EINVAL);
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    int error = 0;
-    const auto d = fileFor(fd, true, error);
-    return d ? writeAt(*d->inode, data, n, offset) : fail(error);
+    return atOffset(fd, true, offset, [&](Inode& node) { return writeAt(node, data, n, offset); });
 }
 
 int ftruncate(int fd, off_t size)
@@ -704,39 +699,52 @@ int ftruncate(int fd, off_t size)
     return resize(*d->inode, size);
 }
 
-int rename(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
+namespace {
+
+// A call on two names of the folder (rename, link).
+template <class Change>
+int withTwoNames(int fromDir, const char* from, int toDir, const char* to, Change&& change)
 {
     if (!ownsPath(fromDir, from) || !ownsPath(toDir, to))
         return fail(EXDEV);
-    if (flags & ~unsigned(RENAME_NOREPLACE))
-        return fail(EINVAL);
     auto& f = folder();
     std::lock_guard<std::mutex> l(f.lock);
     const Place a = placeOf(fromDir, from);
     const Place b = placeOf(toDir, to);
     if (a.error || b.error)
         return fail(a.error ? a.error : b.error);
-    if (a.self || b.self)
-        return fail(a.self ? EBUSY : EISDIR);
-    const auto source = f.names.find(a.name);
-    if (source == f.names.end())
-        return fail(ENOENT);
-    const auto target = f.names.find(b.name);
-    if (target != f.names.end()) {
-        if (flags & RENAME_NOREPLACE)
-            return fail(EEXIST);
-        if (target->second == source->second)
-            return 0;
-        target->second->links--;
-        target->second->changed = now();
-        target->second = source->second;
-    } else {
-        f.names.emplace(b.name, source->second);
-    }
-    source->second->changed = now();
-    f.names.erase(a.name);
-    touch(f.self);
-    return 0;
+    return change(f, a, b);
+}
+
+} // namespace
+
+int rename(int fromDir, const char* from, int toDir, const char* to, unsigned flags)
+{
+    if (flags & ~unsigned(RENAME_NOREPLACE))
+        return fail(EINVAL);
+    return withTwoNames(fromDir, from, toDir, to, [flags](Folder& f, const Place& a, const Place& b) {
+        if (a.self || b.self)
+            return fail(a.self ? EBUSY : EISDIR);
+        const auto source = f.names.find(a.name);
+        if (source == f.names.end())
+            return fail(ENOENT);
+        const auto target = f.names.find(b.name);
+        if (target != f.names.end()) {
+            if (flags & RENAME_NOREPLACE)
+                return fail(EEXIST);
+            if (target->second == source->second)
+                return 0;
+            target->second->links--;
+            target->second->changed = now();
+            target->second = source->second;
+        } else {
+            f.names.emplace(b.name, source->second);
+        }
+        source->second->changed = now();
+        f.names.erase(a.name);
+        touch(f.self);
+        return 0;
+    });
 }
 
 int unlink(int dirfd, const char* path, int flags)
@@ -762,28 +770,22 @@ int unlink(int dirfd, const char* path, int flags)
 
 int link(int fromDir, const char* from, int toDir, const char* to)
 {
-    if (!ownsPath(fromDir, from) || !ownsPath(toDir, to))
-        return fail(EXDEV);
-    auto& f = folder();
-    std::lock_guard<std::mutex> l(f.lock);
-    const Place a = placeOf(fromDir, from);
-    const Place b = placeOf(toDir, to);
-    if (a.error || b.error)
-        return fail(a.error ? a.error : b.error);
-    if (a.self)
-        return fail(EPERM);
-    if (b.self)
-        return fail(EEXIST);
-    const auto source = f.names.find(a.name);
-    if (source == f.names.end())
-        return fail(ENOENT);
-    if (f.names.count(b.name))
-        return fail(EEXIST);
-    source->second->links++;
-    source->second->changed = now();
-    f.names.emplace(b.name, source->second);
-    touch(f.self);
-    return 0;
+    return withTwoNames(fromDir, from, toDir, to, [](Folder& f, const Place& a, const Place& b) {
+        if (a.self)
+            return fail(EPERM);
+        if (b.self)
+            return fail(EEXIST);
+        const auto source = f.names.find(a.name);
+        if (source == f.names.end())
+            return fail(ENOENT);
+        if (f.names.count(b.name))
+            return fail(EEXIST);
+        source->second->links++;
+        source->second->changed = now();
+        f.names.emplace(b.name, source->second);
+        touch(f.self);
+        return 0;
+    });
 }
 
 } // namespace memory
@@ -899,57 +901,38 @@ off64_t lseek64(int fd, off64_t offset, int whence)
     return mem::isMemoryDescriptor(fd) ? mem::lseek(fd, offset, whence) : next(fd, offset, whence);
 }
 
-int fstat(int fd, struct stat* st)
-{
-    static auto next = nextCall<int (*)(int, struct stat*)>("fstat");
-    return mem::isMemoryDescriptor(fd) ? mem::statAt(fd, "", st, AT_EMPTY_PATH) : next(fd, st);
-}
+// The stat family: each name the C library exports is a function of its own
+// (lstat is stat here: the folder holds no links).
+#define ZET_FD_STAT(fn, Stat)                                                                                \
+    int fn(int fd, Stat* st)                                                                                 \
+    {                                                                                                        \
+        static auto next = nextCall<int (*)(int, Stat*)>(#fn);                                               \
+        return mem::isMemoryDescriptor(fd) ? mem::statAt(fd, "", st, AT_EMPTY_PATH) : next(fd, st);          \
+    }
+ZET_FD_STAT(fstat, struct stat)
+ZET_FD_STAT(fstat64, struct stat64)
 
-int fstat64(int fd, struct stat64* st)
-{
-    static auto next = nextCall<int (*)(int, struct stat64*)>("fstat64");
-    return mem::isMemoryDescriptor(fd) ? mem::statAt(fd, "", st, AT_EMPTY_PATH) : next(fd, st);
-}
+#define ZET_PATH_STAT(fn, Stat)                                                                              \
+    int fn(const char* path, Stat* st)                                                                       \
+    {                                                                                                        \
+        static auto next = nextCall<int (*)(const char*, Stat*)>(#fn);                                       \
+        return mem::ownsPath(AT_FDCWD, path) ? mem::statAt(AT_FDCWD, path, st, 0) : next(path, st);          \
+    }
+ZET_PATH_STAT(stat, struct stat)
+ZET_PATH_STAT(stat64, struct stat64)
+ZET_PATH_STAT(lstat, struct stat)
+ZET_PATH_STAT(lstat64, struct stat64)
 
-int stat(const char* path, struct stat* st)
-{
-    static auto next = nextCall<int (*)(const char*, struct stat*)>("stat");
-    return mem::ownsPath(AT_FDCWD, path) ? mem::statAt(AT_FDCWD, path, st, 0) : next(path, st);
-}
-
-int stat64(const char* path, struct stat64* st)
-{
-    static auto next = nextCall<int (*)(const char*, struct stat64*)>("stat64");
-    return mem::ownsPath(AT_FDCWD, path) ? mem::statAt(AT_FDCWD, path, st, 0) : next(path, st);
-}
-
-int lstat(const char* path, struct stat* st)
-{
-    static auto next = nextCall<int (*)(const char*, struct stat*)>("lstat");
-    return mem::ownsPath(AT_FDCWD, path) ? mem::statAt(AT_FDCWD, path, st, 0) : next(path, st);
-}
-
-int lstat64(const char* path, struct stat64* st)
-{
-    static auto next = nextCall<int (*)(const char*, struct stat64*)>("lstat64");
-    return mem::ownsPath(AT_FDCWD, path) ? mem::statAt(AT_FDCWD, path, st, 0) : next(path, st);
-}
-
-int fstatat(int dirfd, const char* path, struct stat* st, int flags)
-{
-    static auto next = nextCall<int (*)(int, const char*, struct stat*, int)>("fstatat");
-    return mem::ownsPath(dirfd, path) || (!*path && mem::isMemoryDescriptor(dirfd))
-               ? mem::statAt(dirfd, path, st, flags)
-               : next(dirfd, path, st, flags);
-}
-
-int fstatat64(int dirfd, const char* path, struct stat64* st, int flags)
-{
-    static auto next = nextCall<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
-    return mem::ownsPath(dirfd, path) || (!*path && mem::isMemoryDescriptor(dirfd))
-               ? mem::statAt(dirfd, path, st, flags)
-               : next(dirfd, path, st, flags);
-}
+#define ZET_AT_STAT(fn, Stat)                                                                                \
+    int fn(int dirfd, const char* path, Stat* st, int flags)                                                 \
+    {                                                                                                        \
+        static auto next = nextCall<int (*)(int, const char*, Stat*, int)>(#fn);                             \
+        return mem::ownsPath(dirfd, path) || (!*path && mem::isMemoryDescriptor(dirfd))                      \
+                   ? mem::statAt(dirfd, path, st, flags)                                                     \
+                   : next(dirfd, path, st, flags);                                                           \
+    }
+ZET_AT_STAT(fstatat, struct stat)
+ZET_AT_STAT(fstatat64, struct stat64)
 
 int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* st)
 {
