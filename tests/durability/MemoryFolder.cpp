@@ -52,8 +52,11 @@ struct Description {
     std::shared_ptr<Inode> inode; // null for the folder
     int flags = 0;
     off_t offset = 0;
-    std::vector<std::string> listing; // the folder's names, taken at the first read after a rewind
-    bool listed = false;
+    // A listing of the folder: "." and ".." first, then the names in order
+    // after the last one given (a name made or removed meanwhile is seen or
+    // not, as on a disk).
+    int listed = 0; // entries given since the start
+    std::string lastName;
 };
 
 struct Folder {
@@ -62,6 +65,7 @@ struct Folder {
     Inode self;
     std::map<std::string, std::shared_ptr<Inode>> names;
     std::vector<std::shared_ptr<Description>> descriptors; // index: fd - FirstDescriptor
+    std::vector<std::shared_ptr<Description>> spare;       // closed, for the next opens
     ino_t nextIno = 2;
     mode_t umask = 022;
 };
@@ -154,6 +158,23 @@ std::shared_ptr<Description> descriptionOf(int fd)
     auto& f = folder();
     const std::size_t i = std::size_t(fd - FirstDescriptor);
     return i < f.descriptors.size() ? f.descriptors[i] : nullptr;
+}
+
+// A description for an open (one closed before, when there is one: an open
+// then costs no allocation).
+std::shared_ptr<Description> newDescription(std::shared_ptr<Inode> inode, int flags)
+{
+    auto& f = folder();
+    std::shared_ptr<Description> d;
+    if (f.spare.empty()) {
+        d = std::make_shared<Description>();
+    } else {
+        d = std::move(f.spare.back());
+        f.spare.pop_back();
+    }
+    d->inode = std::move(inode);
+    d->flags = flags;
+    return d;
 }
 
 int allocate(std::shared_ptr<Description> d)
@@ -304,30 +325,35 @@ const Inode* inodeAt(int dirfd, const char* path, int flags, int& error)
 
 // ---- listings ----------------------------------------------------------
 
-void takeListing(Description& d)
-{
-    d.listing.clear();
-    d.listing.emplace_back(".");
-    d.listing.emplace_back("..");
-    for (const auto& [name, node] : folder().names)
-        d.listing.push_back(name);
-    d.listed = true;
-}
+struct Entry {
+    const std::string* name = nullptr; // null: the end of the listing
+    ino_t ino = 0;
+    unsigned char type = DT_REG;
+};
 
-unsigned char typeOf(std::size_t index)
+// The entry a listing gives next; it stays valid while the lock is held.
+Entry nextEntry(const Description& d)
 {
-    return index < 2 ? DT_DIR : DT_REG;
-}
-
-// The inode number of a listed name, or 0 when the name went away since the
-// listing was taken (it is then left out, as a disk would).
-ino_t listedInode(std::size_t index, const std::string& name)
-{
+    static const std::string dots[2] = {".", ".."};
     auto& f = folder();
-    if (index < 2)
-        return f.self.ino;
-    const auto it = f.names.find(name);
-    return it == f.names.end() ? 0 : it->second->ino;
+    if (d.listed < 2)
+        return Entry{&dots[d.listed], f.self.ino, DT_DIR};
+    const auto it = d.listed == 2 ? f.names.begin() : f.names.upper_bound(d.lastName);
+    return it == f.names.end() ? Entry{} : Entry{&it->first, it->second->ino, DT_REG};
+}
+
+void pastEntry(Description& d, const Entry& e)
+{
+    if (++d.listed > 2)
+        d.lastName = *e.name;
+    d.offset = d.listed;
+}
+
+void rewind(Description& d)
+{
+    d.offset = 0;
+    d.listed = 0;
+    d.lastName.clear();
 }
 
 // A DIR of the C library, for a memory folder opened by opendir.
@@ -352,24 +378,17 @@ dirent64* readMemoryDir(MemoryDir& dir)
     const auto d = descriptionOf(dir.fd);
     if (!d)
         return nullptr;
-    if (!d->listed)
-        takeListing(*d);
-    while (std::size_t(d->offset) < d->listing.size()) {
-        const std::size_t i = std::size_t(d->offset);
-        const std::string& name = d->listing[i];
-        d->offset = off_t(i + 1);
-        const ino_t ino = listedInode(i, name);
-        if (ino == 0)
-            continue;
-        dir.entry = dirent64{};
-        dir.entry.d_ino = ino;
-        dir.entry.d_off = off_t(i + 1);
-        dir.entry.d_reclen = sizeof(dirent64);
-        dir.entry.d_type = typeOf(i);
-        std::memcpy(dir.entry.d_name, name.c_str(), name.size() + 1);
-        return &dir.entry;
-    }
-    return nullptr;
+    const Entry e = nextEntry(*d);
+    if (!e.name)
+        return nullptr;
+    pastEntry(*d, e);
+    dir.entry = dirent64{};
+    dir.entry.d_ino = e.ino;
+    dir.entry.d_off = d->offset;
+    dir.entry.d_reclen = sizeof(dirent64);
+    dir.entry.d_type = e.type;
+    std::memcpy(dir.entry.d_name, e.name->c_str(), e.name->size() + 1);
+    return &dir.entry;
 }
 
 } // namespace
@@ -397,9 +416,7 @@ int open(int dirfd, const char* path, int flags, mode_t mode)
     if (p.self) {
         if (access != O_RDONLY || (flags & O_CREAT))
             return fail(EISDIR);
-        auto d = std::make_shared<Description>();
-        d->flags = flags;
-        return allocate(std::move(d));
+        return allocate(newDescription(nullptr, flags));
     }
     auto it = f.names.find(p.name);
     std::shared_ptr<Inode> node;
@@ -430,10 +447,7 @@ int open(int dirfd, const char* path, int flags, mode_t mode)
         f.names.emplace(p.name, node);
         touch(f.self);
     }
-    auto d = std::make_shared<Description>();
-    d->inode = std::move(node);
-    d->flags = flags;
-    return allocate(std::move(d));
+    return allocate(newDescription(std::move(node), flags));
 }
 
 int close(int fd)
@@ -443,6 +457,10 @@ int close(int fd)
     const std::size_t i = std::size_t(fd - FirstDescriptor);
     if (i >= f.descriptors.size() || !f.descriptors[i])
         return fail(EBADF);
+    if (f.descriptors[i].use_count() == 1) {
+        *f.descriptors[i] = Description{};
+        f.spare.push_back(std::move(f.descriptors[i]));
+    }
     f.descriptors[i].reset();
     while (!f.descriptors.empty() && !f.descriptors.back())
         f.descriptors.pop_back();
@@ -537,9 +555,9 @@ off_t lseek(int fd, off_t offset, int whence)
     }
     if (at < 0)
         return fail(EINVAL);
-    d->offset = at;
     if (!d->inode && at == 0)
-        d->listed = false; // a rewound folder lists its names anew
+        rewind(*d); // a rewound folder lists its names anew
+    d->offset = at;
     return at;
 }
 
@@ -634,34 +652,25 @@ ssize_t getdents(int fd, void* buffer, size_t size)
         return fail(EBADF);
     if (d->inode)
         return fail(ENOTDIR);
-    if (!d->listed)
-        takeListing(*d);
     char* out = static_cast<char*>(buffer);
     std::size_t used = 0;
-    while (std::size_t(d->offset) < d->listing.size()) {
-        const std::size_t i = std::size_t(d->offset);
-        const std::string& name = d->listing[i];
-        const ino_t ino = listedInode(i, name);
-        if (ino == 0) {
-            d->offset = off_t(i + 1);
-            continue;
-        }
-        const std::size_t length = (offsetof(dirent64, d_name) + name.size() + 1 + 7) & ~std::size_t(7);
+    for (Entry e = nextEntry(*d); e.name; e = nextEntry(*d)) {
+        const std::size_t length = (offsetof(dirent64, d_name) + e.name->size() + 1 + 7) & ~std::size_t(7);
         if (used + length > size) {
             if (used == 0)
                 return fail(EINVAL);
             break;
         }
+        pastEntry(*d, e);
         dirent64 head{};
-        head.d_ino = ino;
-        head.d_off = off_t(i + 1);
+        head.d_ino = e.ino;
+        head.d_off = d->offset;
         head.d_reclen = std::uint16_t(length);
-        head.d_type = typeOf(i);
+        head.d_type = e.type;
         std::memset(out + used, 0, length);
         std::memcpy(out + used, &head, offsetof(dirent64, d_name));
-        std::memcpy(out + used + offsetof(dirent64, d_name), name.c_str(), name.size() + 1);
+        std::memcpy(out + used + offsetof(dirent64, d_name), e.name->c_str(), e.name->size() + 1);
         used += length;
-        d->offset = off_t(i + 1);
     }
     return ssize_t(used);
 }
@@ -1148,10 +1157,8 @@ void rewinddir(DIR* dir)
         auto& f = mem::folder();
         std::lock_guard<std::mutex> l(f.lock);
         if (mem::MemoryDir* m = mem::memoryDir(dir)) {
-            if (const auto d = mem::descriptionOf(m->fd)) {
-                d->offset = 0;
-                d->listed = false;
-            }
+            if (const auto d = mem::descriptionOf(m->fd))
+                mem::rewind(*d);
             return;
         }
     }
