@@ -9,9 +9,8 @@
 
 namespace {
 
-// Translucent, antialiased and plain fills (a puff, a funnel, a shaded band)
-// and lines of one pixel along and across the strips.
-void scene(QPainter& p)
+// Translucent, antialiased and plain fills: a puff, a funnel, a shaded band.
+void fills(QPainter& p)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -23,6 +22,12 @@ void scene(QPainter& p)
     shade.setColorAt(0, QColor(250, 250, 250));
     shade.setColorAt(1, QColor(200, 200, 210));
     p.fillRect(QRect(0, 170, 300, 30), shade);
+}
+
+// The fills and lines of one pixel along and across the strips.
+void scene(QPainter& p)
+{
+    fills(p);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QColor(255, 255, 255, 90));
     p.drawLine(0, 10, 299, 10);
@@ -30,9 +35,12 @@ void scene(QPainter& p)
     p.drawLine(200, 0, 200, 199);
 }
 
-QImage painted(const QTransform& transform, const std::function<void(QPainter&)>& paint)
+// A picture of 300 x 200 of the painter's pixels, `ratio` device pixels to
+// each (a screen scaled by the ratio).
+QImage painted(const QTransform& transform, const std::function<void(QPainter&)>& paint, qreal ratio = 1)
 {
-    QImage image(300, 200, QImage::Format_RGB32);
+    QImage image(QSize(300, 200) * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(QColor(0x9c, 0xc3, 0xe6));
     QPainter p(&image);
     p.setTransform(transform);
@@ -63,6 +71,28 @@ TEST(StripPainting, StripsPaintTheSamePixelsAsOnePass)
         });
         EXPECT_EQ(strips, whole) << c.orientation << " " << c.size;
     }
+}
+
+// On a device of more pixels than the painter's, the strips are the device's
+// pixels too (combinedTransform() maps to them), with and without a
+// transformation of the painter. (A line is wider than a pixel there, and
+// may differ at the strips' edges.)
+TEST(StripPainting, StripsFollowTheDevicePixelRatio)
+{
+    const QTransform scaled = QTransform::fromScale(1.13, 0.87) * QTransform::fromTranslate(-7, 12);
+    for (const qreal ratio : {2.0, 1.5})
+        for (const QTransform& transform : {QTransform(), scaled}) {
+            const QImage whole = painted(transform, fills, ratio);
+            const QImage strips = painted(
+                transform,
+                [&](QPainter& p) {
+                    // Where the fills are: from the puff's top down.
+                    const QRect area = p.combinedTransform().mapRect(QRectF(0, 20, 300, 180)).toAlignedRect();
+                    zet::ui::PaintInStrips(p, area, Qt::Horizontal, 4, [&] { fills(p); });
+                },
+                ratio);
+            EXPECT_EQ(strips, whole) << ratio << " " << transform.isIdentity();
+        }
 }
 
 // Outside the area nothing is painted, and a clip the painter had stays.

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -372,13 +373,57 @@ TEST_F(MainWindowTest, ViewsShowOnePanelSetAndFreeTheDiagram)
     EXPECT_FALSE(visible("Panel_Left"));
 }
 
+// Whether `pixels` show the start picture filling `place` exactly: sky along
+// its top and sea along its bottom from edge to edge, the horizon at 62 % of
+// its height, and neither just outside it (where `pixels` reach beyond it).
+bool showsStartPicture(const QImage& pixels, const QRect& place)
+{
+    if (place.isEmpty() || !pixels.rect().contains(place))
+        return false;
+    const auto sky = [](const QColor& c) { return c.blue() > 200 && c.red() > 130 && c.red() < 180; };
+    const auto sea = [](const QColor& c) { return c.blue() < 110 && c.red() < 40; };
+    const auto is = [&pixels](const auto& colour, int x, int y) {
+        return pixels.rect().contains(x, y) && colour(pixels.pixelColor(x, y));
+    };
+    const int top = place.top() + 1;
+    const int bottom = place.bottom() - 1;
+    for (const int x : {place.left(), place.center().x(), place.right()})
+        if (!is(sky, x, top) || !is(sea, x, bottom))
+            return false;
+    if (is(sky, place.left() - 1, top) || is(sky, place.right() + 1, top) ||
+        is(sky, place.center().x(), place.top() - 1) || is(sea, place.left() - 1, bottom) ||
+        is(sea, place.right() + 1, bottom) || is(sea, place.center().x(), place.bottom() + 1))
+        return false;
+    // Down a column clear of the ship, its steam and the waves.
+    const int x = place.left() + place.width() / 50;
+    int horizon = place.top();
+    while (horizon <= place.bottom() && pixels.pixelColor(x, horizon).red() > 100)
+        ++horizon;
+    const double share = double(horizon - place.top()) / place.height();
+    return share > 0.61 && share < 0.63;
+}
+
+// The pixels of a shown window as last painted to the screen.
+QImage shownPixels(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+// The start picture's label's place in its window.
+QRect placeInWindow(const QWidget* label)
+{
+    return QRect(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+}
+
 TEST_F(MainWindowTest, BackgroundKeepsASixthOfTheWindowFree)
 {
     auto window = makeWindow();
     window->views()->left()->placeBackground(1200, 903);
-    EXPECT_EQ(window->views()->left()->background()->geometry(), QRect(200, 150, 800, 603));
-    // The start screen has its picture.
-    EXPECT_FALSE(window->views()->left()->background()->pixmap().isNull());
+    QLabel* background = window->views()->left()->background();
+    EXPECT_EQ(background->geometry(), QRect(200, 150, 800, 603));
+    // The start screen has its picture (the grab lays the window out first).
+    const QImage pixels = background->grab().toImage();
+    EXPECT_TRUE(showsStartPicture(pixels, background->rect()));
 }
 
 TEST_F(MainWindowTest, ProgramModeShowsAndHidesActionsByTheirVisibleFlag)
@@ -404,33 +449,24 @@ TEST_F(MainWindowTest, ProgramModeShowsAndHidesActionsByTheirVisibleFlag)
     view.setComponentVisible("Action_New", true); // the window is gone: nothing happens
 }
 
-// Once shown, the start picture is drawn for the place the label has on the
-// screen, and again when the window gets another size: sky above, sea below.
+// Once shown, the start picture fills the place the label has on the screen,
+// and again when the window gets another size: sky above, sea below.
 TEST_F(MainWindowTest, ShownStartPictureFitsItsPlace)
 {
     auto window = makeWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QLabel* background = window->views()->left()->background();
-    const auto drawnForItsPlace = [background] {
-        const QSize place = background->contentsRect().size() * background->devicePixelRatio();
-        return !place.isEmpty() && background->pixmap().size() == place;
+    const auto fitsItsPlace = [&] {
+        return showsStartPicture(shownPixels(window.get()), placeInWindow(background));
     };
-    const auto skyAndSea = [background] {
-        const QImage picture = background->pixmap().toImage();
-        const QColor sky = picture.pixelColor(picture.width() / 2, 2);
-        const QColor sea = picture.pixelColor(picture.width() / 2, picture.height() - 3);
-        return sky.blue() > 200 && sky.red() > 130 && sea.blue() < 110 && sea.red() < 40;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(drawnForItsPlace, 10000)) << background->pixmap().size().width();
-    EXPECT_TRUE(skyAndSea());
+    ASSERT_TRUE(QTest::qWaitFor(fitsItsPlace, 10000)) << background->width();
 
-    const QSize before = background->pixmap().size();
+    const QRect before = placeInWindow(background);
     window->setWindowState(Qt::WindowNoState);
     window->resize(700, 500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return background->pixmap().size() != before && drawnForItsPlace(); }, 10000))
-        << background->pixmap().size().width() << " " << background->width();
-    EXPECT_TRUE(skyAndSea());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placeInWindow(background) != before && fitsItsPlace(); }, 10000))
+        << before.width() << " " << background->width();
 }
 
 // Shown with the program's style, the main window paints its start screen,
@@ -449,7 +485,8 @@ TEST_F(MainWindowTest, FirstPaintStartsNoThreads)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QLabel* background = window->views()->left()->background();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !background->pixmap().isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return showsStartPicture(shownPixels(window.get()), placeInWindow(background)); }, 10000));
         EXPECT_EQ(threadCount(), threads);
     }
     QApplication::setStyle(QStyleFactory::create(qtStyle));

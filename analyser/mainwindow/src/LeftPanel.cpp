@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QTabWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -41,14 +40,12 @@ void verticalShade(QPainter& p, int top, int bottom, int width, const QColor& fr
 constexpr int SteamRows = 4;
 
 // The start screen's picture: a steam ship at sea under a clear sky, drawn
-// in the program's blue on a 640 x 400 design, at `pixels` (the size it is
-// shown at, so that no copy at the design size and no scaled copy is kept).
-QPixmap startPicture(const QSize& pixels)
+// in the program's blue on a 640 x 400 design, at `pixels` from the
+// painter's origin, in the painter's own pixels.
+void drawStartPicture(QPainter& p, const QSize& pixels)
 {
     constexpr int W = 640;
     constexpr int H = 400;
-    QPixmap picture(pixels);
-    QPainter p(&picture);
 
     // Sky and sea shade from top to bottom: one plain colour per row, which
     // fills far faster than a gradient brush and looks the same.
@@ -102,36 +99,28 @@ QPixmap startPicture(const QSize& pixels)
         const int x = 40 + (i * 71) % (W - 120);
         p.drawLine(x, y, x + 46, y);
     }
-    p.end();
-    return picture;
 }
 
-// The label of the start picture. The picture is drawn for the size the
-// label has when it is painted: on its way to the screen the main window is
-// resized several times (shown, maximised), and each size drawn, or a copy
+// The label of the start picture, which it paints straight onto itself at
+// the size it has: on its way to the screen the main window is resized
+// several times (shown, maximised), and a picture kept for a size, or a copy
 // scaled from a fixed size, costs time and memory at start.
 class PictureLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
-    // Draws the picture for the label's present size unless it has it.
-    void drawForSize()
-    {
-        const qreal ratio = devicePixelRatio();
-        const QSize pixels = contentsRect().size() * ratio;
-        if (pixels.isEmpty() || pixmap().size() == pixels)
-            return;
-        clear(); // the picture of the old size goes first
-        QPixmap picture = startPicture(pixels);
-        picture.setDevicePixelRatio(ratio);
-        setPixmap(picture);
-    }
-
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        drawForSize();
-        QLabel::paintEvent(event);
+        const QRect place = contentsRect();
+        if (place.isEmpty())
+            return;
+        QPainter p(this);
+        // Drawn in device pixels, as an image of the place would be.
+        const qreal ratio = devicePixelRatio();
+        p.translate(place.topLeft());
+        p.scale(1 / ratio, 1 / ratio);
+        drawStartPicture(p, place.size() * ratio);
     }
 };
 
@@ -146,7 +135,6 @@ LeftPanel::LeftPanel(QWidget* parent) : QFrame(parent)
 
     background_ = new PictureLabel(this);
     background_->setObjectName(QStringLiteral("Image_Background"));
-    background_->setScaledContents(true);
 
     heading_ = namedLabel(QStringLiteral("Lbl_Heading"),
                           QStringLiteral("O r v e l    S t e a m    A n a l y z e r"), this);
@@ -223,10 +211,6 @@ void LeftPanel::placeBackground(int windowWidth, int windowHeight)
     background_->setGeometry(left, top, windowWidth - 2 * left, windowHeight - 2 * top);
     background_->lower();
     background_->update();
-    // A window not yet on its way to the screen gets the picture for the
-    // place at once; a shown one draws it as it paints the label.
-    if (!window()->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        static_cast<PictureLabel*>(background_)->drawForSize();
 }
 
 void LeftPanel::showStartScreen()

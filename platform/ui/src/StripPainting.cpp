@@ -18,12 +18,20 @@ void PaintInStrips(QPainter& painter, const QRect& area, Qt::Orientation orienta
                                     : QRect(area.left(), from, area.width(), length);
         painter.save();
         // The clip is set in the painter's own pixels, then its
-        // transformations are back for the drawing.
+        // transformations are back for the drawing. Without them the painter
+        // still scales by its device's pixel ratio, which combinedTransform()
+        // includes: the strip is divided by it.
         const bool world = painter.worldMatrixEnabled();
         const bool view = painter.viewTransformEnabled();
         painter.setWorldMatrixEnabled(false);
         painter.setViewTransformEnabled(false);
-        painter.setClipRect(strip, Qt::IntersectClip);
+        const QTransform ratio = painter.deviceTransform();
+        if (ratio.m11() == 1.0 && ratio.m22() == 1.0)
+            painter.setClipRect(strip, Qt::IntersectClip);
+        else
+            painter.setClipRect(QRectF(strip.x() / ratio.m11(), strip.y() / ratio.m22(),
+                                       strip.width() / ratio.m11(), strip.height() / ratio.m22()),
+                                Qt::IntersectClip);
         painter.setWorldMatrixEnabled(world);
         painter.setViewTransformEnabled(view);
         paint();

@@ -31,8 +31,7 @@ public:
 
     // Places the background picture with a margin of a sixth of the window's
     // width left and right and a sixth of its height above and below. The
-    // picture is drawn for the size it is shown at: at once while the window
-    // has not been shown, else as the label is painted.
+    // label paints the picture at the size it has; it holds no pixmap.
     void placeBackground(int windowWidth, int windowHeight);
 
     // Start screen: heading and background; pages and XY plot hidden.

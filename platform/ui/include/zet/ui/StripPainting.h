@@ -18,11 +18,13 @@ namespace zet::ui {
 //
 // Calls `paint` once for each strip of `area`, with the painter clipped to
 // the strip: columns `size` pixels wide for Qt::Vertical, rows `size` pixels
-// high for Qt::Horizontal. `area` is in the painter's pixels, without its
-// transformations (map a rectangle with combinedTransform()); they apply to
-// what `paint` draws, as without strips. Fills and lines of one pixel come
-// out as the same pixels as one call without a clip (a wide antialiased line
-// may differ by a unit of a colour at the strips' edges); narrow enough strips
+// high for Qt::Horizontal. `area` is in the device's pixels, without the
+// painter's transformations (map a rectangle with combinedTransform(), which
+// includes the device's pixel ratio); they apply to what `paint` draws, as
+// without strips. Fills and lines of one pixel come
+// out as the same pixels as one call without a clip (a line wider than a
+// device pixel, as every line is on a device of a pixel ratio above one, may
+// differ at the strips' edges); narrow enough strips
 // keep every fill on the painting thread.
 void PaintInStrips(QPainter& painter, const QRect& area, Qt::Orientation orientation, int size,
                    const std::function<void()>& paint);
