@@ -1,5 +1,6 @@
 #include "FileRecorder.h"
 #include "MemoryFolder.h"
+#include "SeamCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -41,11 +41,6 @@ Recorder& rec()
 
 thread_local bool busy = false;
 
-template <class F> F real(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
 std::uint64_t keyOf(const struct stat& st)
 {
     return (std::uint64_t(st.st_dev) << 40) ^ std::uint64_t(st.st_ino);
@@ -71,7 +66,8 @@ QString absolute(int dirfd, const char* path)
 QString nameIn(const QString& path)
 {
     const QString& folder = rec().folder;
-    if (path.size() <= folder.size() + 1 || !path.startsWith(folder) || path[folder.size()] != QLatin1Char('/'))
+    if (path.size() <= folder.size() + 1 || !path.startsWith(folder) ||
+        path[folder.size()] != QLatin1Char('/'))
         return {};
     const QString name = path.mid(folder.size() + 1);
     return name.contains(QLatin1Char('/')) ? QString() : name;
@@ -150,7 +146,11 @@ void recordWrite(int fd, const void* data, ssize_t n, qint64 offset)
     auto it = r.fds.find(fd);
     if (it == r.fds.end() || it->second.dir)
         return;
-    r.ops.push_back(FileOp{FileOp::Write, inodeFor(fd), nameIn(it->second.path), {}, offset,
+    r.ops.push_back(FileOp{FileOp::Write,
+                           inodeFor(fd),
+                           nameIn(it->second.path),
+                           {},
+                           offset,
                            QByteArray(static_cast<const char*>(data), qsizetype(n))});
 }
 
@@ -307,50 +307,50 @@ namespace mem = zet::durability::memory;
 
 extern "C" {
 
-#define ZET_OPEN_LIKE(fn, realName)                                                                        \
-    int fn(const char* path, int flags, ...)                                                               \
-    {                                                                                                      \
-        va_list ap;                                                                                        \
-        va_start(ap, flags);                                                                               \
-        const int mode = modeArg(flags, ap);                                                               \
-        va_end(ap);                                                                                        \
-        static auto next = real<int (*)(const char*, int, ...)>(realName);                                 \
-        if (mem::ownsPath(AT_FDCWD, path))                                                                 \
-            return mem::open(AT_FDCWD, path, flags, mode_t(mode));                                         \
-        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(AT_FDCWD, path);               \
-        const int fd = next(path, flags, mode);                                                            \
-        return afterOpen(AT_FDCWD, path, flags, fd, existed);                                              \
+#define ZET_OPEN_LIKE(fn, realName)                                                                          \
+    int fn(const char* path, int flags, ...)                                                                 \
+    {                                                                                                        \
+        va_list ap;                                                                                          \
+        va_start(ap, flags);                                                                                 \
+        const int mode = modeArg(flags, ap);                                                                 \
+        va_end(ap);                                                                                          \
+        static auto next = nextCall<int (*)(const char*, int, ...)>(realName);                               \
+        if (mem::ownsPath(AT_FDCWD, path))                                                                   \
+            return mem::open(AT_FDCWD, path, flags, mode_t(mode));                                           \
+        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(AT_FDCWD, path);                 \
+        const int fd = next(path, flags, mode);                                                              \
+        return afterOpen(AT_FDCWD, path, flags, fd, existed);                                                \
     }
 ZET_OPEN_LIKE(open, "open")
 ZET_OPEN_LIKE(open64, "open64")
 
-#define ZET_OPENAT_LIKE(fn, realName)                                                                      \
-    int fn(int dirfd, const char* path, int flags, ...)                                                    \
-    {                                                                                                      \
-        va_list ap;                                                                                        \
-        va_start(ap, flags);                                                                               \
-        const int mode = modeArg(flags, ap);                                                               \
-        va_end(ap);                                                                                        \
-        static auto next = real<int (*)(int, const char*, int, ...)>(realName);                            \
-        if (mem::ownsPath(dirfd, path))                                                                    \
-            return mem::open(dirfd, path, flags, mode_t(mode));                                            \
-        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(dirfd, path);                  \
-        const int fd = next(dirfd, path, flags, mode);                                                     \
-        return afterOpen(dirfd, path, flags, fd, existed);                                                 \
+#define ZET_OPENAT_LIKE(fn, realName)                                                                        \
+    int fn(int dirfd, const char* path, int flags, ...)                                                      \
+    {                                                                                                        \
+        va_list ap;                                                                                          \
+        va_start(ap, flags);                                                                                 \
+        const int mode = modeArg(flags, ap);                                                                 \
+        va_end(ap);                                                                                          \
+        static auto next = nextCall<int (*)(int, const char*, int, ...)>(realName);                          \
+        if (mem::ownsPath(dirfd, path))                                                                      \
+            return mem::open(dirfd, path, flags, mode_t(mode));                                              \
+        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(dirfd, path);                    \
+        const int fd = next(dirfd, path, flags, mode);                                                       \
+        return afterOpen(dirfd, path, flags, fd, existed);                                                   \
     }
 ZET_OPENAT_LIKE(openat, "openat")
 ZET_OPENAT_LIKE(openat64, "openat64")
 
 int __open_2(const char* path, int flags)
 {
-    static auto next = real<int (*)(const char*, int)>("__open_2");
+    static auto next = nextCall<int (*)(const char*, int)>("__open_2");
     if (mem::ownsPath(AT_FDCWD, path))
         return mem::open(AT_FDCWD, path, flags, 0);
     return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
 }
 int __open64_2(const char* path, int flags)
 {
-    static auto next = real<int (*)(const char*, int)>("__open64_2");
+    static auto next = nextCall<int (*)(const char*, int)>("__open64_2");
     if (mem::ownsPath(AT_FDCWD, path))
         return mem::open(AT_FDCWD, path, flags, 0);
     return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
@@ -363,7 +363,7 @@ int creat(const char* path, mode_t mode)
 
 int close(int fd)
 {
-    static auto next = real<int (*)(int)>("close");
+    static auto next = nextCall<int (*)(int)>("close");
     if (mem::isMemoryDescriptor(fd))
         return mem::close(fd);
     if (rec().active && !busy) {
@@ -376,7 +376,7 @@ int close(int fd)
 
 ssize_t write(int fd, const void* data, size_t n)
 {
-    static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    static auto next = nextCall<ssize_t (*)(int, const void*, size_t)>("write");
     if (mem::isMemoryDescriptor(fd))
         return mem::write(fd, data, n);
     const qint64 at = offsetForWrite(fd);
@@ -387,7 +387,7 @@ ssize_t write(int fd, const void* data, size_t n)
 
 ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 {
-    static auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    static auto next = nextCall<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     if (mem::isMemoryDescriptor(fd))
         return mem::pwrite(fd, data, n, offset);
     const ssize_t done = next(fd, data, n, offset);
@@ -397,7 +397,7 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 
 ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset)
 {
-    static auto next = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    static auto next = nextCall<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
     if (mem::isMemoryDescriptor(fd))
         return mem::pwrite(fd, data, n, offset);
     const ssize_t done = next(fd, data, n, offset);
@@ -407,7 +407,7 @@ ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset)
 
 int ftruncate(int fd, off_t size)
 {
-    static auto next = real<int (*)(int, off_t)>("ftruncate");
+    static auto next = nextCall<int (*)(int, off_t)>("ftruncate");
     if (mem::isMemoryDescriptor(fd))
         return mem::ftruncate(fd, size);
     const int rc = next(fd, size);
@@ -418,7 +418,7 @@ int ftruncate(int fd, off_t size)
 
 int ftruncate64(int fd, off64_t size)
 {
-    static auto next = real<int (*)(int, off64_t)>("ftruncate64");
+    static auto next = nextCall<int (*)(int, off64_t)>("ftruncate64");
     if (mem::isMemoryDescriptor(fd))
         return mem::ftruncate(fd, size);
     const int rc = next(fd, size);
@@ -429,7 +429,7 @@ int ftruncate64(int fd, off64_t size)
 
 int fsync(int fd)
 {
-    static auto next = real<int (*)(int)>("fsync");
+    static auto next = nextCall<int (*)(int)>("fsync");
     if (mem::isMemoryDescriptor(fd))
         return 0;
     recordSync(fd);
@@ -438,7 +438,7 @@ int fsync(int fd)
 
 int fdatasync(int fd)
 {
-    static auto next = real<int (*)(int)>("fdatasync");
+    static auto next = nextCall<int (*)(int)>("fdatasync");
     if (mem::isMemoryDescriptor(fd))
         return 0;
     recordSync(fd);
@@ -447,7 +447,7 @@ int fdatasync(int fd)
 
 int rename(const char* from, const char* to)
 {
-    static auto next = real<int (*)(const char*, const char*)>("rename");
+    static auto next = nextCall<int (*)(const char*, const char*)>("rename");
     if (mem::ownsPath(AT_FDCWD, from) || mem::ownsPath(AT_FDCWD, to))
         return mem::rename(AT_FDCWD, from, AT_FDCWD, to, 0);
     const int rc = next(from, to);
@@ -458,7 +458,7 @@ int rename(const char* from, const char* to)
 
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
-    static auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+    static auto next = nextCall<int (*)(int, const char*, int, const char*)>("renameat");
     if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
         return mem::rename(fromDir, from, toDir, to, 0);
     const int rc = next(fromDir, from, toDir, to);
@@ -469,7 +469,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
-    static auto next = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    static auto next = nextCall<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
         return mem::rename(fromDir, from, toDir, to, flags);
     const int rc = next(fromDir, from, toDir, to, flags);
@@ -480,7 +480,7 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 
 int unlink(const char* path)
 {
-    static auto next = real<int (*)(const char*)>("unlink");
+    static auto next = nextCall<int (*)(const char*)>("unlink");
     if (mem::ownsPath(AT_FDCWD, path))
         return mem::unlink(AT_FDCWD, path, 0);
     const int rc = next(path);
@@ -491,7 +491,7 @@ int unlink(const char* path)
 
 int unlinkat(int dirfd, const char* path, int flags)
 {
-    static auto next = real<int (*)(int, const char*, int)>("unlinkat");
+    static auto next = nextCall<int (*)(int, const char*, int)>("unlinkat");
     if (mem::ownsPath(dirfd, path))
         return mem::unlink(dirfd, path, flags);
     const int rc = next(dirfd, path, flags);
@@ -504,7 +504,7 @@ int link(const char* from, const char* to)
 {
     // A second name for a file is not modelled by the replay: the engine
     // makes none, so one in the folder fails the test.
-    static auto next = real<int (*)(const char*, const char*)>("link");
+    static auto next = nextCall<int (*)(const char*, const char*)>("link");
     if (mem::ownsPath(AT_FDCWD, from) || mem::ownsPath(AT_FDCWD, to))
         return mem::link(AT_FDCWD, from, AT_FDCWD, to);
     const int rc = next(from, to);

@@ -1,4 +1,5 @@
 #include "MemoryFolder.h"
+#include "SeamCalls.h"
 
 #include <QFile>
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -105,6 +105,13 @@ int fail(int error)
     return -1;
 }
 
+std::shared_ptr<Description> descriptionOf(int fd)
+{
+    auto& f = folder();
+    const std::size_t i = std::size_t(fd - FirstDescriptor);
+    return i < f.descriptors.size() ? f.descriptors[i] : nullptr;
+}
+
 // Where a path leads inside the folder.
 struct Place {
     int error = 0;     // nonzero: the call fails with it
@@ -120,14 +127,9 @@ Place placeOf(int dirfd, const char* path)
         rest = path + rootLength;
     } else {
         // Relative to a memory descriptor (ownsPath said so).
-        auto& f = folder();
-        const std::size_t i = std::size_t(dirfd - FirstDescriptor);
-        if (i >= f.descriptors.size() || !f.descriptors[i]) {
-            p.error = EBADF;
-            return p;
-        }
-        if (f.descriptors[i]->inode) {
-            p.error = ENOTDIR;
+        const auto d = descriptionOf(dirfd);
+        if (!d || d->inode) {
+            p.error = d ? ENOTDIR : EBADF;
             return p;
         }
         rest = path;
@@ -151,13 +153,6 @@ Place placeOf(int dirfd, const char* path)
     }
     p.name = std::move(name);
     return p;
-}
-
-std::shared_ptr<Description> descriptionOf(int fd)
-{
-    auto& f = folder();
-    const std::size_t i = std::size_t(fd - FirstDescriptor);
-    return i < f.descriptors.size() ? f.descriptors[i] : nullptr;
 }
 
 // A description for an open (one closed before, when there is one: an open
@@ -454,14 +449,14 @@ int close(int fd)
 {
     auto& f = folder();
     std::lock_guard<std::mutex> l(f.lock);
-    const std::size_t i = std::size_t(fd - FirstDescriptor);
-    if (i >= f.descriptors.size() || !f.descriptors[i])
+    if (!descriptionOf(fd))
         return fail(EBADF);
-    if (f.descriptors[i].use_count() == 1) {
-        *f.descriptors[i] = Description{};
-        f.spare.push_back(std::move(f.descriptors[i]));
+    auto& slot = f.descriptors[std::size_t(fd - FirstDescriptor)];
+    if (slot.use_count() == 1) {
+        *slot = Description{};
+        f.spare.push_back(std::move(slot));
     }
-    f.descriptors[i].reset();
+    slot.reset();
     while (!f.descriptors.empty() && !f.descriptors.back())
         f.descriptors.pop_back();
     return 0;
@@ -838,25 +833,11 @@ void clearMemoryFolder()
 //
 // The recorder (FileRecorder.cpp) defines the calls that change files and
 // passes memory paths and descriptors on to the functions above; the calls
-// here read and look, and pass every other path and descriptor on to the C
-// library (through the address sanitizer's own wrapper where there is one,
-// so its checks of the buffers still apply).
+// here read and look, and pass every other path and descriptor on
+// (nextCall).
 
 using namespace zet::durability;
 namespace mem = zet::durability::memory;
-
-namespace {
-
-template <class F> F nextCall(const char* name)
-{
-    char wrapped[64] = "__interceptor_";
-    std::strncat(wrapped, name, sizeof wrapped - std::strlen(wrapped) - 1);
-    if (void* sanitizer = ::dlsym(RTLD_DEFAULT, wrapped))
-        return reinterpret_cast<F>(sanitizer);
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-} // namespace
 
 extern "C" {
 
@@ -1124,16 +1105,32 @@ DIR* opendir(const char* path)
     return dir;
 }
 
-dirent64* readdir64(DIR* dir)
+} // extern "C"
+
+namespace {
+
+// Answers a call on dir under the lock when dir is a memory folder's, else
+// passes it on.
+template <class Answer, class Next> auto onDir(DIR* dir, Answer&& answer, Next&& next)
 {
-    static auto next = nextCall<dirent64* (*)(DIR*)>("readdir64");
     {
         auto& f = mem::folder();
         std::lock_guard<std::mutex> l(f.lock);
         if (mem::MemoryDir* m = mem::memoryDir(dir))
-            return mem::readMemoryDir(*m);
+            return answer(*m);
     }
     return next(dir);
+}
+
+} // namespace
+
+extern "C" {
+
+dirent64* readdir64(DIR* dir)
+{
+    static auto next = nextCall<dirent64* (*)(DIR*)>("readdir64");
+    return onDir(
+        dir, [](mem::MemoryDir& m) { return mem::readMemoryDir(m); }, next);
 }
 
 dirent* readdir(DIR* dir)
@@ -1141,40 +1138,27 @@ dirent* readdir(DIR* dir)
     static_assert(sizeof(dirent) == sizeof(dirent64) &&
                   offsetof(dirent, d_name) == offsetof(dirent64, d_name));
     static auto next = nextCall<dirent* (*)(DIR*)>("readdir");
-    {
-        auto& f = mem::folder();
-        std::lock_guard<std::mutex> l(f.lock);
-        if (mem::MemoryDir* m = mem::memoryDir(dir))
-            return reinterpret_cast<dirent*>(mem::readMemoryDir(*m));
-    }
-    return next(dir);
+    return onDir(
+        dir, [](mem::MemoryDir& m) { return reinterpret_cast<dirent*>(mem::readMemoryDir(m)); }, next);
 }
 
 void rewinddir(DIR* dir)
 {
     static auto next = nextCall<void (*)(DIR*)>("rewinddir");
-    {
-        auto& f = mem::folder();
-        std::lock_guard<std::mutex> l(f.lock);
-        if (mem::MemoryDir* m = mem::memoryDir(dir)) {
-            if (const auto d = mem::descriptionOf(m->fd))
+    onDir(
+        dir,
+        [](mem::MemoryDir& m) {
+            if (const auto d = mem::descriptionOf(m.fd))
                 mem::rewind(*d);
-            return;
-        }
-    }
-    next(dir);
+        },
+        next);
 }
 
 int dirfd(DIR* dir)
 {
     static auto next = nextCall<int (*)(DIR*)>("dirfd");
-    {
-        auto& f = mem::folder();
-        std::lock_guard<std::mutex> l(f.lock);
-        if (mem::MemoryDir* m = mem::memoryDir(dir))
-            return m->fd;
-    }
-    return next(dir);
+    return onDir(
+        dir, [](mem::MemoryDir& m) { return m.fd; }, next);
 }
 
 int closedir(DIR* dir)

@@ -185,7 +185,9 @@ void calls(Transcript& t)
     const int dir = ::open(QFile::encodeName(t.folder()).constData(), O_RDONLY | O_DIRECTORY);
     t.result("fstatat in the folder", ::fstatat(dir, "d", &st, 0));
     t.note("fstatat in the folder", modeOf(st));
-    t.result("openat in the folder", ::openat(dir, "e", O_WRONLY | O_CREAT | O_EXCL, 0644) >= 0);
+    const int e = ::openat(dir, "e", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    t.result("openat in the folder", e >= 0);
+    ::close(e);
     t.result("unlinkat a file as a folder", ::unlinkat(dir, "e", AT_REMOVEDIR));
     t.result("read the folder", ::read(dir, &byte, 1));
     t.note("names", listing(t.folder()));
