@@ -7,6 +7,9 @@
 //   db_child_helper set <folder> <group> <name> <type>   adds or changes the row, prints "done"
 //   db_child_helper hold-exclusive <folder> <file>       opens that table exclusively, prints "open",
 //                                                        waits for a line
+//   db_child_helper fill <folder> <group> <count>        opens the table, prints "open", waits for a
+//                                                        line, then adds rows <group>/1..<count> one
+//                                                        post at a time, prints "done"
 #include <zet/db/Db.h>
 
 #include <QCoreApplication>
@@ -56,6 +59,20 @@ int main(int argc, char** argv)
             out << "open" << Qt::endl;
             std::string line;
             std::getline(std::cin, line);
+        } else if (command == QLatin1String("fill") && args.size() == 5) {
+            t.open();
+            out << "open" << Qt::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            const int count = args[4].toInt();
+            for (int i = 1; i <= count; ++i) {
+                t.append();
+                t.fieldByName(QStringLiteral("VarGroup")).setAsString(args[3]);
+                t.fieldByName(QStringLiteral("VarName")).setAsString(QString::number(i));
+                t.fieldByName(QStringLiteral("VarType")).setAsString(QStringLiteral("Manual"));
+                t.post();
+            }
+            out << "done" << Qt::endl;
         } else if (command == QLatin1String("set") && args.size() == 6) {
             t.open();
             if (t.findKey({args[3], args[4]})) {
