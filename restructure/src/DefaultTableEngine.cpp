@@ -67,7 +67,8 @@ public:
 
     void restructure(const QString& tableName, const QString& option, const QString& value) override
     {
-        paradox::restructure(tableName, option, value);
+        db::TableReservation::replaceFiles(tableName,
+                                           [&] { paradox::restructure(tableName, option, value); });
     }
 
     QStringList aliasNames() const override { return session().aliasNames(); }

@@ -1,6 +1,7 @@
 #include "zet/data/TBDEUtil.h"
 
 #include "zet/common/Error.h"
+#include "zet/db/TableReservation.h"
 
 namespace zet::data {
 
@@ -38,7 +39,7 @@ bool TBDEUtil::RebuildTable(const QString& path, QString* reason)
 {
     rebuilt_ = {};
     try {
-        rebuilt_ = paradox::rebuildTable(path, callback());
+        db::TableReservation::replaceFiles(path, [&] { rebuilt_ = paradox::rebuildTable(path, callback()); });
         return true;
     } catch (const zet::Error& e) {
         if (reason != nullptr)

@@ -169,7 +169,7 @@ void Table::writeNewTable(const QString& path, paradox::TableDef def,
         if (recordSize * 3 <= block - 6)
             break;
     }
-    auto lock = TableState::lockExclusively(path);
+    const TableState::ExclusiveUse use(path);
     guarded([&] { paradox::createTable(path, def, QFileInfo(path).completeBaseName(), fill); });
 }
 
@@ -179,7 +179,7 @@ void Table::deleteTable()
     const QString path = tablePath();
     if (!paradox::tableExists(path))
         throw DbError(QStringLiteral("Table does not exist: %1.").arg(path));
-    auto lock = TableState::lockExclusively(path);
+    const TableState::ExclusiveUse use(path);
     guarded([&] { paradox::deleteFamily(path); });
 }
 

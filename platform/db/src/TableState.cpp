@@ -7,7 +7,10 @@
 #include <zet/paradox/Recovery.h>
 #include <zet/db/TableReservation.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <map>
 
@@ -54,24 +57,47 @@ TableBusyError busy(const QString& path)
             .arg(path));
 }
 
+TableBusyError readOnly(const QString& path)
+{
+    return TableBusyError(
+        QStringLiteral("The table %1 can only be read by this user, so it cannot be opened exclusively.").arg(path));
+}
+
 // Finishes a swap of families that a killed program left half done, under
-// the table's exclusive lock; while a live program swaps, the table is busy.
+// the folder's exclusive guard; while a live program swaps, the table is busy.
 void recoverIfNeeded(const QString& dbPath)
 {
     // An interrupted flush is undone by the open itself, under the read
     // lock (a live writer holds the write lock until its journal is gone).
-    if (!paradox::swapPending(dbPath))
-        return;
-    std::shared_ptr<TableLock> lock = TableState::reserved(TableState::keyOf(dbPath));
-    if (!lock) {
-        lock = std::make_shared<TableLock>(dbPath);
-        if (!lock->tryOpenExclusive())
+    QDeadlineTimer deadline(WriteLockTimeoutMs);
+    while (paradox::swapPending(dbPath)) {
+        if (FolderGuard::replacing(dbPath))
             throw busy(dbPath); // a program is in the middle of changing it
-    }
-    try {
-        paradox::recoverTable(dbPath);
-    } catch (const paradox::ParadoxError& e) {
-        throw DbError(e.message());
+        // Other programs open tables of this folder under its shared guard
+        // for a moment: wait for them, not for a replacement.
+        const FolderGuard guard(dbPath, FolderGuard::Kind::Exclusive, 0);
+        if (guard.held()) {
+            if (!paradox::swapPending(dbPath))
+                return;
+            std::shared_ptr<TableLock> lock = TableState::reserved(TableState::keyOf(dbPath));
+            const bool ours = lock != nullptr;
+            if (!ours) {
+                lock = std::make_shared<TableLock>(dbPath);
+                if (!lock->tryOpenExclusive())
+                    throw busy(dbPath);
+            }
+            try {
+                paradox::recoverTable(dbPath);
+            } catch (const paradox::ParadoxError& e) {
+                throw DbError(e.message());
+            }
+            if (ours)
+                lock->follow();
+            return;
+        }
+        if (deadline.hasExpired())
+            throw busy(dbPath);
+        QThread::msleep(5);
     }
 }
 
@@ -117,7 +143,13 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     }
     std::shared_ptr<TableLock> lock = reserved(key);
     if (!lock) {
+        // The family stays as it is while its .DB is opened and locked.
+        const FolderGuard guard(found, FolderGuard::Kind::Shared, WriteLockTimeoutMs);
+        if (!guard.held())
+            throw busy(found);
         lock = std::make_shared<TableLock>(found);
+        if (exclusive && !lock->writable())
+            throw readOnly(found);
         if (!(exclusive ? lock->tryOpenExclusive() : lock->tryOpenShared()))
             throw busy(found);
     }
@@ -130,10 +162,11 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     if (!lock->lockRead(WriteLockTimeoutMs))
         throw busy(found);
     try {
-        // a write-protected table (a configuration disk) is opened for reading
-        const auto mode = QFileInfo(found).isWritable() ? paradox::TableFile::Mode::ReadWrite
-                                                        : paradox::TableFile::Mode::ReadOnly;
-        state->file_ = paradox::TableFile::open(found, mode);
+        // A table this user may only read (a configuration disk, another
+        // user's files) is opened for reading.
+        state->readOnly_ = !lock->writable();
+        state->file_ = paradox::TableFile::open(found, state->readOnly_ ? paradox::TableFile::Mode::ReadOnly
+                                                                         : paradox::TableFile::Mode::ReadWrite);
     } catch (const paradox::ParadoxError& e) {
         lock->unlockIo();
         throw DbError(e.message());
@@ -154,18 +187,33 @@ bool TableState::isOpenHere(const QString& dbPath)
     return !found.isEmpty() && findOpen(stateKey(found)) != nullptr;
 }
 
-std::shared_ptr<TableLock> TableState::lockExclusively(const QString& dbPath)
+TableState::ExclusiveUse::ExclusiveUse(const QString& dbPath)
 {
     const QString found = paradox::findTableFile(dbPath);
     const QString path = found.isEmpty() ? dbPath : found;
     if (!found.isEmpty() && findOpen(stateKey(found)))
         throw busy(path);
-    if (auto held = reserved(stateKey(path)))
-        return held;
-    auto lock = std::make_shared<TableLock>(path);
-    if (!lock->tryOpenExclusive())
+    guard_ = std::make_unique<FolderGuard>(path, FolderGuard::Kind::Exclusive, WriteLockTimeoutMs);
+    if (!guard_->held())
         throw busy(path);
-    return lock;
+    lock_ = reserved(stateKey(path));
+    if (lock_) {
+        reserved_ = true;
+        return;
+    }
+    lock_ = std::make_shared<TableLock>(path);
+    if (!lock_->writable())
+        throw readOnly(path);
+    if (!lock_->tryOpenExclusive())
+        throw busy(path);
+}
+
+TableState::ExclusiveUse::~ExclusiveUse()
+{
+    // A reservation goes on over the family now under the name, locked
+    // before the guard lets anyone else look.
+    if (reserved_)
+        lock_->follow();
 }
 
 TableState::~TableState()
@@ -188,10 +236,20 @@ TableState::~TableState()
 
 void TableState::installReadLock()
 {
+    // Counted: a read that loads the file again reads it under the same lock.
     file_->setReadLock(
-        [this] { return writing_ || lock_->lockRead(WriteLockTimeoutMs); },
         [this] {
-            if (!writing_)
+            if (writing_ || readDepth_ > 0) {
+                readDepth_ += writing_ ? 0 : 1;
+                return true;
+            }
+            if (!lock_->lockRead(WriteLockTimeoutMs))
+                return false;
+            readDepth_ = 1;
+            return true;
+        },
+        [this] {
+            if (!writing_ && readDepth_ > 0 && --readDepth_ == 0)
                 lock_->unlockIo();
         });
 }
@@ -257,6 +315,9 @@ TableState::Write::Write(TableState& state) : s_(state)
         nested_ = true;
         return;
     }
+    if (s_.readOnly_)
+        throw DbError(QStringLiteral("Table \"%1\": the table is open for reading only.")
+                          .arg(QDir::toNativeSeparators(s_.path_)));
     if (!s_.lock_->lockWrite(WriteLockTimeoutMs))
         throw TableBusyError(
             QStringLiteral("The table %1 is being changed by another program; try again.").arg(s_.path_));
@@ -330,7 +391,12 @@ TableReservation::TableReservation(const QString& dbPath, Take take) : key_(Tabl
             throw busy(path);
         lock_ = open->lock();
     } else {
+        const FolderGuard guard(path, FolderGuard::Kind::Shared, WriteLockTimeoutMs);
+        if (!guard.held())
+            throw busy(path);
         auto lock = std::make_shared<TableLock>(path);
+        if (!lock->writable())
+            throw readOnly(path);
         if (!lock->tryOpenExclusive())
             throw busy(path);
         lock_ = lock;
@@ -341,6 +407,12 @@ TableReservation::TableReservation(const QString& dbPath, Take take) : key_(Tabl
 TableReservation::~TableReservation()
 {
     TableState::setReserved(key_, nullptr);
+}
+
+void TableReservation::replaceFiles(const QString& dbPath, const std::function<void()>& change)
+{
+    const TableState::ExclusiveUse use(dbPath);
+    change();
 }
 
 } // namespace zet::db

@@ -28,9 +28,22 @@ public:
     static std::shared_ptr<TableState> acquire(const QString& dbPath, bool exclusive);
     // True when this process has the table open through any cursor.
     static bool isOpenHere(const QString& dbPath);
-    // Holds the table's lock exclusively for a create, empty or delete
-    // (the reservation's, when this process holds one).
-    static std::shared_ptr<TableLock> lockExclusively(const QString& dbPath);
+    // Keeps the table from everyone else while its family is created,
+    // deleted or replaced: the folder's exclusive guard and the table's
+    // exclusive lock (the reservation's, when this process holds one, which
+    // then goes on over the new family). Throws TableBusyError.
+    class ExclusiveUse {
+    public:
+        explicit ExclusiveUse(const QString& dbPath);
+        ~ExclusiveUse();
+        ExclusiveUse(const ExclusiveUse&) = delete;
+        ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+    private:
+        std::unique_ptr<FolderGuard> guard_;
+        std::shared_ptr<TableLock> lock_;
+        bool reserved_ = false;
+    };
     // The identity of a table file in this process.
     static QString keyOf(const QString& dbPath);
     // The lock of a live reservation of this process, or null.
@@ -97,10 +110,12 @@ private:
     std::unique_ptr<paradox::TableFile> file_;
     std::shared_ptr<TableLock> lock_; // shared with a TableReservation of this process
     bool exclusive_ = false;
+    bool readOnly_ = false; // this user may only read the table
     std::uint64_t generation_ = 1;
     QElapsedTimer lastCheck_;
     std::vector<Table*> cursors_;
     bool writing_ = false; // a Write holds the write lock
+    int readDepth_ = 0;    // reads of the file in progress under the read lock
     bool together_ = false;
     bool togetherBroken_ = false;
     // Has the file take the read lock around its reads of blocks (not while

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zet::paradox {
@@ -221,6 +222,21 @@ void writeJournal(const QString& dbPath, const std::vector<JournalFile>& files, 
     if (fd < 0 && errno == EEXIST) {
         created = false;
         fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        // An idle journal that another user left and this one may not
+        // write over (the caller holds the table's write lock) is replaced.
+        if (fd < 0 && errno == EACCES && !journalActiveAt(path) && ::unlink(name.constData()) == 0) {
+            created = true;
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
+    }
+    if (fd >= 0 && created) {
+        // Every user who may write the table may write over its journal:
+        // it takes the .DB's permission bits and group.
+        struct stat st {};
+        if (::stat(QFile::encodeName(dbPath).constData(), &st) == 0) {
+            (void)!::fchown(fd, uid_t(-1), st.st_gid); // not in that group: it stays the user's
+            ::fchmod(fd, (st.st_mode & 0666) | 0600);
+        }
     }
     if (fd < 0)
         throwTableError(dbPath, QStringLiteral("its change journal \"%1\" cannot be created")

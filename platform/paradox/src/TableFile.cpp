@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace zet::paradox {
 
@@ -19,24 +20,28 @@ namespace {
 
 // Runs a read of the table. Unchanged blocks are read from the file when
 // they are used; when another program has changed the file since it was
-// loaded, the table is loaded again and the read runs once more on it.
+// loaded, the table is loaded again and the read runs once more on it, under
+// the same read lock, so that no other program's flush comes in between.
 template <class F> auto current(TableFileImpl& d, const TableFile& t, F&& read)
 {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return read();
-        } catch (const ChangedUnderneath& e) {
-            if (attempt > 0 || t.hasPendingChanges())
-                throw ParadoxError(e.message());
-            if (d.takeReadLock && !d.takeReadLock())
-                throwTableError(d.path, QStringLiteral("another program is changing it; try again"));
-            const auto release = qScopeGuard([&] {
-                if (d.releaseReadLock)
-                    d.releaseReadLock();
-            });
-            d.load(d.path, d.mode);
-            d.reloadedUnseen = true;
-        }
+    try {
+        return read();
+    } catch (const ChangedUnderneath& e) {
+        if (t.hasPendingChanges())
+            throw ParadoxError(e.message());
+    }
+    if (d.takeReadLock && !d.takeReadLock())
+        throwTableError(d.path, QStringLiteral("another program is changing it; try again"));
+    const auto release = qScopeGuard([&] {
+        if (d.releaseReadLock)
+            d.releaseReadLock();
+    });
+    d.load(d.path, d.mode);
+    d.reloadedUnseen = true;
+    try {
+        return read();
+    } catch (const ChangedUnderneath& e) {
+        throw ParadoxError(e.message()); // a program that writes without the lock
     }
 }
 
@@ -260,20 +265,19 @@ void TableFile::keepJournalOnClose()
 
 bool TableFile::reloadIfChanged()
 {
-    if (d->reloadedUnseen) {
-        d->reloadedUnseen = false;
-        return true;
-    }
+    // A load made by a read since the last call counts as a change, but
+    // the file may have changed again after it: it is looked at all the same.
+    const bool reloaded = std::exchange(d->reloadedUnseen, false);
     if (needsRecovery(d->path)) {
         d->load(d->path, d->mode);
         return true;
     }
     QFile f(d->path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return reloaded;
     const QByteArray head = f.read(d->diskHeader.size());
     if (head == d->diskHeader)
-        return false;
+        return reloaded;
     d->load(d->path, d->mode);
     return true;
 }

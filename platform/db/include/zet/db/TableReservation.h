@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace zet::db {
@@ -21,6 +22,13 @@ public:
     enum class Take { Closed, FromExclusiveOpen };
     explicit TableReservation(const QString& dbPath, Take take = Take::Closed);
     ~TableReservation();
+
+    // Runs change, which replaces the table's files in the file layer (a
+    // restructure, a rebuild), keeping the table from everyone else
+    // throughout; a reservation of this process goes on over the new files.
+    // Throws TableBusyError when the table is open anywhere but in that
+    // reservation.
+    static void replaceFiles(const QString& dbPath, const std::function<void()>& change);
     TableReservation(const TableReservation&) = delete;
     TableReservation& operator=(const TableReservation&) = delete;
 

@@ -93,7 +93,8 @@ public:
     // Called around every read of blocks from the file, and around loading
     // it again when another program changed it, so that no half-written
     // state is read: take() holds the caller's cross-process read lock (false:
-    // it could not be had), release() lets it go.
+    // it could not be had), release() lets it go. A take() while the lock is
+    // held already (a read again after loading) is matched by its own release().
     void setReadLock(std::function<bool()> take, std::function<void()> release);
     // The journal file that flushes keep idle beside the table is removed
     // when the table is closed; a caller that cannot be sure that no other
