@@ -6,7 +6,8 @@
 namespace zet::data {
 
 // True for the files the table engine keeps beside its tables while it
-// works: hidden files (its lock files ".<table>.lck"), tables and indexes
+// works: hidden files (such as the lock files ".<table>.lck" of earlier
+// versions), tables and indexes
 // being written aside ("_zetnew...", "... .new", "... .copying"), journals
 // and swap records, and the temporary files of whole-file replacements
 // ("<name>.<6 letters>").

@@ -56,12 +56,14 @@
 // Moving a cursor, refreshing it or starting another edit ends a pending
 // edit or insert: posted when a field was set, else cancelled.
 //
-// Between programs: each table family has a hidden lock file beside it
-// (".<base name>.lck", byte-range locks that vanish with their process).
-// Opening holds a shared lock, an exclusive open, create or delete an
-// exclusive one; every change is made under a write lock after taking in
-// what other programs flushed, and is written and synced to disk before the
-// lock goes. The aliases file format is described in DbConfig.h.
+// Between programs: each table is locked on its own .DB file (byte-range
+// locks that vanish with their process; no lock files). Opening holds a
+// shared lock, an exclusive open, create or delete an exclusive one; every
+// change is made under a write lock after taking in what other programs
+// flushed, and is written and synced to disk before the lock goes. A user
+// who may only read the .DB gets the table read-only. Names in a folder
+// change (create, delete, restructure, rebuild) under a guard on the folder.
+// The aliases file format is described in DbConfig.h.
 
 #include <zet/db/BatchMove.h>
 #include <zet/db/DataSource.h>
