@@ -27,17 +27,17 @@ public:
         table_.setDatabaseName({});
         table_.setTableName(path);
         table_.setExclusive(exclusive);
+        // A table is restructured by writing its new files beside it: in a
+        // folder that cannot be written it is not opened for that at all.
+        const QFileInfo file(path);
+        if (exclusive && file.exists() && !QFileInfo(file.absolutePath()).isWritable())
+            throw db::DbError(QStringLiteral("The folder %1 cannot be written, so the table %2 cannot be "
+                                             "opened for restructuring.")
+                                  .arg(file.absolutePath(), path));
         try {
             table_.open();
         } catch (const db::TableBusyError&) {
-            // Without write access to its folder no table can be had for
-            // itself alone; that, not another user, is then the cause.
-            const QFileInfo file(path);
-            if (exclusive && !QFileInfo(file.absolutePath()).isWritable())
-                throw db::DbError(QStringLiteral("The folder %1 cannot be written, so the table %2 cannot be "
-                                                 "opened for restructuring.")
-                                      .arg(file.absolutePath(), path));
-            throw;
+            throw; // in use, or only readable by this user: said as it is
         } catch (const Error&) {
             // A file of another kind that merely carries the extension is
             // no damaged table; say what it is.

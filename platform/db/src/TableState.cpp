@@ -143,6 +143,8 @@ std::shared_ptr<TableState> TableState::acquire(const QString& dbPath, bool excl
     }
     std::shared_ptr<TableLock> lock = reserved(key);
     if (!lock) {
+        if (FolderGuard::replacing(found))
+            throw busy(found); // no need to wait for the end of a restructure
         // The family stays as it is while its .DB is opened and locked.
         const FolderGuard guard(found, FolderGuard::Kind::Shared, WriteLockTimeoutMs);
         if (!guard.held())
