@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 
 using namespace zet::db;
@@ -38,6 +39,9 @@ TEST_F(SharingTest, AnotherProgramSeesAFlushedPostAndIsRefusedAnExclusiveOpen)
     EXPECT_EQ(runChild({QStringLiteral("exclusive"), tmp.path()}), QStringLiteral("busy"));
     t.close();
     EXPECT_EQ(runChild({QStringLiteral("exclusive"), tmp.path()}), QStringLiteral("ok"));
+    // The locks live on the table's own file: nothing is left beside it.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({QStringLiteral("ZETConfigTab_Var.DB"), QStringLiteral("ZETConfigTab_Var.PX")}));
 }
 
 TEST_F(SharingTest, ExclusiveOpenCreateAndDeleteWaitForEveryOtherUser)

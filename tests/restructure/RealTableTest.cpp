@@ -237,6 +237,11 @@ TEST_F(RealTable, NoOtherProgramOpensTheTableDuringARestructure)
     for (const QString& seen : otherProgramSaw)
         EXPECT_EQ(seen, QStringLiteral("busy"));
     EXPECT_EQ(engine->cursorProperties().tableLevel, 7);
+    // Open again after it, the new table is as much the tool's alone.
+    QProcess during;
+    during.start(QStringLiteral(DB_CHILD_HELPER), {QStringLiteral("exclusive"), folder.path(), QStringLiteral("TRIALS.DB")});
+    during.waitForFinished(30000);
+    EXPECT_EQ(during.readAllStandardOutput().trimmed(), QByteArray("busy"));
     // Closed by the user, the table is free again.
     model.CloseTable1Click();
     QProcess other;
