@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeySequence>
@@ -216,6 +217,14 @@ QStringList rowValues(const Row& row)
     return out;
 }
 
+QString rowField(const Row& row, const QString& field)
+{
+    for (const QString& part : row.split(QLatin1Char('\x1f'), Qt::SkipEmptyParts))
+        if (part.startsWith(field + QLatin1Char('=')))
+            return part.mid(field.size() + 1);
+    return {};
+}
+
 QString plainCaption(QString text)
 {
     return text.remove(QLatin1Char('&')).trimmed();
@@ -365,6 +374,26 @@ QWindow* keyWindow()
     return nullptr;
 }
 
+// What the window manager does for a window that comes up: it is shown
+// and takes the keyboard focus.
+bool waitFor(const std::function<bool()>& done, int ms);
+void activate(QWidget* w)
+{
+    QWindow* handle = w->windowHandle();
+    if (!handle)
+        return;
+    const auto ready = [w, handle] {
+        return QGuiApplication::focusWindow() == handle && handle->isExposed() && QApplication::activeWindow() == w;
+    };
+    if (ready())
+        return;
+    w->activateWindow();
+    if (waitFor(ready, 2000))
+        return;
+    QApplication::setActiveWindow(w);
+    waitFor(ready, 2000);
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
@@ -440,6 +469,7 @@ struct Question {
 
 // A step running on a dialog (or the main window when `dialog` is null).
 struct Frame {
+    Frame(QWidget* on, bool main) : dialog(on), isMain(main) {}
     QPointer<QWidget> dialog;
     bool isMain = false;
     int step = -1;
@@ -458,7 +488,8 @@ struct Opened {
     bool closedByCancel = false;
     int closingStep = -1;
     std::map<QString, QByteArray> beforeExit;
-    std::vector<QString> refusedTexts;
+    QStringList refused;
+    Rows atOpen;
 };
 
 class Session {
@@ -477,6 +508,17 @@ private:
 
     // -- driving
     void tick();
+    // The next tick on a timer of its own: a timer does not fire again
+    // while its own handler runs, and a step runs the modal loops of the
+    // dialogs and boxes it brings up inside that handler.
+    void schedule()
+    {
+        QTimer::singleShot(2, qApp, [this] {
+            schedule();
+            if (!done_ || QApplication::activeModalWidget())
+                tick();
+        });
+    }
     bool acting(QWidget* w) const;
     void mainStep();
     void dialogStep(QWidget* dialog);
@@ -520,6 +562,8 @@ private:
     bool exiting_ = false;
     bool done_ = false;
     QElapsedTimer sinceStep_;
+    std::set<QString> shippedLegends_;
+    int reportAt_ = -1; // the step findings are reported at, when not the running one
 };
 
 void Session::log(const QString& text)
@@ -530,7 +574,7 @@ void Session::log(const QString& text)
 
 void Session::finding(const QString& kind, const QString& detail)
 {
-    int step = -1;
+    int step = reportAt_;
     for (auto it = frames_.rbegin(); it != frames_.rend() && step < 0; ++it)
         step = it->step;
     if (step < 0)
@@ -606,7 +650,9 @@ void Session::checkStoredRows()
                             .arg(y)
                             .arg(columns[y]));
             for (const auto& [field, value] : plot) {
-                if (field.endsWith(QStringLiteral("LegendText")) && value.toString().size() > 10)
+                // Texts the installation came with are not the dialog's doing.
+                if (field.endsWith(QStringLiteral("LegendText")) && value.toString().size() > 10 &&
+                    !shippedLegends_.count(value.toString()))
                     finding(QStringLiteral("legend-length"),
                             QStringLiteral("plot \"%1\" %2 holds %3 characters (\"%4\")")
                                 .arg(id, field)
@@ -648,6 +694,7 @@ void Session::checkQuestions(const Frame& frame)
         QString name;
         bool anyName = false; // any one row
         int rows = 0;         // how many rows it may take
+        QString field;        // the field that holds the name, when known
     };
     std::vector<Allowance> allowed;
     for (const Question& q : frame.questions) {
@@ -657,22 +704,25 @@ void Session::checkQuestions(const Frame& frame)
         if (q.text == QStringLiteral("Delete record?")) {
             // The row the grid stood on; none when it stood on a new row.
             if (!frame.preInsert)
-                allowed.push_back({{}, true, 1});
+                allowed.push_back({{}, true, 1, {}});
             continue;
         }
         if (const auto m = oneRow.match(q.text); m.hasMatch()) {
             const QString name = (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).trimmed();
             if (!name.isEmpty())
-                allowed.push_back({name, false, 1});
+                allowed.push_back({name, false, 1, {}});
             else if (!frame.preInsert)
-                allowed.push_back({{}, true, 1});
+                allowed.push_back({{}, true, 1, {}});
             continue;
         }
         if (const auto m = manyRows.match(q.text); m.hasMatch()) {
-            allowed.push_back({(m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).trimmed(), false, 1 << 20});
+            // A page: its rows; a group: its row and its variables (deleted,
+            // or on No detached).
+            allowed.push_back({(m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).trimmed(), false, 1 << 20,
+                               m.capturedStart(1) >= 0 ? QStringLiteral("Tab") : QStringLiteral("VarGroup")});
             continue;
         }
-        allowed.push_back({{}, true, 1 << 20}); // a question the explorer does not know: no judgement
+        allowed.push_back({{}, true, 1 << 20, {}}); // a question the explorer does not know: no judgement
     }
     for (const auto& [table, row] : gone) {
         bool ok = false;
@@ -680,6 +730,8 @@ void Session::checkQuestions(const Frame& frame)
             if (a.rows <= 0)
                 continue;
             bool matches = a.anyName;
+            if (!a.field.isEmpty())
+                matches = rowField(row, a.field).trimmed().compare(a.name, Qt::CaseInsensitive) == 0;
             for (const QString& value : rowValues(row))
                 if (!a.name.isEmpty() && value.trimmed().compare(a.name, Qt::CaseInsensitive) == 0)
                     matches = true;
@@ -706,6 +758,8 @@ void Session::checkQuestions(const Frame& frame)
 
 void Session::checkExit(const Opened& opened)
 {
+    reportAt_ = opened.closingStep;
+    const auto reset = qScopeGuard([this] { reportAt_ = -1; });
     if (opened.closedByCancel) {
         const auto now = files();
         QStringList changed;
@@ -731,9 +785,34 @@ void Session::checkExit(const Opened& opened)
             if (t->state() == db::DataSetState::Edit || t->state() == db::DataSetState::Insert)
                 finding(QStringLiteral("pending-edit"),
                         QStringLiteral("%1 closed with %2 still in %3 state")
-                            .arg(plainCaption(opened.caption), t->objectName(),
+                            .arg(plainCaption(opened.caption), t->name(),
                                  t->state() == db::DataSetState::Edit ? QStringLiteral("edit")
                                                                        : QStringLiteral("insert")));
+        }
+    }
+    // A comma decimal refused by a field is not on disk as the number it
+    // reads as in either convention.
+    if (!opened.refused.isEmpty()) {
+        const Rows now = configRows();
+        for (const QString& refused : opened.refused) {
+            if (!refused.contains(QLatin1Char(',')))
+                continue;
+            const QStringList readings{QString(refused).replace(QLatin1Char(','), QLatin1Char('.')),
+                                       QString(refused).remove(QLatin1Char(','))};
+            for (const auto& [table, rows] : now) {
+                const auto count = [&readings](const std::multiset<Row>& set) {
+                    int n = 0;
+                    for (const Row& r : set)
+                        for (const QString& v : rowValues(r))
+                            n += readings.contains(v) ? 1 : 0;
+                    return n;
+                };
+                const int before = opened.atOpen.count(table) ? count(opened.atOpen.at(table)) : 0;
+                if (count(rows) > before)
+                    finding(QStringLiteral("refused-stored"),
+                            QStringLiteral("%1 holds %2 after the field refused \"%3\"")
+                                .arg(table, readings.join(QStringLiteral(" or ")), refused));
+            }
         }
     }
     checkStoredRows();
@@ -770,9 +849,8 @@ void Session::tick()
         return;
     }
     if (top->objectName() == QStringLiteral("Frm_PasswordDlg")) {
-        frames_.push_back({top, false, -1});
-        top->activateWindow();
-        (void)QTest::qWaitForWindowActive(top, 2000);
+        frames_.emplace_back(top, false);
+        activate(top);
         for (const char c : {'k', 'e', 'l', 'v', 'i', 'n'})
             QTest::keyClick(keyWindow(), c);
         sendChord(QStringLiteral("Return"));
@@ -785,10 +863,12 @@ void Session::tick()
 
 void Session::enterAdministration()
 {
-    Frm_Main->activateWindow();
-    (void)QTest::qWaitForWindowActive(Frm_Main, 2000);
+    activate(Frm_Main);
     QTest::keyClick(Frm_Main->windowHandle(), Qt::Key_F9, Qt::ShiftModifier | Qt::AltModifier);
     settle();
+    if (!Frm_Main)
+        return;
+
     QMenu* admin = Frm_Main->menu(QStringLiteral("Mnu_Administration"));
     administration_ = admin && admin->menuAction()->isVisible();
     if (!administration_)
@@ -799,9 +879,14 @@ void Session::mainStep()
 {
     if (!Frm_Main || !Frm_Main->isVisible())
         return;
-    frames_.push_back({nullptr, true, -1});
+    frames_.emplace_back(nullptr, true);
     const auto pop = qScopeGuard([this] { frames_.pop_back(); });
     if (!administration_) {
+        if (data::DM_System)
+            for (const auto& plot : test::AllRows(data::DM_System->Tab_XYPlotConfig.tablePath()))
+                for (const auto& [field, value] : plot)
+                    if (field.endsWith(QStringLiteral("LegendText")))
+                        shippedLegends_.insert(value.toString());
         enterAdministration();
         if (!administration_) {
             done_ = true;
@@ -813,8 +898,7 @@ void Session::mainStep()
         popup->close();
         return;
     }
-    Frm_Main->activateWindow();
-    (void)QTest::qWaitForWindowActive(Frm_Main, 2000);
+    activate(Frm_Main);
     std::optional<Step> step;
     if (options_.script) {
         if (scriptAt_ < options_.script->size())
@@ -860,7 +944,7 @@ void Session::mainStep()
     if (w.size() < 3)
         return;
     ++dialogsOpened_;
-    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}};
+    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows()};
     const QByteArray menu = w.at(1).toLatin1();
     const QByteArray caption = w.at(2).toLatin1();
     if (!test::clickMainMenu(menu.constData(), caption.constData())) {
@@ -962,25 +1046,25 @@ Step Session::randomStep(QWidget* dialog)
     }
     for (;;) {
         const int category = pick(100);
-        if (category < 22) {
+        if (category < 20) {
             return Step{QStringLiteral("type ") + quoted(typedPool()[pick(int(typedPool().size()))]), {}};
-        } else if (category < 48) {
+        } else if (category < 42) {
             return Step{QStringLiteral("key ") + keyPool()[pick(int(keyPool().size()))], {}};
-        } else if (category < 60) {
+        } else if (category < 58) {
             if (letters.empty())
                 continue;
             return Step{QStringLiteral("key Alt+") + letters[std::size_t(pick(int(letters.size())))], {}};
-        } else if (category < 67) {
+        } else if (category < 65) {
             if (buttons.empty())
                 continue;
             return Step{QStringLiteral("click ") + quoted(widgetId(dialog, buttons[std::size_t(pick(int(buttons.size())))])),
                         {}};
-        } else if (category < 74) {
+        } else if (category < 71) {
             if (edits.empty())
                 continue;
             return Step{QStringLiteral("click ") + quoted(widgetId(dialog, edits[std::size_t(pick(int(edits.size())))])),
                         {}};
-        } else if (category < 84) {
+        } else if (category < 81) {
             if (grids.empty())
                 continue;
             auto* grid = static_cast<QTableView*>(grids[std::size_t(pick(int(grids.size())))]);
@@ -996,7 +1080,7 @@ Step Session::randomStep(QWidget* dialog)
                             .arg(pick(rows + 1))
                             .arg(columns[std::size_t(pick(int(columns.size())))]),
                         {}};
-        } else if (category < 93) {
+        } else if (category < 91) {
             if (combos.empty())
                 continue;
             auto* combo = static_cast<QComboBox*>(combos[std::size_t(pick(int(combos.size())))]);
@@ -1006,7 +1090,7 @@ Step Session::randomStep(QWidget* dialog)
                             .arg(pick(std::max(1, combo->count() + 1)))
                             .arg(QString::fromLatin1(modes[pick(4)])),
                         {}};
-        } else if (category < 95) {
+        } else if (category < 93) {
             if (tabs.empty())
                 continue;
             auto* bar = static_cast<QTabBar*>(tabs[std::size_t(pick(int(tabs.size())))]);
@@ -1029,14 +1113,11 @@ Step Session::randomStep(QWidget* dialog)
 
 void Session::dialogStep(QWidget* dialog)
 {
-    frames_.push_back({dialog, false, -1});
+    frames_.emplace_back(dialog, false);
     const auto pop = qScopeGuard([this] { frames_.pop_back(); });
     if (opened_ && !opened_->dialog)
         opened_->dialog = dialog;
-    if (QApplication::activeWindow() != dialog) {
-        dialog->activateWindow();
-        (void)QTest::qWaitForWindowActive(dialog, 2000);
-    }
+    activate(dialog);
     const std::optional<Step> step = nextStep(dialog);
     if (!step)
         return;
@@ -1211,10 +1292,9 @@ QString Session::nextAnswer(const QString& generated)
 
 void Session::answerBox(QMessageBox* box)
 {
-    frames_.push_back({box, false, -1});
+    frames_.emplace_back(box, false);
     const auto pop = qScopeGuard([this] { frames_.pop_back(); });
-    box->activateWindow();
-    (void)QTest::qWaitForWindowActive(box, 2000);
+    activate(box);
     const QString text = box->text();
     const auto buttons = box->standardButtons();
     QString generated;
@@ -1241,6 +1321,8 @@ void Session::answerBox(QMessageBox* box)
             ++owner->refusals;
             static const QRegularExpression quotedValue(QStringLiteral("^'(.*)' is not a valid"));
             owner->refused << quotedValue.match(text).captured(1);
+            if (opened_)
+                opened_->refused << quotedValue.match(text).captured(1);
         }
         if (text.contains(QStringLiteral("delete"), Qt::CaseInsensitive) || text == QStringLiteral("Delete record?"))
             owner->questions.push_back({text, answer, configRows()});
@@ -1269,10 +1351,9 @@ void Session::answerBox(QMessageBox* box)
 
 void Session::answerOther(QWidget* modal)
 {
-    frames_.push_back({modal, false, -1});
+    frames_.emplace_back(modal, false);
     const auto pop = qScopeGuard([this] { frames_.pop_back(); });
-    modal->activateWindow();
-    (void)QTest::qWaitForWindowActive(modal, 2000);
+    activate(modal);
     QString generated = QStringLiteral("Escape");
     if (qobject_cast<QInputDialog*>(modal)) {
         static const QStringList names{QStringLiteral("Plot 9"), QStringLiteral("New"), QStringLiteral("O'Neil"),
@@ -1313,14 +1394,7 @@ Outcome Session::run()
     static char name[] = "ZET";
     static char* argv[] = {name, nullptr};
     outcome_.exitCode = trials::RunZet(argc, argv, [this] {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(2);
-        QObject::connect(timer, &QTimer::timeout, qApp, [this] {
-            // The main loop itself, a dialog's or a box's modal loop.
-            if (!done_ || QApplication::activeModalWidget())
-                tick();
-        });
-        timer->start();
+        schedule();
         QTimer::singleShot(120000 + 60000, qApp, [this] {
             if (!done_) {
                 finding(QStringLiteral("stuck"), QStringLiteral("the session did not end"));
