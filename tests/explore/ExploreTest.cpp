@@ -72,7 +72,7 @@ TEST(Explore, Cases)
 // harness or the checks turns them red.
 TEST(Explore, Seeds)
 {
-    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+    for (const std::uint64_t seed : {1000u, 1001u, 1002u}) {
         SCOPED_TRACE(seed);
         SessionOptions options;
         options.seed = seed;

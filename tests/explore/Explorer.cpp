@@ -954,9 +954,6 @@ void Session::mainStep()
     }
     // The dialog ran its modal loop inside the click and is gone now.
     settle();
-    if (opened_ && opened_->dialog.isNull() && !opened_->closed) {
-        // Shown and gone before the explorer got to it, or never shown.
-    }
     if (opened_ && opened_->closed)
         checkExit(*opened_);
     else
