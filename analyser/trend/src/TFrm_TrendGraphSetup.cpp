@@ -1,6 +1,7 @@
 #include "zet/trend/TFrm_TrendGraphSetup.h"
 
 #include "zet/common/DateTimeFormat.h"
+#include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/TDM_System.h"
