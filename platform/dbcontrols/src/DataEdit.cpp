@@ -48,9 +48,9 @@ void DataEdit::load()
     int limit = 32767;
     if (f && f->dataType() == db::FieldType::Alpha && f->size() > 0)
         limit = f->size();
-    // A stored text longer than the control's own limit is shown whole.
+    // A longer stored text shows cut; it is stored again only when edited.
     if (textLimit_ > 0)
-        limit = std::min(limit, std::max(textLimit_, int(shown.size())));
+        limit = std::min(limit, textLimit_);
     setMaxLength(limit);
     loading_ = false;
 }

@@ -31,10 +31,19 @@
 using namespace zet;
 using data::DM_System;
 using zet::test::clickAt;
-using zet::test::pressKey;
-using zet::test::typeKeys;
 
 namespace {
+
+// Keys to the window that holds `w`, one character after the other.
+void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(w->window()->windowHandle(), Qt::Key(key), modifiers);
+}
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
+}
 
 QVariant storedOption(const QString& field)
 {
@@ -62,19 +71,19 @@ TEST_F(OptionsKeys, EscClosesWithoutStoringWhatWasTyped)
         data::TFrm_Options dialog(nullptr);
         open(dialog);
         clickAt(dialog.DBTxt_ShipName);
-        pressKey(Qt::Key_A, Qt::ControlModifier);
-        typeKeys("Typed over");
-        pressKey(Qt::Key_Escape);
+        pressKey(&dialog, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(&dialog, "Typed over");
+        pressKey(&dialog, Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
         if (dialog.isVisible())
-            pressKey(Qt::Key_Return); // what the user did next
+            pressKey(&dialog, Qt::Key_Return); // what the user did next
         EXPECT_EQ(storedOption("ShipName").toString(), name);
     }
     // Opened again, the dialog shows the stored name; Return stores it as it is.
     data::TFrm_Options again(nullptr);
     open(again);
     EXPECT_EQ(again.DBTxt_ShipName->text(), name);
-    pressKey(Qt::Key_Return);
+    pressKey(&again, Qt::Key_Return);
     EXPECT_FALSE(again.isVisible());
     EXPECT_EQ(storedOption("ShipName").toString(), name);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|');
@@ -105,7 +114,7 @@ TEST_F(OptionsKeys, ReturnAfterBrowsePressesOkNotBrowseAgain)
     clickAt(dialog.Cmd_Browse);
     ASSERT_EQ(fileDialogs, 1);
     ASSERT_TRUE(dialog.isVisible());
-    pressKey(Qt::Key_Return);
+    pressKey(&dialog, Qt::Key_Return);
     EXPECT_EQ(fileDialogs, 1) << "Return opened the picture dialog again";
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -140,8 +149,8 @@ TEST_P(XYPlotLimits, AnEditTakesNoMoreCharactersThanItsCaptionSays)
         ASSERT_TRUE(edit->isVisible());
         ASSERT_GT(edit->field()->size(), c.limit);
         clickAt(edit);
-        pressKey(Qt::Key_A, Qt::ControlModifier);
-        typeKeys(typed);
+        pressKey(&dialog, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(&dialog, typed);
         EXPECT_EQ(edit->text(), typed.left(c.limit));
         clickAt(dialog.Cmd_OK);
         EXPECT_FALSE(dialog.isVisible());
@@ -206,7 +215,7 @@ TEST_F(TrendSetupInput, APeriodEndingBeforeTheFirstTrendRowIsRefusedAndNothingIs
     const auto stepYears = [](QDateEdit* picker, Qt::Key key, int times) {
         clickAt(picker, QPoint(picker->width() - 30, picker->height() / 2));
         for (int i = 0; i < times; ++i)
-            pressKey(key);
+            pressKey(picker, key);
     };
     stepYears(dialog.DateTimePicker_From, Qt::Key_Down, 3);
     stepYears(dialog.DateTimePicker_To, Qt::Key_Down, 2);
@@ -236,9 +245,11 @@ TEST_F(TrendSetupInput, AddWithoutTheSettingsTableSaysWhatIsWrong)
 {
     // The settings table's files are gone before the program starts.
     QDir data(demo.layout.dataDir());
-    for (const QString& file : data.entryList(QDir::Files))
-        if (file.startsWith("ZETConfigTab_TrendGraph.", Qt::CaseInsensitive))
+    for (const QString& file : data.entryList(QDir::Files)) {
+        if (file.startsWith("ZETConfigTab_TrendGraph.", Qt::CaseInsensitive)) {
             ASSERT_TRUE(data.remove(file)) << file;
+        }
+    }
     {
         ScopedMessageRecorder startUp;
         start();

@@ -27,11 +27,20 @@
 using namespace zet;
 using data::DM_System;
 using zet::test::clickAt;
-using zet::test::pressKey;
-using zet::test::typeKeys;
 using zet::test::whenModal;
 
 namespace {
+
+// Keys to the window that holds `w`, one character after the other.
+void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(w->window()->windowHandle(), Qt::Key(key), modifiers);
+}
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
+}
 
 const QString GroupField = QStringLiteral("VarGroup");
 
@@ -97,11 +106,12 @@ TEST_F(VariableGroupNames, AddRefusesAnEmptyNameAndACancelledAddLeavesNoGroup)
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<data::TFrm_VarGroup*>(modal);
             ASSERT_NE(dialog, nullptr);
+            clickAt(dialog->DBTxt_VarGoup);
             boxes.answer({Qt::Key_Return});
-            pressKey(Qt::Key_Return); // OK, with no name typed
+            pressKey(dialog, Qt::Key_Return); // OK, with no name typed
             stayedOpen = dialog->isVisible();
-            onTheName = dialog->DBTxt_VarGoup->hasFocus();
-            pressKey(Qt::Key_Escape);
+            onTheName = dialog->focusWidget() == dialog->DBTxt_VarGoup;
+            pressKey(dialog, Qt::Key_Escape);
         },
         "Variable Group (Add, Enter, Esc)");
     clickAt(vars.Cmd_AddVarGroup);
@@ -115,9 +125,10 @@ TEST_F(VariableGroupNames, AddRefusesAnEmptyNameAndACancelledAddLeavesNoGroup)
 
     // With a name, Add stores the group.
     whenModal(
-        [&](QWidget*) {
-            typeKeys("Lube Oil");
-            pressKey(Qt::Key_Return);
+        [&](QWidget* dialog) {
+            clickAt(qobject_cast<data::TFrm_VarGroup*>(dialog)->DBTxt_VarGoup);
+            typeKeys(dialog, "Lube Oil");
+            pressKey(dialog, Qt::Key_Return);
         },
         "Variable Group (Add, name, Enter)");
     clickAt(vars.Cmd_AddVarGroup);
@@ -155,20 +166,20 @@ TEST_P(GroupRenames, ARefusedNameKeepsTheDialogOnTheNameAndEscStoresNothing)
             auto* dialog = qobject_cast<data::TFrm_VarGroup*>(modal);
             ASSERT_NE(dialog, nullptr);
             clickAt(dialog->DBTxt_VarGoup);
-            pressKey(Qt::Key_A, Qt::ControlModifier);
+            pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
             if (c.typed.isEmpty())
-                pressKey(Qt::Key_Delete);
+                pressKey(dialog, Qt::Key_Delete);
             else
-                typeKeys(c.typed);
+                typeKeys(dialog, c.typed);
             if (c.changeColumns) {
                 clickAt(dialog->DBTxt_NumCol);
-                pressKey(Qt::Key_Up);
+                pressKey(dialog, Qt::Key_Up);
             }
             boxes.answer({Qt::Key_Return});
-            pressKey(Qt::Key_Return);
+            pressKey(dialog, Qt::Key_Return);
             stayedOpen = dialog->isVisible();
-            onTheName = dialog->DBTxt_VarGoup->hasFocus();
-            pressKey(Qt::Key_Escape);
+            onTheName = dialog->focusWidget() == dialog->DBTxt_VarGoup;
+            pressKey(dialog, Qt::Key_Escape);
         },
         "Variable Group (Edit)");
     clickAt(vars.Cmd_EditVarGroup);
@@ -249,8 +260,8 @@ TEST_F(NamelessGroup, NamingItTakesNoUnattachedVariableAlong)
             auto* dialog = qobject_cast<data::TFrm_VarGroup*>(modal);
             ASSERT_NE(dialog, nullptr);
             clickAt(dialog->DBTxt_VarGoup);
-            typeKeys("Spare");
-            pressKey(Qt::Key_Return);
+            typeKeys(dialog, "Spare");
+            pressKey(dialog, Qt::Key_Return);
         },
         "Variable Group (Edit the nameless group)");
     clickAt(vars.Cmd_EditVarGroup);

@@ -53,12 +53,12 @@ public:
     QPushButton* Cmd_OK;
     QPushButton* Cmd_Help;
 
-signals:
-    void helpRequested(int context);
-
     // Esc and the window frame: the changes not yet stored are dropped and
     // the dialog closes.
     void reject() override;
+
+signals:
+    void helpRequested(int context);
 
 private:
     QWidget* mainWindow_;
