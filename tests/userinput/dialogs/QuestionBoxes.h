@@ -9,6 +9,7 @@
 #include "zet/ui/MessageBoxSink.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -51,17 +52,29 @@ private:
         answered_ = box;
         texts << box->text();
         Qt::Key key = Qt::Key_Escape;
-        if (keys_.empty())
-            ++unexpected;
-        else {
+        if (keys_.empty()) {
+            // Boxes that keep coming back: the dialogs are closed, so that
+            // the test ends and fails rather than hangs.
+            if (++unexpected > 10) {
+                box->reject();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                        dialog->reject();
+                return;
+            }
+        } else {
             key = keys_.front();
             keys_.pop_front();
         }
-        box->activateWindow();
-        if (QTest::qWaitForWindowActive(box) && box->windowHandle())
-            QTest::keyClick(box->windowHandle(), key);
-        else
-            box->reject();
+        // The key goes from the box's own event loop, not from this poll: a
+        // box that the answer brings up is then answered in its turn.
+        QTimer::singleShot(0, box, [box, key] {
+            box->activateWindow();
+            if (QTest::qWaitForWindowActive(box) && box->windowHandle())
+                QTest::keyClick(box->windowHandle(), key);
+            else
+                box->reject();
+        });
     }
 
     std::shared_ptr<MessageSink> previous_;
