@@ -399,9 +399,10 @@ void TFrm_TrendGraphSetup::Cmd_AddClick()
                 file = QDir::toNativeSeparators(data::DM_System->Tab_TrendPlotConfig.tablePath());
         } catch (const zet::Error&) {
         }
-        msg::error(QStringLiteral("The trend plot settings table %1 is missing or could not be opened.\n"
-                                  "The trend data chosen for the plot cannot be stored, so none can be added.")
-                       .arg(file));
+        msg::error(
+            QStringLiteral("The trend plot settings table %1 is missing or could not be opened.\n"
+                           "The trend data chosen for the plot cannot be stored, so none can be added.")
+                .arg(file));
         return;
     }
     if (!config)
@@ -535,7 +536,8 @@ void TFrm_TrendGraphSetup::Cmd_PlotClick()
     // The period begins at the first trend row at the earliest: one that ends
     // before that row would be drawn back to front.
     if (Opt_Dates->isChecked()) {
-        if (db::Table* trendData = table(&data::TDM_System::Tab_TrendData); trendData && !trendData->isEmpty()) {
+        if (db::Table* trendData = table(&data::TDM_System::Tab_TrendData);
+            trendData && !trendData->isEmpty()) {
             trendData->first();
             const QDateTime first = trendData->fieldByName(QStringLiteral("LogDate")).asDateTime();
             if (DateTimePicker_To->date() < first.date()) {

@@ -174,8 +174,8 @@ protected:
     void start()
     {
         data::CreateDataModule();
-        for (const QDateTime& when : {QDateTime(QDate(2023, 12, 14), QTime(10, 0)),
-                                      QDateTime(QDate(2024, 2, 5), QTime(16, 45))}) {
+        for (const QDateTime& when :
+             {QDateTime(QDate(2023, 12, 14), QTime(10, 0)), QDateTime(QDate(2024, 2, 5), QTime(16, 45))}) {
             db::Table& trend = DM_System->Tab_TrendData;
             trend.append();
             trend.fieldByName("LogDate").setAsDateTime(when);

@@ -40,8 +40,8 @@ public:
     // button), Qt::Key_Y, Qt::Key_N (the buttons' mnemonics), Qt::Key_Escape.
     void answer(std::initializer_list<Qt::Key> keys) { keys_.insert(keys_.end(), keys); }
 
-    QStringList texts;      // of every box shown, in order
-    int unexpected = 0;     // boxes that came with no key left
+    QStringList texts;  // of every box shown, in order
+    int unexpected = 0; // boxes that came with no key left
 
 private:
     void answerShownBox()

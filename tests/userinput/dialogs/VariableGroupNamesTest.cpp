@@ -142,9 +142,9 @@ TEST_F(VariableGroupNames, AddRefusesAnEmptyNameAndACancelledAddLeavesNoGroup)
 
 struct RenameCase {
     const char* name;
-    QString typed;       // over the old name; empty: the name deleted
-    bool changeColumns;  // the column count changed (which stores the row) before OK
-    const char* reason;  // the box's text begins so
+    QString typed;      // over the old name; empty: the name deleted
+    bool changeColumns; // the column count changed (which stores the row) before OK
+    const char* reason; // the box's text begins so
 };
 
 class GroupRenames : public VariableGroupNames, public ::testing::WithParamInterface<RenameCase> {};
