@@ -86,13 +86,18 @@ TEST_F(VariablesDialog, RenameOntoAnotherGroupIsRefusedAndMovesNoVariable)
     TFrm_Vars dialog(nullptr);
     selectGroup(dialog, Pumps);
     ScopedMessageRecorder rec;
+    bool stayedOpen = false;
     onModal<TFrm_VarGroup>([&](TFrm_VarGroup& group) {
         retype(group.DBTxt_VarGoup, "Boilers");
         click(group.Cmd_OK);
+        stayedOpen = group.isVisible();
+        click(group.Cmd_Cancel);
     });
     click(dialog.Cmd_EditVarGroup);
+    EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(rec->messages.size(), 1u);
     EXPECT_EQ(rec->messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(rec->messages[0].text.contains("\"Boilers\"")) << rec->messages[0].text.toStdString();
     EXPECT_EQ(stored(dm().Tab_VarConfig), before);
     EXPECT_EQ(stored(dm().Tab_VarGroup), groups);
 }

@@ -109,8 +109,6 @@ TEST_F(OptionsDialog, InAdministrationModeEverySettingIsEditedAndOKPosts)
     EXPECT_EQ(dialog.administrationOnly().size(), 8);
 
     dialog.show();
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    EXPECT_TRUE(dialog.isVisible());
 
     QSignalSpy help(&dialog, &TFrm_Options::helpRequested);
     dialog.Cmd_Help->click();

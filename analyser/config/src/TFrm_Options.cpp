@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -52,6 +51,9 @@ TFrm_Options::TFrm_Options(QWidget* mainWindow, QWidget* parent) : QDialog(paren
     Cmd_OK = new QPushButton(QStringLiteral("&OK"), this);
     Cmd_OK->setDefault(true);
     Cmd_Help = new QPushButton(QStringLiteral("&Help"), this);
+    // Return presses OK, also after a click on one of the other buttons.
+    Cmd_Browse->setAutoDefault(false);
+    Cmd_Help->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     auto addRow = [&](const QString& caption, QWidget* control, bool adminOnly) {
@@ -155,13 +157,14 @@ void TFrm_Options::Cmd_BrowseClick(const QString& chosenFile)
     Cmd_OK->setEnabled(true);
 }
 
-void TFrm_Options::keyPressEvent(QKeyEvent* event)
+void TFrm_Options::reject()
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
+    // What was typed and not stored is dropped; a chosen logo was stored
+    // when it was chosen and stays.
+    if (DM_System && DM_System->Tab_Options.active()) {
+        DM_System->Tab_Options.cancel();
     }
-    QDialog::keyPressEvent(event);
+    QDialog::reject();
 }
 
 void TFrm_Options::Cmd_OKClick()

@@ -163,6 +163,31 @@ bool TFrm_VarGroup::pendingNameRefused(db::Table& groups, bool sayAgain)
     return true;
 }
 
+// What is wrong with the name typed into the row, or nothing: a group needs
+// a name (variables belong to their group by its name, and an empty one
+// means "unattached"), and no other group may have it already.
+QString TFrm_VarGroup::nameProblem(db::Table& groups) const
+{
+    if (groups.isEmpty() && groups.state() == db::DataSetState::Browse)
+        return {};
+    const QString field = QStringLiteral("VarGroup");
+    const QString name = groups.fieldByName(field).asString();
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("The variable group has no name.\n"
+                              "Variables belong to their group by its name; a variable whose group name is "
+                              "empty counts as unattached.\nPlease enter a name for the group.");
+    if (groups.state() == db::DataSetState::Browse)
+        return {};
+    QString stored;
+    if (groups.state() == db::DataSetState::Edit && groups.recNo() > 0)
+        groups.withRow(groups.recNo() - 1, [&] { stored = groups.fieldByName(field).asString(); });
+    if (name != stored && !groups.lookup({field}, {name}, field).isNull())
+        return QStringLiteral("There is already a variable group named \"%1\".\n"
+                              "Each group needs a name of its own: please enter another name.")
+            .arg(name);
+    return {};
+}
+
 void TFrm_VarGroup::loadNumColumns()
 {
     db::Table* groups = groupTable();
@@ -214,7 +239,8 @@ void TFrm_VarGroup::ShowGroupColumns()
         return;
     try {
         DataLink::updateRecord(*groups);
-        if (!pendingNameRefused(*groups))
+        // A name OK would refuse is not stored on the way; OK says why.
+        if (!pendingNameRefused(*groups) && nameProblem(*groups).isEmpty())
             groups->refresh();
     } catch (const zet::Error& e) {
         msg::error(e.message());
@@ -249,7 +275,7 @@ void TFrm_VarGroup::DBLookupCmb_CriterionVarNameCloseUp()
         groups->edit();
         groups->fieldByName(QStringLiteral("CriterionUnit")).setAsString(displayed);
         DataLink::updateRecord(*groups);
-        if (pendingNameRefused(*groups))
+        if (pendingNameRefused(*groups) || !nameProblem(*groups).isEmpty())
             return;
         groups->post();
     } catch (const zet::Error& e) {
@@ -269,7 +295,7 @@ void TFrm_VarGroup::Cmd_ClearClick()
         groups->fieldByName(QStringLiteral("CriterionOperator")).clear();
         groups->fieldByName(QStringLiteral("CriterionLimit")).setAsFloat(0);
         groups->fieldByName(QStringLiteral("CriterionUnit")).clear();
-        if (pendingNameRefused(*groups))
+        if (pendingNameRefused(*groups) || !nameProblem(*groups).isEmpty())
             return;
         groups->post();
     } catch (const zet::Error& e) {
@@ -287,18 +313,26 @@ void TFrm_VarGroup::Cmd_OKClick()
             return;
         }
         // The dialog stays open on the name, with what was typed.
-        if (pendingNameRefused(*groups, true)) {
+        const auto backToName = [this] {
             DBTxt_VarGoup->setFocus(Qt::OtherFocusReason);
             DBTxt_VarGoup->selectAll();
+        };
+        if (pendingNameRefused(*groups, true)) {
+            backToName();
             return;
         }
         try {
+            if (const QString problem = nameProblem(*groups); !problem.isEmpty()) {
+                msg::error(problem);
+                backToName();
+                return;
+            }
             groups->edit();
             groups->post();
         } catch (const zet::Error& e) {
-            // A name another group has: the row keeps its stored values.
             msg::error(e.message());
-            groups->cancel();
+            backToName();
+            return;
         }
     }
     accept();

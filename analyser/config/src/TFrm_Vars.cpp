@@ -406,19 +406,35 @@ void TFrm_Vars::Cmd_AddVarGroupClick()
     db::Table* groups = groupTable();
     if (!groups)
         return;
+    const QString nameField = QStringLiteral("VarGroup");
+    QStringList existing;
     try {
+        for (int i = 0; i < groups->recordCount(); ++i)
+            groups->withRow(i, [&] { existing << groups->fieldByName(nameField).asString(); });
         groups->append();
-        groups->fieldByName(QStringLiteral("VarGroup")).setAsString(QString());
+        groups->fieldByName(nameField).setAsString(QString());
         groups->post();
     } catch (const zet::Error& e) {
         groups->cancel();
         msg::error(e.message());
         return;
     }
+    int result = QDialog::Rejected;
     try {
         auto dialog = std::make_unique<TFrm_VarGroup>(this);
-        dialog->exec();
+        result = dialog->exec();
     } catch (const std::bad_alloc&) {
+    }
+    // Cancelled, the dialog adds no group: the row made for it goes again
+    // (a group without a name would stand for every unattached variable).
+    if (result != QDialog::Accepted) {
+        try {
+            if (!groups->isEmpty() && !existing.contains(groups->fieldByName(nameField).asString()))
+                groups->deleteRecord();
+        } catch (const zet::Error& e) {
+            msg::error(e.message());
+        }
+        selectCurrentGroup();
     }
     UpdateVarButtons();
     clearCheckBoxes();
@@ -447,11 +463,13 @@ void TFrm_Vars::Cmd_EditVarGroupClick()
             msg::warning(
                 QStringLiteral("You have increased the number of columns,\rplease check the variables "
                                "belonging to this group"));
-        if (newCount < oldCount && !variables->isEmpty())
+        // A group without a name has no variables: those with an empty
+        // group are the unattached ones.
+        if (newCount < oldCount && !variables->isEmpty() && !oldName.isEmpty())
             for (int n = oldCount; n > newCount && n >= 1; --n)
                 if (n <= 4)
                     ClearGroupColumn(*variables, oldName, n);
-        if (newName != oldName)
+        if (newName != oldName && !oldName.isEmpty() && !newName.isEmpty())
             MoveGroupVariables(*variables, oldName, newName);
         SelectGroupVariables(*variables, newName);
     } catch (const zet::Error& e) {
@@ -476,8 +494,13 @@ void TFrm_Vars::Cmd_DeleteVarGroupClick()
                      {MessageButton::Yes, MessageButton::No, MessageButton::Cancel});
         if (answer == MessageButton::Yes) {
             groups->deleteRecord();
-            variables->deleteWhere(
-                [name](const db::Row& row) { return row.asString(QStringLiteral("VarGroup")) == name; });
+            // The variables with an empty group are unattached: they belong
+            // to no group, also not to one without a name.
+            if (!name.isEmpty())
+                variables->deleteWhere(
+                    [name](const db::Row& row) { return row.asString(QStringLiteral("VarGroup")) == name; });
+        } else if (answer == MessageButton::No && name.isEmpty()) {
+            groups->deleteRecord();
         } else if (answer == MessageButton::No) {
             if (groups->isEmpty())
                 throw zet::Error(QStringLiteral("No group to delete."));

@@ -1,6 +1,7 @@
 #include "zet/trend/TFrm_TrendGraphSetup.h"
 
 #include "zet/common/DateTimeFormat.h"
+#include "zet/common/Error.h"
 #include "zet/common/Messages.h"
 #include "zet/common/NumberFormat.h"
 #include "zet/data/TDM_System.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -388,7 +390,22 @@ void TFrm_TrendGraphSetup::Cmd_AddClick()
 {
     db::Table* settings = table(&data::TDM_System::Tab_TrendPlotConfig);
     db::Table* config = table(&data::TDM_System::Tab_TrendConfig);
-    if (!settings || !config)
+    if (!settings) {
+        // The choice lives in the settings row: without its table nothing
+        // can be added.
+        QString file = QStringLiteral("ZETConfigTab_TrendGraph.DB");
+        try {
+            if (data::DM_System)
+                file = QDir::toNativeSeparators(data::DM_System->Tab_TrendPlotConfig.tablePath());
+        } catch (const zet::Error&) {
+        }
+        msg::error(
+            QStringLiteral("The trend plot settings table %1 is missing or could not be opened.\n"
+                           "The trend data chosen for the plot cannot be stored, so none can be added.")
+                .arg(file));
+        return;
+    }
+    if (!config)
         return;
     QList<int> picked;
     for (int i = 0; i < Lst_AvailableVars->count(); ++i) {
@@ -515,6 +532,24 @@ void TFrm_TrendGraphSetup::Cmd_PlotClick()
         msg::show(QStringLiteral("The From date lies after the To date.\nPlease choose a period whose From "
                                  "date is not after its To date."));
         return;
+    }
+    // The period begins at the first trend row at the earliest: one that ends
+    // before that row would be drawn back to front.
+    if (Opt_Dates->isChecked()) {
+        if (db::Table* trendData = table(&data::TDM_System::Tab_TrendData);
+            trendData && !trendData->isEmpty()) {
+            trendData->first();
+            const QDateTime first = trendData->fieldByName(QStringLiteral("LogDate")).asDateTime();
+            if (DateTimePicker_To->date() < first.date()) {
+                const QString format = QStringLiteral("dd.mmm.yyyy");
+                const QString firstDay = FormatDateTime(format, first);
+                msg::show(QStringLiteral("The chosen period ends on %1, before the first trend data (%2).\n"
+                                         "Please choose a period that ends on or after %2.")
+                              .arg(FormatDateTime(format, QDateTime(DateTimePicker_To->date(), QTime(0, 0))),
+                                   firstDay));
+                return;
+            }
+        }
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });

@@ -28,6 +28,11 @@ namespace zet::trials {
 
 namespace {
 
+// The lengths the captions beside the edits give.
+constexpr int LegendTextLimit = 10;
+constexpr int TitleTextLimit = 50;
+constexpr int DevTitleTextLimit = 25;
+
 db::Table& plots()
 {
     return data::DM_System->Tab_XYPlotConfig;
@@ -135,6 +140,7 @@ void TFrm_XYPlotConfig::buildControls()
     auto* g = new QGridLayout(general);
     g->addWidget(label(QStringLiteral("Chart Title"), general), 0, 0);
     DBEdit_Title = dataEdit(general, QStringLiteral("Title"));
+    DBEdit_Title->setTextLimit(TitleTextLimit);
     g->addWidget(DBEdit_Title, 0, 1, 1, 6);
     g->addWidget(label(QStringLiteral("(max 50 char.)"), general), 0, 7);
     int row = 1;
@@ -203,6 +209,7 @@ void TFrm_XYPlotConfig::buildControls()
         style->setDataField(p + QStringLiteral("Shape"));
         DBCmb_VarShape[n - 1] = style;
         DBEdit_VarLegend[n - 1] = dataEdit(variables, p + QStringLiteral("LegendText"));
+        DBEdit_VarLegend[n - 1]->setTextLimit(LegendTextLimit);
         Cmd_Clear[n - 1] = new QPushButton(QStringLiteral("Clear"), variables);
         Cmd_Clear[n - 1]->setObjectName(QStringLiteral("Cmd_Clear%1").arg(n));
         v->addWidget(caption, r, 0);
@@ -249,7 +256,9 @@ void TFrm_XYPlotConfig::buildControls()
         c->addWidget(DBSpin_RefWidth[n - 1], n, 4);
         c->addWidget(Shape_RefColor[n - 1], n, 5);
         c->addWidget(Cmd_RefColor[n - 1], n, 6);
-        c->addWidget(dataEdit(curves, p + QStringLiteral("LegendText")), n, 7);
+        auto* legend = dataEdit(curves, p + QStringLiteral("LegendText"));
+        legend->setTextLimit(LegendTextLimit);
+        c->addWidget(legend, n, 7);
         c->addWidget(Cmd_ClearRef[n - 1], n, 8);
         connect(Cmd_RefColor[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_RefColorClick(n); });
         connect(Cmd_ClearRef[n - 1], &QPushButton::clicked, this, [this, n] { Cmd_ClearRefClick(n); });
@@ -260,7 +269,9 @@ void TFrm_XYPlotConfig::buildControls()
     auto* deviation = new QGroupBox(QStringLiteral("Deviation from Design"), Panel_Editors);
     auto* d = new QGridLayout(deviation);
     d->addWidget(label(QStringLiteral("Title Text"), deviation), 0, 0);
-    d->addWidget(dataEdit(deviation, QStringLiteral("DevTitleText")), 0, 1, 1, 4);
+    auto* devTitle = dataEdit(deviation, QStringLiteral("DevTitleText"));
+    devTitle->setTextLimit(DevTitleTextLimit);
+    d->addWidget(devTitle, 0, 1, 1, 4);
     d->addWidget(label(QStringLiteral("(max 25char.)"), deviation), 0, 5, 1, 2);
     for (int line = 1; line <= 2; ++line) {
         const QString p = QStringLiteral("DevLine%1").arg(line);

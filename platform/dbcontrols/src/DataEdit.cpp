@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace zet::dbcontrols {
 
 DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
@@ -16,6 +18,12 @@ DataEdit::DataEdit(QWidget* parent) : QLineEdit(parent)
     connect(&link_, &DataLink::fieldChanged, this, &DataEdit::load);
     connect(&link_, &DataLink::stateChanged, this, &DataEdit::load);
     connect(this, &QLineEdit::textEdited, this, &DataEdit::onEdited);
+    load();
+}
+
+void DataEdit::setTextLimit(int characters)
+{
+    textLimit_ = std::max(0, characters);
     load();
 }
 
@@ -37,10 +45,13 @@ void DataEdit::load()
     if (shown != text())
         setText(shown);
     setReadOnly(!link_.canModify());
+    int limit = 32767;
     if (f && f->dataType() == db::FieldType::Alpha && f->size() > 0)
-        setMaxLength(f->size());
-    else
-        setMaxLength(32767);
+        limit = f->size();
+    // A longer stored text shows cut; it is stored again only when edited.
+    if (textLimit_ > 0)
+        limit = std::min(limit, textLimit_);
+    setMaxLength(limit);
     loading_ = false;
 }
 

@@ -19,7 +19,8 @@ namespace zet::data {
 // of DM_System. Ship name and logo are always editable; the shaft-power
 // lists, the panel height and the two check boxes (tag 1, with their
 // labels) only while the main window's Administration menu is visible.
-// A chosen logo is posted at once; OK posts the row and closes. Help opens
+// A chosen logo is posted at once; OK posts the row and closes; Esc and
+// the window frame close it without storing what was typed. Help opens
 // topic 115 through helpRequested(). There is no Cancel button.
 class TFrm_Options : public QDialog {
     Q_OBJECT
@@ -52,12 +53,12 @@ public:
     QPushButton* Cmd_OK;
     QPushButton* Cmd_Help;
 
+    // Esc and the window frame: the changes not yet stored are dropped and
+    // the dialog closes.
+    void reject() override;
+
 signals:
     void helpRequested(int context);
-
-protected:
-    // Esc does not close the dialog: it has no Cancel button.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* mainWindow_;

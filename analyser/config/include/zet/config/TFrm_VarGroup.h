@@ -24,11 +24,13 @@ namespace zet::data {
 // edited through DS_VarGroup: name, number of columns (1 to 4, a wrapping
 // spinner), the column captions and the activity criterion. A change of
 // the number of columns stores the row at once. A name longer than the
-// trial table's flag fields allow is refused with the reason and never
-// stored. A row without a valid column count gets the one shown. OK posts
-// the row (a refused post is reported and the row's changes cancelled);
-// Cancel, Esc and the window frame cancel them. However it closes, the variable table is left
-// selecting the group's variables.
+// trial table's flag fields allow, an empty name and the name of another
+// group are refused with the reason and never stored: OK keeps the dialog
+// open on the name. A row without a valid column count gets the one shown.
+// OK posts the row (a refused post is reported and the dialog stays open);
+// Cancel, Esc and the window frame cancel the row's pending changes.
+// However it closes, the variable table is left selecting the group's
+// variables.
 class TFrm_VarGroup : public QDialog {
     Q_OBJECT
 public:
@@ -64,6 +66,7 @@ private:
     void loadNumColumns();
     void numColumnsEdited(int value);
     bool pendingNameRefused(db::Table& groups, bool sayAgain = false);
+    QString nameProblem(db::Table& groups) const;
 
     QString refusedName_;
     bool loading_ = false;

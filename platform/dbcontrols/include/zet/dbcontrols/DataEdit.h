@@ -27,6 +27,9 @@ public:
     // Read-only: shows the field and never changes it.
     void setReadOnlyData(bool readOnly);
     DataLink& link() { return link_; }
+    // At most this many characters can be typed or pasted (0: as many as
+    // the field holds).
+    void setTextLimit(int characters);
 
     // Writes a pending text into the field; false when it was refused.
     bool commit() { return link_.commit(); }
@@ -42,6 +45,7 @@ private:
 
     DataLink link_;
     bool loading_ = false;
+    int textLimit_ = 0;
 };
 
 } // namespace zet::dbcontrols
