@@ -217,5 +217,50 @@ TEST(NewDataSet, OffersItsInputFormForPrinting)
     EXPECT_TRUE(inputOffered);
 }
 
+// A text that is no number, then the close box: the refusal is told, and
+// the window stays open with the text in its edit to be mended (or
+// dropped with Esc); nothing is closed under the user's hands.
+TEST(TypedValues, RefusedTextKeepsTheWindowOpen)
+{
+    DemoProgram program;
+    const QString description = QStringLiteral("Typed nonsense");
+    bool openAfterClose = false;
+    QString keptText;
+    bool keptFocus = false;
+    QString stored;
+    const int code = program.run([&] {
+        startManualDataSet(description);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        NumericPages& pages = *NumericPages::of(Frm_Main);
+        PageValueEdit* edit = nullptr;
+        for (PageValueEdit* e : pages.edits())
+            if (!edit && e->isVisible() && e->isEnabled())
+                edit = e;
+        ASSERT_NE(edit, nullptr);
+        clickAt(edit);
+        stored = edit->text();
+        typeKeys(QStringLiteral("abc"));
+        // What the window system sends for the close box and for Alt+F4.
+        Frm_Main->windowHandle()->close();
+        openAfterClose = Frm_Main && Frm_Main->isVisible();
+        if (!openAfterClose)
+            return;
+        keptText = edit->text();
+        keptFocus = QApplication::focusWidget() == edit;
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), stored);
+        EXPECT_TRUE(clickMainMenu("Mnu_File", "&Exit"));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(keptText, QStringLiteral("abc"));
+    EXPECT_TRUE(keptFocus);
+    EXPECT_EQ(
+        program.messages(),
+        QStringList{QStringLiteral("The value abc you entered is not a valid number.\nPlease try again.")});
+    EXPECT_NE(rowOf(program.rows(TrialTable), description), nullptr);
+}
+
 } // namespace
 } // namespace zet::test
