@@ -15,10 +15,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zet::test {
@@ -70,6 +73,14 @@ void startLoggedTrial(const QString& description, bool print = false,
     ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
+// A key to a box, as the window system sends it to the box's window (which
+// has the focus; the offscreen platform may not have moved it yet when the
+// box came up in the middle of a click).
+void keyToBox(QMessageBox* box, int key)
+{
+    QTest::keyClick(box->windowHandle(), Qt::Key(key));
+}
+
 // The answer to the next message box, by a key, once its text is checked.
 void answerBox(const QString& text, int key, const char* what)
 {
@@ -78,7 +89,7 @@ void answerBox(const QString& text, int key, const char* what)
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr) << modal->metaObject()->className();
             EXPECT_EQ(box->text(), text);
-            pressKey(key);
+            keyToBox(box, key);
             EXPECT_TRUE(waitUntil([box] { return !box->isVisible(); }, 5000));
         },
         what);
@@ -122,14 +133,15 @@ protected:
                 return row.at(QStringLiteral("AccTrial")).toDouble();
         return 0;
     }
+    // Also once the program has ended: no event loop is needed.
     bool loggerSaid(const char* text)
     {
-        waitUntil(
-            [&] {
-                output += logger.readAllStandardOutput();
-                return output.contains(text) || logger.state() != QProcess::Running;
-            },
-            60000);
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains(text) && logger.state() == QProcess::Running && clock.elapsed() < 60000) {
+            logger.waitForReadyRead(500);
+            output += logger.readAllStandardOutput();
+        }
         output += logger.readAllStandardOutput();
         return output.contains(text);
     }
@@ -141,8 +153,9 @@ protected:
                 return row;
         return {};
     }
-    // Every on-line column of the row holds a value near its signal's.
-    void expectMeasured(const std::map<QString, QVariant>& row) const
+    // Every on-line column of the row holds a value near its signal's (the
+    // stand-in's values wobble within 1 %).
+    void expectMeasured(const std::map<QString, QVariant>& row, double tolerance = 0.02) const
     {
         ASSERT_FALSE(row.empty());
         std::map<QString, double> signalValues;
@@ -160,7 +173,7 @@ protected:
                     continue;
                 const double value = signalValues.at(ref);
                 ASSERT_TRUE(row.at(field).isValid()) << field << " is empty on disk";
-                EXPECT_NEAR(row.at(field).toDouble(), value, std::abs(value) * 0.02 + 1e-9) << field;
+                EXPECT_NEAR(row.at(field).toDouble(), value, std::abs(value) * tolerance + 1e-9) << field;
                 ++checked;
             }
         }
@@ -199,14 +212,16 @@ TEST_F(LoggedTrial, CloseRequestAsksAndKeepsWhatWasMeasured)
         EXPECT_TRUE(waitUntil([] { return !Frm_Main || !Frm_Main->isVisible(); }, 60000));
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(program.messages(), QStringList({question, question}));
+    EXPECT_EQ(program.messages(), QStringList({QString::fromLatin1(CloseDuringTrialText),
+                                               QString::fromLatin1(CloseDuringTrialText)}));
     EXPECT_TRUE(loggerSaid("stopped, kept")) << output.toStdString();
     for (const auto& setup : AllRows(shared("QUBConfigTab_TrialReportSetup.DB")))
         EXPECT_EQ(setup.at(QStringLiteral("ManualStopTrial")).toInt(), 1);
     const auto row = trialRow(description);
     expectMeasured(row);
-    if (!row.empty())
+    if (!row.empty()) {
         EXPECT_TRUE(row.at(QStringLiteral("TrialPower")).isValid());
+    }
 }
 
 // A logger that ends in the middle of a trial is noticed at the next tick:
@@ -220,7 +235,7 @@ TEST_F(LoggedTrial, LoggerGoneMidTrialIsToldAndWhatItLoggedIsKept)
         startLoggedTrial(description);
         if (::testing::Test::HasFatalFailure())
             return;
-        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 2.0; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 3.0; }, 60000));
         whenModal(
             [](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
@@ -232,7 +247,7 @@ TEST_F(LoggedTrial, LoggerGoneMidTrialIsToldAndWhatItLoggedIsKept)
                                                                 "until then are kept, and the trial is "
                                                                 "stored with the time that was logged.")))
                     << box->text();
-                pressKey(Qt::Key_Return);
+                keyToBox(box, Qt::Key_Return);
             },
             "the logger has stopped");
         logger.kill();
@@ -246,11 +261,14 @@ TEST_F(LoggedTrial, LoggerGoneMidTrialIsToldAndWhatItLoggedIsKept)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(status, QString());
     const auto row = trialRow(description);
-    expectMeasured(row);
+    // A logger killed while it writes its sums may leave one sample more in
+    // some of them than in its time.
+    const double logged = loggedSeconds();
+    expectMeasured(row, 0.012 + 0.06 / std::max(logged, 1.0));
     if (row.empty())
         return;
     // Less than the minute asked for was logged.
-    EXPECT_LT(loggedSeconds(), 60.0);
+    EXPECT_LT(logged, 60.0);
     EXPECT_EQ(row.at(QStringLiteral("TrialDuration")).toString(), QStringLiteral("0hrs 0min."));
     for (const auto& setup : AllRows(shared("QUBConfigTab_TrialReportSetup.DB")))
         EXPECT_EQ(setup.at(QStringLiteral("ManualStopTrial")).toInt(), 1);
@@ -263,21 +281,23 @@ TEST_F(LoggedTrial, PrintOutThatFailsDoesNotHoldUpTheTrial)
     const QString description = QStringLiteral("Printer out of order");
     TempFolder folder;
     const QString unwritable = folder.file(QStringLiteral("no such folder/input.pdf"));
-    CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
-    CurrentPrinter().setOutputFileName(unwritable);
     QString told;
     bool started = false;
     const int code = program.run([&] {
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        CurrentPrinter().setOutputFileName(unwritable);
         startLoggedTrial(description, true, [&] {
             whenModal(
                 [&](QWidget* modal) {
                     auto* box = qobject_cast<QMessageBox*>(modal);
                     ASSERT_NE(box, nullptr) << modal->metaObject()->className();
                     told = box->text();
-                    pressKey(Qt::Key_Return);
+                    keyToBox(box, Qt::Key_Return);
                 },
                 "the print-out failed");
         });
+        CurrentPrinter().setOutputFileName(QString());
+        CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
         if (::testing::Test::HasFatalFailure())
             return;
         started = TrialRunning();
@@ -290,8 +310,6 @@ TEST_F(LoggedTrial, PrintOutThatFailsDoesNotHoldUpTheTrial)
         Frm_Main->windowHandle()->close();
         EXPECT_TRUE(waitUntil([] { return !Frm_Main || !Frm_Main->isVisible(); }, 60000));
     });
-    CurrentPrinter().setOutputFileName(QString());
-    CurrentPrinter().setOutputFormat(QPrinter::NativeFormat);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(started);
     EXPECT_EQ(told, QStringLiteral("The report could not be printed: the file %1 cannot be written.\n"

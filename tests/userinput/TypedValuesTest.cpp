@@ -81,13 +81,11 @@ Typed typedInto(PageValueEdit* edit, double displayed)
     return {edit->fieldName, data::FromDisplayUnit(unit, displayed)};
 }
 
-// Row 1, column 1 of the first input page: clicked, 55.5, Tab; then 500
-// in the edit that Tab reached, and the cursor left there.
-std::vector<Typed> typeTwoValues()
+// The first page with a value to type (on-line values are the logger's),
+// its tab clicked; its first such value edit.
+PageValueEdit* firstTypableEdit()
 {
     NumericPages& pages = *NumericPages::of(Frm_Main);
-    // The first page with a value to type (on-line values are the logger's),
-    // its tab clicked.
     PageValueEdit* first = nullptr;
     for (int p = 0; p < pages.pageCount() && !first; ++p) {
         if (WrappingTabBar* wrapped = pages.wrappingTabBar())
@@ -98,6 +96,14 @@ std::vector<Typed> typeTwoValues()
             if (!first && pages.surface(p)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
                 first = e;
     }
+    return first;
+}
+
+// Row 1, column 1 of the first input page: clicked, 55.5, Tab; then 500
+// in the edit that Tab reached, and the cursor left there.
+std::vector<Typed> typeTwoValues()
+{
+    PageValueEdit* first = firstTypableEdit();
     EXPECT_NE(first, nullptr);
     if (!first)
         return {};
@@ -232,11 +238,7 @@ TEST(TypedValues, RefusedTextKeepsTheWindowOpen)
         startManualDataSet(description);
         if (::testing::Test::HasFatalFailure())
             return;
-        NumericPages& pages = *NumericPages::of(Frm_Main);
-        PageValueEdit* edit = nullptr;
-        for (PageValueEdit* e : pages.edits())
-            if (!edit && e->isVisible() && e->isEnabled())
-                edit = e;
+        PageValueEdit* edit = firstTypableEdit();
         ASSERT_NE(edit, nullptr);
         clickAt(edit);
         stored = edit->text();
