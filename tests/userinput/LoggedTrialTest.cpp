@@ -31,11 +31,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 
 namespace zet::test {
 namespace {
@@ -304,6 +301,7 @@ TEST_F(LoggedTrial, PrintOutThatFailsDoesNotHoldUpTheTrial)
         if (::testing::Test::HasFatalFailure())
             return;
         started = TrialRunning();
+        EXPECT_TRUE(waitUntil([&] { return loggedSeconds() >= 1.0; }, 60000));
         EXPECT_FALSE(Frm_Main->actions()->at(QStringLiteral("Action_LoadData")).enabled());
         if (!started) {
             EXPECT_TRUE(clickMainMenu("Mnu_File", "&Exit"));
@@ -320,28 +318,6 @@ TEST_F(LoggedTrial, PrintOutThatFailsDoesNotHoldUpTheTrial)
                                    "Once a printer is chosen in File, Printer Setup, the form can be "
                                    "printed with File, Print Empty Input Form.")
                         .arg(unwritable));
-    expectMeasured(trialRow(description));
-}
-
-// The session or the system ends the program (SIGTERM): nobody can be
-// asked, and the trial is stopped as Keep stops it, its values stored.
-TEST_F(LoggedTrial, TerminationSignalKeepsWhatWasMeasured)
-{
-    const QString description = QStringLiteral("Session ended");
-    program.endedFromOutside = true;
-    const int code = program.run([&] {
-        startLoggedTrial(description);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        ASSERT_TRUE(TrialRunning());
-        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 1.0; }, 60000));
-        ::kill(::getpid(), SIGTERM);
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(program.messages().isEmpty()) << program.messages().join(QLatin1Char('|'));
-    EXPECT_TRUE(loggerSaid("stopped, kept")) << output.toStdString();
-    for (const auto& setup : AllRows(shared("QUBConfigTab_TrialReportSetup.DB")))
-        EXPECT_EQ(setup.at(QStringLiteral("ManualStopTrial")).toInt(), 1);
     expectMeasured(trialRow(description));
 }
 

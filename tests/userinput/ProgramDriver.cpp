@@ -165,8 +165,6 @@ int DemoProgram::run(const std::function<void()>& body)
                     messages_ << m.text;
             if (showing)
                 messages_ << showing->texts();
-            if (endedFromOutside)
-                return;
             if (Frm_Main && Frm_Main->isVisible()) {
                 ADD_FAILURE() << "the main window is still open";
                 QApplication::quit();

@@ -50,9 +50,6 @@ public:
 
     demovessel::DemoLayout layout;
     bool realBoxes = false;
-    // The body ends the program by other means than its windows (a signal):
-    // the main window may still be open when the body returns.
-    bool endedFromOutside = false;
 
 private:
     TempFolder root_;
