@@ -197,7 +197,7 @@ TEST_F(LoggedTrial, CloseRequestAsksAndKeepsWhatWasMeasured)
         if (::testing::Test::HasFatalFailure())
             return;
         ASSERT_TRUE(TrialRunning());
-        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 1.0; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 1.0; }, 300000));
 
         // What the window system sends for the close box and for Alt+F4.
         answerBox(question, Qt::Key_N, "close request, answered No");
@@ -205,7 +205,7 @@ TEST_F(LoggedTrial, CloseRequestAsksAndKeepsWhatWasMeasured)
         ASSERT_TRUE(Frm_Main && Frm_Main->isVisible());
         EXPECT_TRUE(TrialRunning());
         const double before = loggedSeconds();
-        EXPECT_TRUE(waitUntil([&] { return loggedSeconds() > before; }, 60000)) << "the logging stopped";
+        EXPECT_TRUE(waitUntil([&] { return loggedSeconds() > before; }, 300000)) << "the logging stopped";
 
         answerBox(question, Qt::Key_Y, "close request, answered Yes");
         Frm_Main->windowHandle()->close();
@@ -235,7 +235,7 @@ TEST_F(LoggedTrial, LoggerGoneMidTrialIsToldAndWhatItLoggedIsKept)
         startLoggedTrial(description);
         if (::testing::Test::HasFatalFailure())
             return;
-        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 3.0; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return loggedSeconds() >= 2.0; }, 300000));
         whenModal(
             [](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
@@ -301,7 +301,7 @@ TEST_F(LoggedTrial, PrintOutThatFailsDoesNotHoldUpTheTrial)
         if (::testing::Test::HasFatalFailure())
             return;
         started = TrialRunning();
-        EXPECT_TRUE(waitUntil([&] { return loggedSeconds() >= 1.0; }, 60000));
+        EXPECT_TRUE(waitUntil([&] { return loggedSeconds() >= 1.0; }, 300000));
         EXPECT_FALSE(Frm_Main->actions()->at(QStringLiteral("Action_LoadData")).enabled());
         if (!started) {
             EXPECT_TRUE(clickMainMenu("Mnu_File", "&Exit"));

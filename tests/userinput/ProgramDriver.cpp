@@ -165,13 +165,15 @@ int DemoProgram::run(const std::function<void()>& body)
                     messages_ << m.text;
             if (showing)
                 messages_ << showing->texts();
+            // A failed body ends the loop without closing the windows, so no
+            // question of theirs (a running trial) can hold the test.
             if (Frm_Main && Frm_Main->isVisible()) {
                 ADD_FAILURE() << "the main window is still open";
-                QApplication::quit();
+                QCoreApplication::exit(0);
             }
             QTimer::singleShot(5000, qApp, [] {
                 ADD_FAILURE() << "the program did not end";
-                QApplication::quit();
+                QCoreApplication::exit(0);
             });
         });
         poll->start();
