@@ -51,6 +51,7 @@
 #include "zet/trial/TFrm_StopTrial.h"
 #include "zet/trial/TrialRun.h"
 #include "zet/ui/Action.h"
+#include "zet/ui/MessageBoxSink.h"
 #include "zet/xyplot/TFrm_XYPlotConfig.h"
 #include "zet/xyplot/XYPlot.h"
 
@@ -71,6 +72,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -83,6 +85,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
+#include <QWindow>
 #include <qcustomplot.h>
 
 #include <gtest/gtest.h>
@@ -389,7 +392,8 @@ private:
 
     // On board.
     void onBoard();
-    QDateTime loggedTrial(const QString& description);
+    // `closeRequest`: the window is asked to close while the trial runs.
+    QDateTime loggedTrial(const QString& description, bool closeRequest = false);
     void typeManualValues();
     void viewResults();
     void viewHeatBalance();
@@ -499,7 +503,7 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
 // ---------------------------------------------------------------------------
 // On board
 
-QDateTime JourneyRun::loggedTrial(const QString& description)
+QDateTime JourneyRun::loggedTrial(const QString& description, bool closeRequest)
 {
     EXPECT_TRUE(LoggerRunning());
     whenModal(
@@ -523,6 +527,25 @@ QDateTime JourneyRun::loggedTrial(const QString& description)
     EXPECT_TRUE(key.has_value());
     // A few seconds of logging, then the engineer stops and keeps it.
     QTest::qWait(2500);
+    if (closeRequest) {
+        // The close box meanwhile: the program asks, in a box of its own, and
+        // No lets the trial run on with the window open.
+        const auto recorder = setMessageSink(std::make_shared<ui::MessageBoxSink>());
+        whenModal(
+            [](QWidget* modal) {
+                auto* box = as<QMessageBox>(modal, "close request during the trial");
+                if (!box)
+                    return;
+                EXPECT_EQ(box->text(), QString::fromLatin1(CloseDuringTrialText).replace('\r', '\n'));
+                QTest::keyClick(box->windowHandle(), Qt::Key_N);
+                EXPECT_TRUE(waitUntil([box] { return !box->isVisible(); }, 5000));
+            },
+            "close request during the trial");
+        Frm_Main->windowHandle()->close();
+        setMessageSink(recorder);
+        EXPECT_TRUE(Frm_Main && Frm_Main->isVisible());
+        EXPECT_TRUE(TrialRunning());
+    }
     whenModal(
         [](QWidget* modal) {
             if (auto* stop = as<TFrm_StopTrial>(modal, "Stop Performance Trial"))
@@ -1169,7 +1192,7 @@ void JourneyRun::onBoard()
             << Frm_Main->windowTitle();
         const int storedTrials = int(trialKeys(data::DM_System->Tab_TrialData.tablePath()).size());
         step(QStringLiteral("logged trial"), [&] {
-            journeyTrial_ = loggedTrial(QStringLiteral("Journey trial"));
+            journeyTrial_ = loggedTrial(QStringLiteral("Journey trial"), true);
             expectAveraged(journeyTrial_);
             EXPECT_EQ(trialKeys(data::DM_System->Tab_TrialData.tablePath()).size(), storedTrials + 1);
             NumericPages& pages = *NumericPages::of(Frm_Main);

@@ -350,6 +350,47 @@ TEST_F(TrialRunTest, KeepWithTheCursorMovedAveragesIntoItsOwnRow)
     EXPECT_EQ(trialRow(older), olderRow);
 }
 
+// The logger gone in the middle of a trial: the next tick ends the trial as
+// Keep does, without waiting, with the means of what was logged, the logged
+// time as the trial's duration, and a message that says so.
+TEST_F(TrialRunTest, LoggerGoneEndsTheTrialWithWhatWasLogged)
+{
+    struct Case {
+        int hours, minutes, logged;
+        const char* duration;
+        const char* told;
+    };
+    for (const Case& c : {Case{0, 1, 15, "0hrs 0min.", "after 0 min. 15 sec. of the 1 min. planned."},
+                          Case{2, 0, 4000, "1hrs 6min.", "after 66 min. 40 sec. of the 120 min. planned."}}) {
+        holdLogger();
+        const QDateTime key = start(c.hours, c.minutes);
+        TrialEndWaitMs = 600000; // a wait would hang the test: there is none
+        tick(3);
+        fakeSums(c.logged);
+        messages->clear();
+        loggerLock.reset();
+        tick(1);
+        TrialEndWaitMs = 0;
+        EXPECT_FALSE(TrialRunning());
+        EXPECT_FALSE(RunningTrialKey().has_value());
+        EXPECT_EQ(TrialSecondsLeft, 0);
+        EXPECT_FALSE(dm().Timer_TrialReportBlinker.isActive());
+        EXPECT_EQ(status(2), "");
+        EXPECT_EQ(setupRow().at("ManualStopTrial").toInt(), 1);
+        EXPECT_TRUE(generalRow().at("StopTime").isValid());
+        expectAveraged(key, 1e-9);
+        EXPECT_EQ(trialRow(key).at("TrialDuration").toString(), c.duration);
+        ASSERT_EQ(messages->messages.size(), 1u) << messages->texts().join('|').toStdString();
+        EXPECT_EQ(messages->messages[0].kind, MessageKind::Warning);
+        EXPECT_EQ(messages->messages[0].text,
+                  QStringLiteral("The QUB Log software has stopped during the performance trial, ") + c.told +
+                      "\rThe values measured until then are kept, and the trial is stored with the time "
+                      "that was logged.");
+        EXPECT_TRUE(window->actions()->at("Action_LoadData").enabled());
+        QTest::qWait(1100); // the next trial's key differs
+    }
+}
+
 TEST_F(TrialRunTest, MissingGroupOrLoggerRowIsReportedOthersStored)
 {
     holdLogger();

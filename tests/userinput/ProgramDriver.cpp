@@ -36,6 +36,47 @@ QString plain(QString caption)
     return caption.remove(QLatin1Char('&')).trimmed();
 }
 
+// The program's own boxes, each text written down on its way.
+class ShowingRecorder : public MessageSink {
+public:
+    explicit ShowingRecorder(std::shared_ptr<MessageSink> boxes) : boxes_(std::move(boxes)) {}
+    MessageButton show(const MessageRequest& request) override
+    {
+        texts << request.text;
+        return boxes_->show(request);
+    }
+    QString chooseFolder(const FolderRequest& request) override { return boxes_->chooseFolder(request); }
+    QString inputBox(const InputBoxRequest& request) override { return boxes_->inputBox(request); }
+    std::optional<TColor> chooseColor(TColor initial) override { return boxes_->chooseColor(initial); }
+    std::optional<QString> inputText(const TextInputRequest& request) override
+    {
+        return boxes_->inputText(request);
+    }
+    QString chooseFile(const FileRequest& request) override { return boxes_->chooseFile(request); }
+
+    QStringList texts;
+
+private:
+    std::shared_ptr<MessageSink> boxes_;
+};
+
+// Installs a ShowingRecorder over the program's boxes while it lives.
+class ScopedShowingRecorder {
+public:
+    ScopedShowingRecorder()
+        : recorder_(std::make_shared<ShowingRecorder>(messageSink())), previous_(setMessageSink(recorder_))
+    {
+    }
+    ~ScopedShowingRecorder() { setMessageSink(previous_); }
+    ScopedShowingRecorder(const ScopedShowingRecorder&) = delete;
+    ScopedShowingRecorder& operator=(const ScopedShowingRecorder&) = delete;
+    const QStringList& texts() const { return recorder_->texts; }
+
+private:
+    std::shared_ptr<ShowingRecorder> recorder_;
+    std::shared_ptr<MessageSink> previous_;
+};
+
 } // namespace
 
 DemoProgram::DemoProgram()
@@ -92,9 +133,13 @@ int DemoProgram::run(const std::function<void()>& body)
     static char* argv[] = {name, nullptr};
     messages_.clear();
     std::unique_ptr<ScopedMessageRecorder> recorder;
+    std::unique_ptr<ScopedShowingRecorder> showing;
     bool ran = false;
     const int code = trials::RunZet(argc, argv, [&] {
-        recorder = std::make_unique<ScopedMessageRecorder>();
+        if (realBoxes)
+            showing = std::make_unique<ScopedShowingRecorder>();
+        else
+            recorder = std::make_unique<ScopedMessageRecorder>();
         // The body runs from the main loop itself, not from a modal loop
         // nor from the entry's event passes.
         auto* poll = new QTimer;
@@ -115,21 +160,27 @@ int DemoProgram::run(const std::function<void()>& body)
             } catch (const std::exception& e) {
                 ADD_FAILURE() << "exception " << e.what();
             }
-            for (const MessageRequest& m : (*recorder)->messages)
-                messages_ << m.text;
+            if (recorder)
+                for (const MessageRequest& m : (*recorder)->messages)
+                    messages_ << m.text;
+            if (showing)
+                messages_ << showing->texts();
+            // A failed body ends the loop without closing the windows, so no
+            // question of theirs (a running trial) can hold the test.
             if (Frm_Main && Frm_Main->isVisible()) {
                 ADD_FAILURE() << "the main window is still open";
-                QApplication::quit();
+                QCoreApplication::exit(0);
             }
             QTimer::singleShot(5000, qApp, [] {
                 ADD_FAILURE() << "the program did not end";
-                QApplication::quit();
+                QCoreApplication::exit(0);
             });
         });
         poll->start();
     });
     EXPECT_TRUE(ran);
     recorder.reset();
+    showing.reset();
     data::FreeDataModule();
     return code;
 }

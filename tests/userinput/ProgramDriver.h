@@ -34,7 +34,9 @@ public:
     void setOption(const QString& field, const QVariant& value);
 
     // Runs the program; `body` runs from its main message loop with every
-    // message box recorded (answered Yes). The user's way out is the
+    // message box recorded (answered Yes), or, with `realBoxes` set, shown
+    // for real through the program's own boxes (their texts recorded too),
+    // to be answered by keys. The user's way out is the
     // body's business; a window still open afterwards is a failure and the
     // program is ended. Returns the exit code. The data module is freed
     // when the program has ended, so its tables are closed on return.
@@ -47,6 +49,7 @@ public:
     std::vector<std::map<QString, QVariant>> rows(const QString& tableFile) const;
 
     demovessel::DemoLayout layout;
+    bool realBoxes = false;
 
 private:
     TempFolder root_;

@@ -81,13 +81,11 @@ Typed typedInto(PageValueEdit* edit, double displayed)
     return {edit->fieldName, data::FromDisplayUnit(unit, displayed)};
 }
 
-// Row 1, column 1 of the first input page: clicked, 55.5, Tab; then 500
-// in the edit that Tab reached, and the cursor left there.
-std::vector<Typed> typeTwoValues()
+// The first page with a value to type (on-line values are the logger's),
+// its tab clicked; its first such value edit.
+PageValueEdit* firstTypableEdit()
 {
     NumericPages& pages = *NumericPages::of(Frm_Main);
-    // The first page with a value to type (on-line values are the logger's),
-    // its tab clicked.
     PageValueEdit* first = nullptr;
     for (int p = 0; p < pages.pageCount() && !first; ++p) {
         if (WrappingTabBar* wrapped = pages.wrappingTabBar())
@@ -98,6 +96,14 @@ std::vector<Typed> typeTwoValues()
             if (!first && pages.surface(p)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
                 first = e;
     }
+    return first;
+}
+
+// Row 1, column 1 of the first input page: clicked, 55.5, Tab; then 500
+// in the edit that Tab reached, and the cursor left there.
+std::vector<Typed> typeTwoValues()
+{
+    PageValueEdit* first = firstTypableEdit();
     EXPECT_NE(first, nullptr);
     if (!first)
         return {};
@@ -215,6 +221,47 @@ TEST(NewDataSet, OffersItsInputFormForPrinting)
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(printInputEnabled);
     EXPECT_TRUE(inputOffered);
+}
+
+// A text that is no number, then the close box: the refusal is told, and
+// the window stays open with the text in its edit to be mended (or
+// dropped with Esc); nothing is closed under the user's hands.
+TEST(TypedValues, RefusedTextKeepsTheWindowOpen)
+{
+    DemoProgram program;
+    const QString description = QStringLiteral("Typed nonsense");
+    bool openAfterClose = false;
+    QString keptText;
+    bool keptFocus = false;
+    QString stored;
+    const int code = program.run([&] {
+        startManualDataSet(description);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        PageValueEdit* edit = firstTypableEdit();
+        ASSERT_NE(edit, nullptr);
+        clickAt(edit);
+        stored = edit->text();
+        typeKeys(QStringLiteral("abc"));
+        // What the window system sends for the close box and for Alt+F4.
+        Frm_Main->windowHandle()->close();
+        openAfterClose = Frm_Main && Frm_Main->isVisible();
+        if (!openAfterClose)
+            return;
+        keptText = edit->text();
+        keptFocus = QApplication::focusWidget() == edit;
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), stored);
+        EXPECT_TRUE(clickMainMenu("Mnu_File", "&Exit"));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(keptText, QStringLiteral("abc"));
+    EXPECT_TRUE(keptFocus);
+    EXPECT_EQ(
+        program.messages(),
+        QStringList{QStringLiteral("The value abc you entered is not a valid number.\nPlease try again.")});
+    EXPECT_NE(rowOf(program.rows(TrialTable), description), nullptr);
 }
 
 } // namespace

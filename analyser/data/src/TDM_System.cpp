@@ -660,6 +660,7 @@ void TDM_System::TrialData_SetText(db::Field& field, const QString& text)
         return;
     double entered = 0;
     if (!TryStrToFloat(text, entered)) {
+        ++trialTextRefusals_;
         msg::warning(QStringLiteral("The value ") + text +
                      QStringLiteral(" you entered is not a valid number.") + QLatin1Char('\n') +
                      QStringLiteral("Please try again."));

@@ -262,6 +262,10 @@ void TFrm_Main::Mnu_AboutClick()
 
 void TFrm_Main::closeEvent(QCloseEvent* event)
 {
+    if (const auto& mayClose = mainWindowHooks().mayClose; mayClose && !mayClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }

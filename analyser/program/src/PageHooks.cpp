@@ -5,6 +5,7 @@
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trial/NumericPages.h"
 #include "zet/trial/TFrm_LoadData.h"
 
 #include <memory>
@@ -30,6 +31,26 @@ void InstallPageHooks()
         dialog->exec();
     };
     hooks.viewInputForm = [] { ShowCurrentDataSet(); };
+}
+
+bool PagesAllowClose()
+{
+    if (!Frm_Main || !data::DM_System)
+        return true;
+    // Only the edit with the focus can hold a typed text: leaving an edit
+    // stores its text.
+    auto* edit = qobject_cast<PageValueEdit*>(Frm_Main->focusWidget());
+    if (!edit || !edit->link().modified())
+        return true;
+    const QString typed = edit->text();
+    const int refusals = data::DM_System->trialTextRefusals();
+    edit->commit();
+    if (data::DM_System->trialTextRefusals() == refusals)
+        return true;
+    edit->setText(typed);
+    edit->link().setModified(true);
+    edit->setFocus();
+    return false;
 }
 
 } // namespace zet::trials

@@ -8,10 +8,12 @@
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainWindowHooks.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/trial/TrialRun.h"
 #include "zet/ui/GuardedApplication.h"
 #include "zet/ui/MessageBoxSink.h"
 #include "zet/ui/ToolBarIconStyle.h"
 
+#include <QSessionManager>
 #include <QTimer>
 
 #include <utility>
@@ -31,6 +33,12 @@ int RunZet(int argc, char** argv, std::function<void()> started)
     InstanceMutex = InstanceLock::acquire(title);
     if (!InstanceMutex)
         return 0;
+
+    // The end of the session, or any other end of the message loop that no
+    // window could refuse: a running trial keeps the values measured so far.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest,
+                     [](QSessionManager&) { StoreRunningTrialNow(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { StoreRunningTrialNow(); });
 
     ui::installMessageBoxes();
     ui::MessageBoxSink::setHelpHandler([](int context) { ShowHelpContext(context); });

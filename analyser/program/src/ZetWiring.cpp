@@ -21,6 +21,7 @@
 #include "zet/results/ResultsView.h"
 #include "zet/trial/InputValidation.h"
 #include "zet/trial/TFrm_StopTrial.h"
+#include "zet/trial/TrialRun.h"
 
 #include <QPointer>
 
@@ -34,6 +35,7 @@ void InstallZetWiring()
     hooks.createDataModule = [] { data::CreateDataModule(std::make_shared<MainWindowModeView>(Frm_Main)); };
     hooks.shipName = [] { return data::ShipNameOfOptions(); };
     hooks.resetOfficeVesselAlias = [] { data::ResetOfficeVesselAlias(); };
+    hooks.mayClose = [] { return TrialAllowsClose() && PagesAllowClose(); };
     mainActionHooks().systemConstants = [] {
         QPointer<data::TFrm_SystemConst> dialog;
         ShowModalDialog(dialog, &CurrentPrinter(), Frm_Main);

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace zet::trials {
 
@@ -35,6 +36,14 @@ namespace {
 std::optional<QDateTime> trialKey;
 bool running = false;
 bool ending = false;
+int plannedSeconds = 0;
+// The logger went away during the trial: the end does not wait for it, and
+// the row gets the time that was logged.
+bool loggerLost = false;
+int tickedSeconds = 0; // of the running trial, when the logger was found gone
+// The user chose to stop the trial and close the program: the main window
+// closes once the trial's values are stored.
+bool closeAfterEnd = false;
 
 data::TDM_System& module()
 {
@@ -73,15 +82,38 @@ void cancelGeneralEdit()
     }
 }
 
-void printInputForm()
+// Prints the blank input form. A print-out that fails does not hold up the
+// measurement: the reason is returned, to be told once the start is done.
+QString printInputForm()
 {
     ui::Action* print = action("Action_PrintInputData");
     PrintingInputForm = true;
-    if (print) {
-        print->setEnabled(true);
-        print->execute();
+    QString failure;
+    try {
+        if (print) {
+            print->setEnabled(true);
+            print->execute();
+        }
+    } catch (const Error& e) {
+        failure = e.message();
     }
     PrintingInputForm = false;
+    return failure;
+}
+
+void tellPrintFailure(const QString& failure, bool started, bool manual)
+{
+    if (failure.isEmpty())
+        return;
+    QString text = failure;
+    if (started)
+        text += QLatin1Char('\r') +
+                (manual ? QStringLiteral("The manual data set has been started without the print-out.")
+                        : QStringLiteral("The performance trial has been started without the print-out.")) +
+                QLatin1Char('\r') +
+                QStringLiteral("Once a printer is chosen in File, Printer Setup, the form can be printed "
+                               "with File, Print Empty Input Form.");
+    msg::warning(text);
 }
 
 void appendTrialRow(db::Table& trial, const QString& description, const QString& mode,
@@ -122,7 +154,7 @@ bool gotoTrialRow(db::Table& trial)
     return trial.findKey({*trialKey});
 }
 
-void startLogged(const MeasurementRequest& request)
+void startLogged(const MeasurementRequest& request, QString& printFailure)
 {
     ManualTrial = false;
     if (!LoggerRunning())
@@ -132,7 +164,7 @@ void startLogged(const MeasurementRequest& request)
          {&dm.Tab_TrialData, &dm.Tab_QUBTrialReportSetup, &dm.Tab_QUBTrialReportGeneral, &dm.Tab_QUBVarData})
         requireOpen(*table);
     if (request.printInputForm)
-        printInputForm();
+        printFailure = printInputForm();
     if (request.hours == 0 && request.minutes < 1)
         throw TrialStartRefused(TrialPeriodWarningText(), true);
 
@@ -151,6 +183,9 @@ void startLogged(const MeasurementRequest& request)
     general.fieldByName(QStringLiteral("FirstLogInTrial")).setAsBoolean(true);
     general.post();
     TrialSecondsLeft = seconds;
+    plannedSeconds = seconds;
+    loggerLost = false;
+    closeAfterEnd = false;
 
     db::Table& sums = dm.Tab_QUBVarData;
     sums.refresh();
@@ -184,14 +219,14 @@ void startLogged(const MeasurementRequest& request)
     Frm_TrialProgress = new TFrm_TrialProgress(Frm_Main);
 }
 
-void startManual(const MeasurementRequest& request)
+void startManual(const MeasurementRequest& request, QString& printFailure)
 {
     ManualTrial = true;
     data::TDM_System& dm = module();
     requireOpen(dm.Tab_TrialData);
     cancelGeneralEdit();
     if (request.printInputForm)
-        printInputForm();
+        printFailure = printInputForm();
     appendTrialRow(dm.Tab_TrialData, request.description, QStringLiteral("Manual"), QStringLiteral("N/A"));
     showNewDataSet();
     ValidateInputPage(true);
@@ -220,6 +255,43 @@ void waitForLogger()
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The seconds the logger summed up ("Time Trial"), or the ticks counted
+// when it left no time.
+int loggedTrialSeconds(data::TDM_System& dm)
+{
+    db::Table& sums = dm.Tab_QUBVarData;
+    if (sums.active()) {
+        sums.refresh();
+        if (sums.findKey({QStringLiteral("Time Trial")})) {
+            const double t = sums.fieldByName(QStringLiteral("AccTrial")).asFloat();
+            if (t > 0 && t < 1e9)
+                return int(std::floor(t));
+        }
+    }
+    return tickedSeconds;
+}
+
+void storeTrialDuration(data::TDM_System& dm, int seconds)
+{
+    db::Table& trial = dm.Tab_TrialData;
+    if (!gotoTrialRow(trial))
+        return;
+    trial.edit();
+    trial.fieldByName(QStringLiteral("TrialDuration"))
+        .setAsString(TrialDurationText(seconds / 3600, seconds % 3600 / 60));
+    trial.post();
+}
+
+QString loggerLostText(int seconds)
+{
+    return QStringLiteral("The QUB Log software has stopped during the performance trial, after %1 min. %2 "
+                          "sec. of the %3 min. planned.\rThe values measured until then are kept, and the "
+                          "trial is stored with the time that was logged.")
+        .arg(seconds / 60)
+        .arg(seconds % 60)
+        .arg(plannedSeconds / 60);
+}
+
 void endTrial()
 {
     ending = true;
@@ -231,12 +303,21 @@ void endTrial()
     if (data::DM_System)
         data::DM_System->Timer_TrialReportBlinker.stop();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    waitForLogger();
+    // A logger that is gone adds nothing more.
+    const bool lost = std::exchange(loggerLost, false);
+    if (!lost)
+        waitForLogger();
 
     data::TDM_System* dm = data::DM_System;
     const bool rowThere = dm && gotoTrialRow(dm->Tab_TrialData);
-    if (rowThere)
+    int loggedSeconds = 0;
+    if (rowThere) {
         ComputeTrialAverages();
+        if (lost) {
+            loggedSeconds = loggedTrialSeconds(*dm);
+            storeTrialDuration(*dm, loggedSeconds);
+        }
+    }
     setStatus(2, QString());
     delete Frm_TrialProgress.data();
     if (rowThere && gotoTrialRow(dm->Tab_TrialData)) {
@@ -254,6 +335,13 @@ void endTrial()
         load->setEnabled(true);
     trialKey.reset();
     ending = false;
+    if (lost)
+        msg::warning(loggerLostText(loggedSeconds));
+    if (std::exchange(closeAfterEnd, false) && Frm_Main)
+        QTimer::singleShot(0, Frm_Main, [] {
+            if (Frm_Main)
+                Frm_Main->close();
+        });
 }
 
 void postGeneralStopTime(data::TDM_System& dm)
@@ -297,15 +385,18 @@ QString TrialDurationText(int hours, int minutes)
 
 void StartMeasurement(const MeasurementRequest& request)
 {
+    QString printFailure;
     try {
         if (request.manual)
-            startManual(request);
+            startManual(request, printFailure);
         else
-            startLogged(request);
+            startLogged(request, printFailure);
     } catch (const TrialStartRefused&) {
         cancelGeneralEdit();
+        tellPrintFailure(printFailure, false, request.manual);
         throw;
     }
+    tellPrintFailure(printFailure, true, request.manual);
 }
 
 std::optional<QDateTime> RunningTrialKey()
@@ -322,6 +413,19 @@ void TrialTick()
 {
     if (ending)
         return;
+    if (running && TrialSecondsLeft > 0 && !LoggerRunning()) {
+        // The logger is gone: the trial ends now with what it logged, as
+        // Keep ends it.
+        tickedSeconds = plannedSeconds - TrialSecondsLeft;
+        if (data::DM_System) {
+            postManualStop(*data::DM_System, 1);
+            postGeneralStopTime(*data::DM_System);
+        }
+        TrialSecondsLeft = 0;
+        loggerLost = true;
+        endTrial();
+        return;
+    }
     if (data::DM_System && data::DM_System->Tab_QUBTrialReportGeneral.active())
         data::DM_System->Tab_QUBTrialReportGeneral.refresh();
     --TrialSecondsLeft;
@@ -429,6 +533,31 @@ void StopTrialDiscard(bool discard)
     postGeneralStopTime(dm);
     TrialSecondsLeft = 0;
     setStatus(2, QStringLiteral("Performance Trial is stopped, please wait ..."));
+}
+
+bool TrialAllowsClose()
+{
+    if (ending || !running)
+        return true;
+    if (TrialSecondsLeft > 0 && !msg::confirmDefaultNo(QString::fromLatin1(CloseDuringTrialText)))
+        return false;
+    // The trial may have ended while the question was open.
+    if (ending || !running)
+        return true;
+    if (TrialSecondsLeft > 0)
+        StopTrialKeep();
+    closeAfterEnd = true;
+    return false;
+}
+
+void StoreRunningTrialNow()
+{
+    if (ending || !running)
+        return;
+    if (TrialSecondsLeft > 0)
+        StopTrialKeep();
+    closeAfterEnd = false;
+    endTrial();
 }
 
 void InstallTrialRunHooks()

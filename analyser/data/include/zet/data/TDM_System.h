@@ -75,6 +75,9 @@ public:
     // changes nothing; a text that is not a number gives a warning and keeps
     // the old value.
     void TrialData_SetText(db::Field& field, const QString& text);
+    // How many entered texts TrialData_SetText has refused so far, so a
+    // caller can tell a refused text from a stored one.
+    int trialTextRefusals() const { return trialTextRefusals_; }
     // The current trial row's value of `variable` in column `column` (1..4),
     // times the variable's SlopeN (0 counts as 1) plus its OffsetN; a variable
     // missing from Tab_VarConfig is taken as slope 1, offset 0. Moves the
@@ -215,6 +218,7 @@ private:
     private:
         db::Table& units_;
     };
+    int trialTextRefusals_ = 0;
 
     void setUpComponents();
     // Steps 1 to 7 of the start-up: mode, folders, lock files, sessions and

@@ -24,6 +24,11 @@ struct MainWindowHooks {
     std::function<void()> resetOfficeVesselAlias;
     // Opens the About box.
     std::function<void()> showAbout;
+    // Asked at every close request of the main window, before anything is
+    // stored: true lets the window close, false keeps it open (the hook has
+    // told the user why, or will close the window itself later). Empty: the
+    // window closes.
+    std::function<bool()> mayClose;
 };
 
 MainWindowHooks& mainWindowHooks();

@@ -7,4 +7,10 @@ namespace zet::trials {
 // viewInputForm of mainActionHooks().
 void InstallPageHooks();
 
+// At a close request of the main window: a value typed into an input page
+// and not yet stored is stored now. When the data module refuses it (it
+// says why), the window stays open with the text in its edit, to be mended
+// or dropped with Esc; false then.
+bool PagesAllowClose();
+
 } // namespace zet::trials

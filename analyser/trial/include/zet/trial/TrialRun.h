@@ -26,6 +26,12 @@ inline constexpr const char* LoggerNotRunningText =
 inline constexpr const char* DescriptionMissingText =
     "You must specify a description for this measurement. Please try again.";
 QString TrialPeriodWarningText();
+// The question at a close request while a logged trial runs.
+inline constexpr const char* CloseDuringTrialText =
+    "A performance trial is running.\r"
+    "Yes: stop the trial now, keep the values measured so far and close the program once they are "
+    "stored.\r"
+    "No: the trial runs on and the program stays open.";
 
 // Whether the data logger holds its presence lock. Taking the lock here means
 // it is not running; it is released at once.
@@ -54,10 +60,15 @@ struct MeasurementRequest {
 };
 
 // Finish of the new-measurement wizard. Throws TrialStartRefused (logger
-// absent, a closed table, a period below one minute).
+// absent, a closed table, a period below one minute). A blank input form
+// that cannot be printed does not stop the start: the reason, and how to
+// print the form later, is told once the measurement has started.
 void StartMeasurement(const MeasurementRequest& request);
 
-// The one-second trial tick (the data module's trial timer).
+// The one-second trial tick (the data module's trial timer). While a trial
+// runs it asks whether the logger still runs; when it is gone the trial
+// ends at once as Keep ends it, without waiting for the logger, its row
+// gets the logged time as its duration, and the user is told.
 void TrialTick();
 
 // The key of the running (or ending) logged trial's row.
@@ -76,6 +87,18 @@ void StoreTrialValue(const QString& varName, int column, double value);
 void StopTrialKeep();
 // `discard`: the answer Yes to the discard question.
 void StopTrialDiscard(bool discard);
+
+// A close request of the main window: true when it may close now. While a
+// logged trial runs the user is asked (CloseDuringTrialText): No keeps the
+// window and the trial; Yes stops the trial as Keep does and closes the
+// window once the end of the trial has stored its values. A trial stopped
+// but not yet averaged closes the window after its end too. During the end
+// itself the window may close (the end goes on to store the values).
+bool TrialAllowsClose();
+// The program ends and cannot be kept open (the session ends, a
+// termination signal): a running trial is stopped as Keep stops it and its
+// end runs at once, so the values measured so far are stored.
+void StoreRunningTrialNow();
 
 // Sets the data module's tick handler on every module (also recreated ones).
 void InstallTrialRunHooks();
