@@ -318,6 +318,13 @@ TEST_F(KeyValueKeys, TabAtTheEndOfTheLastRowAppendsARow)
         typeText(d, "Fourth");
         press(d, Qt::Key_Tab);
         EXPECT_EQ(grid->currentIndex(), model->index(3, 1));
+        // The same from the editor of the new row's last cell.
+        press(d, Qt::Key_Tab);
+        press(d, Qt::Key_F2);
+        ASSERT_NE(grid->findChild<QComboBox*>(), nullptr) << "no cell editor";
+        press(d, Qt::Key_Tab);
+        EXPECT_EQ(model->rowCount(), 5);
+        EXPECT_EQ(grid->currentIndex(), model->index(4, 0));
         clickOn(d->Cmd_OK);
     });
     TFrm_HBKeyValues dialog;
@@ -325,7 +332,9 @@ TEST_F(KeyValueKeys, TabAtTheEndOfTheLastRowAppendsARow)
     QStringList descriptions;
     for (const auto& k : storedKeyValues())
         descriptions << k.description;
-    EXPECT_EQ(descriptions, (QStringList{"First", "Second", "Third", "Fourth"}));
+    // (The row begun last is left empty; whether it is kept is the grid's
+    // rule for a row left unchanged.)
+    EXPECT_EQ(descriptions.mid(0, 4), (QStringList{"First", "Second", "Third", "Fourth"}));
 }
 
 } // namespace
