@@ -364,7 +364,6 @@ void DesignSurface::Update()
         overlay_->setGeometry(box_->rect());
     overlay_->show();
     overlay_->raise();
-    overlay_->Follow();
     // A gesture holds the pointer from the press to the release: the handle
     // that took the press is hidden while sizing, and a hidden widget would
     // lose the rest of the gesture's events.
@@ -388,6 +387,9 @@ void DesignSurface::Update()
         h->raise();
         h->update();
     }
+    // After the handles: the picture a gesture starts from shows none that
+    // the gesture hides.
+    overlay_->Follow();
 }
 
 bool DesignSurface::IsDesignWidget(const QWidget* widget) const

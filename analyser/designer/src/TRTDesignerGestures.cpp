@@ -312,8 +312,24 @@ bool TRTDesigner::KeyDown(int& key, TShiftState shift, const DesignHit& hit)
         };
         switch (key) {
         case Qt::Key_Escape:
-            if (SelectedCount() == 1)
-                UnselectControl(*SelectedControl(0));
+            // Esc with a selection means "unselect" and stays with the
+            // diagram: it never reaches the window's Cancel.
+            if (SelectedCount() == 1) {
+                DiagramControl& control = *SelectedControl(0);
+                if (auto* parent = dynamic_cast<DiagramControl*>(control.Parent()); parent && parent != base_)
+                    SelectControl(*parent);
+                UnselectControl(control);
+                consumed = true;
+            } else if (SelectedCount() > 1) {
+                UnselectAll();
+                consumed = true;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter means nothing on the diagram; taken here, it does not
+            // press the window's default button either.
+            consumed = true;
             break;
         case Qt::Key_Left:
         case Qt::Key_Right:

@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,27 @@ QComboBox* variableComboOf(QTableWidget* table, int row)
 {
     return static_cast<QComboBox*>(table->cellWidget(row, 1));
 }
+
+// Enter in a cell of the label table moves on as Tab does; it never reaches
+// the dialog's default button.
+class EnterMovesOn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -132,6 +154,7 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
     OvcTable1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     OvcTable1->setSelectionMode(QAbstractItemView::NoSelection);
     OvcTable1->setTabKeyNavigation(false);
+    auto* enterMovesOn = new EnterMovesOn(this);
     for (int row = 0; row < RowCount; ++row) {
         auto* label = new QLineEdit;
         label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
@@ -145,8 +168,8 @@ TFrm_NewText::TFrm_NewText(QWidget* parent) : QDialog(parent)
             if (!syncing_)
                 Rows[static_cast<std::size_t>(row)].Label = text;
         });
-        // Enter moves on to the next cell, as Tab does.
-        connect(label, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        label->installEventFilter(enterMovesOn);
+        variable->installEventFilter(enterMovesOn);
         connect(variable, &QComboBox::currentIndexChanged, this, [this, row](int index) {
             if (syncing_)
                 return;

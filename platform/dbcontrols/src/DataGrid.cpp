@@ -60,9 +60,37 @@ void DataGrid::commitEditor()
 
 void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTableView::closeEditor(editor, hint);
+    // Tab out of the editor of the last cell goes on as Tab on the cell
+    // does (a new row), where the view would wrap round to the first row.
+    const bool pastTheEnd = hint == QAbstractItemDelegate::EditNextItem && atLastCell();
+    QTableView::closeEditor(editor, pastTheEnd ? QAbstractItemDelegate::NoHint : hint);
     if (state() != EditingState)
         model_->link().setModified(false);
+    if (pastTheEnd && state() != EditingState)
+        appendRowAndGoToItsStart();
+}
+
+bool DataGrid::atLastCell() const
+{
+    const db::Table* t = table();
+    if (!t || !t->active() || model_->readOnly())
+        return false;
+    int lastColumn = model_->columnCount() - 1;
+    while (lastColumn > 0 && isColumnHidden(lastColumn))
+        --lastColumn;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && current.row() == model_->rowCount() - 1 && current.column() == lastColumn;
+}
+
+void DataGrid::appendRowAndGoToItsStart()
+{
+    appendRow();
+    if (model_->currentRow() < 0)
+        return;
+    int first = 0;
+    while (first < model_->columnCount() - 1 && isColumnHidden(first))
+        ++first;
+    setCurrentIndex(model_->index(model_->currentRow(), first));
 }
 
 void DataGrid::showEvent(QShowEvent* event)
@@ -322,11 +350,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool editable = t && t->active() && !model_->readOnly() && state() != EditingState;
-    const int row = currentIndex().row();
-    const bool lastRow = row == model_->rowCount() - 1;
-    int lastColumn = model_->columnCount() - 1;
-    while (lastColumn > 0 && isColumnHidden(lastColumn))
-        --lastColumn;
+    const bool lastRow = currentIndex().row() == model_->rowCount() - 1;
     if (editable) {
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
             deleteRow();
@@ -347,16 +371,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
             t->cancel();
             return;
         }
-        if ((event->key() == Qt::Key_Down && (lastRow || model_->rowCount() == 0)) ||
-            (event->key() == Qt::Key_Tab && (lastRow || model_->rowCount() == 0) &&
-             currentIndex().column() == lastColumn)) {
+        if (event->key() == Qt::Key_Down && (lastRow || model_->rowCount() == 0)) {
             appendRow();
-            if (event->key() == Qt::Key_Tab && model_->currentRow() >= 0) {
-                int first = 0;
-                while (first < model_->columnCount() - 1 && isColumnHidden(first))
-                    ++first;
-                setCurrentIndex(model_->index(model_->currentRow(), first));
-            }
+            return;
+        }
+        if (event->key() == Qt::Key_Tab && atLastCell()) {
+            appendRowAndGoToItsStart();
             return;
         }
     }

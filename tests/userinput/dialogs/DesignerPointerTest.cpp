@@ -9,6 +9,7 @@
 #include "zet/diagram/TFrame2.h"
 #include "zet/diagram/TTank.h"
 
+#include <QImage>
 #include <QTest>
 #include <QWindow>
 
@@ -88,6 +89,34 @@ TEST_F(DesignerPointer, SizingByAHandleEndsAtTheRelease)
     EXPECT_EQ(tank->Width(), 81);
     EXPECT_EQ(designer.Selection(), std::vector<DiagramControl*>{other});
     EXPECT_EQ(designer.State(), GestureState::Idle);
+}
+
+// While a handle is dragged only the sizing frame shows: no handle is left
+// drawn where it was at the press.
+TEST_F(DesignerPointer, NoHandleShowsWhileSizing)
+{
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*other), QPoint(10, 10)));
+    QWidget* right = handle(3);
+    ASSERT_TRUE(right && right->isVisible());
+    const QRect place = right->geometry();
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(boxWidget, QPoint(400, 300)));
+    ASSERT_TRUE(designer.Selection().empty());
+    const QImage plain = boxWidget->grab(place).toImage();
+
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*other), QPoint(10, 10)));
+    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{other});
+    const QImage selected = boxWidget->grab(place).toImage();
+    ASSERT_FALSE(selected == plain) << "the handle is not drawn at all";
+    const QPoint start = at(handle(3), QPoint(2, 2));
+    QTest::mousePress(window(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(window(), start + QPoint(16, 0));
+    ASSERT_EQ(designer.State(), GestureState::Sizing);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(handle(i)->isVisible()) << i;
+    EXPECT_TRUE(boxWidget->grab(place).toImage() == plain) << "a handle is drawn where it was at the press";
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, start + QPoint(16, 0));
+    EXPECT_EQ(other->Width(), 81);
+    EXPECT_TRUE(handle(3)->isVisible());
 }
 
 TEST_F(DesignerPointer, HandlesFollowAnElementMovedByItsProperties)

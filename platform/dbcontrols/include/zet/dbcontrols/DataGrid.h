@@ -92,6 +92,10 @@ protected:
 private:
     void commitEditor();
     bool markEditing(bool opened);
+    // The current cell is the last visible one of the last row of an
+    // editable table: Tab there begins a new row.
+    bool atLastCell() const;
+    void appendRowAndGoToItsStart();
 
     void applyColumns();
     bool applying_ = false;
