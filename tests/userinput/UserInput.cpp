@@ -128,6 +128,7 @@ QString answerNextBox(const std::function<void()>& action, int key, Qt::Keyboard
 {
     struct Answer {
         QPointer<QMessageBox> box;
+        QPointer<QWidget> owner; // the window the box was put up over
         QString text;
         bool answered = false;
     };
@@ -149,6 +150,7 @@ QString answerNextBox(const std::function<void()>& action, int key, Qt::Keyboard
             return;
         }
         answer->box = box;
+        answer->owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
         answer->text = box->text();
         answer->answered = true;
         QTest::keyClick(box->windowHandle(), Qt::Key(key), modifiers);
@@ -159,6 +161,13 @@ QString answerNextBox(const std::function<void()>& action, int key, Qt::Keyboard
         waitUntil([answer] { return answer->answered && (!answer->box || !answer->box->isVisible()); });
     poll->stop();
     delete poll;
+    // The window system gives the activation back to the window under the
+    // box (the offscreen platform does not).
+    if (QWidget* owner = answer->owner; owner && owner->isVisible() && !QApplication::activeWindow()) {
+        owner->activateWindow();
+        QApplication::setActiveWindow(owner);
+        (void)QTest::qWaitForWindowActive(owner, 5000);
+    }
     if (!answer->answered)
         ADD_FAILURE() << "no message box came up";
     else if (!closed)
