@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMetaProperty>
+#include <QPushButton>
 #include <QTimer>
 
 namespace zet::dbcontrols {
@@ -85,13 +86,16 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         QWidget* now = QApplication::focusWidget();
         if (!now || now->window() != editor->window() || editor->isAncestorOf(now))
             return false;
-        // Another control of the window: the text is written first. A
-        // refused text keeps its cell: the editor stays open with it and
-        // takes the focus back, and the click that moved the focus does not
-        // reach its target (a button's OK, another cell).
+        // Another control of the window: the text is written first. A text
+        // refused on the way to the window's default button (OK) or to
+        // another cell keeps its cell: the editor stays open with it and
+        // takes the focus back, and the click does not reach its target.
+        // On the way to any other control (Cancel, say) the refused text is
+        // dropped and the cell keeps its value, so that control stays usable.
         refused_ = false;
         emit commitData(editor);
-        if (refused_) {
+        const auto* button = qobject_cast<QPushButton*>(now);
+        if (refused_ && ((button && button->isDefault()) || now->isAncestorOf(editor))) {
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
                 new PressTaker;
             QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });

@@ -241,6 +241,30 @@ TEST_P(RefusedCell, KeepsTheDialogOpenOnTheCellAndPostsNothing)
     EXPECT_EQ(after.front().at(c.field).toInt(), 7);
 }
 
+using RefusedCellCancel = DeleteWhileInserting;
+
+TEST_F(RefusedCellCancel, ClosesTheDialogAndStoresNothing)
+{
+    db::Table& table = DM_System->Tab_SystemConst;
+    const auto before = zet::test::AllRows(table.tablePath());
+    data::TFrm_SystemConst dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    clickCell(dialog.DBGrid_SystemConst, 0, "Value");
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("abc");
+    EXPECT_EQ(answerNextBox([&] { clickAt(dialog.Cmd_Cancel); }, Qt::Key_Return),
+              "'abc' is not a valid floating point value");
+    // The click that met the refusal may be spent on its message; Cancel
+    // then closes the dialog at the next click.
+    settle();
+    if (dialog.isVisible())
+        clickAt(dialog.Cmd_Cancel);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000)) << "Cancel did not close the dialog";
+    EXPECT_EQ(zet::test::AllRows(table.tablePath()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(WaysToOk, RefusedCell,
                          ::testing::Values(
                              RefusedCase{"Enter", ToOk::Enter, "Value", "Value", "1,5",
