@@ -1,7 +1,13 @@
 #include "UserInput.h"
 
+#include "zet/common/Messages.h"
+#include "zet/ui/MessageBoxSink.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -109,6 +115,86 @@ bool waitUntil(const std::function<bool()>& done, int ms)
         QTest::qWait(10);
     }
     return true;
+}
+
+RealMessageBoxes::RealMessageBoxes() : previous_(setMessageSink(std::make_shared<ui::MessageBoxSink>())) {}
+
+RealMessageBoxes::~RealMessageBoxes()
+{
+    setMessageSink(previous_);
+}
+
+QString answerNextBox(const std::function<void()>& action, int key, Qt::KeyboardModifiers modifiers)
+{
+    struct Answer {
+        QPointer<QMessageBox> box;
+        QPointer<QWidget> owner; // the window the box was put up over
+        QString text;
+        bool answered = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    const QPointer<QWidget> outer = QApplication::activeModalWidget();
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [answer, outer, key, modifiers] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == outer || !box->isVisible() || box->property("zetAnswered").toBool())
+            return;
+        box->setProperty("zetAnswered", true);
+        box->activateWindow();
+        QApplication::setActiveWindow(box);
+        (void)QTest::qWaitForWindowActive(box, 5000);
+        if (answer->answered) {
+            ADD_FAILURE() << "a second box came up: " << box->text();
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            return;
+        }
+        answer->box = box;
+        answer->owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        answer->text = box->text();
+        answer->answered = true;
+        QTest::keyClick(box->windowHandle(), Qt::Key(key), modifiers);
+    });
+    poll->start();
+    action();
+    const bool closed =
+        waitUntil([answer] { return answer->answered && (!answer->box || !answer->box->isVisible()); });
+    poll->stop();
+    delete poll;
+    // The window system gives the activation back to the window under the
+    // box (the offscreen platform does not).
+    if (QWidget* owner = answer->owner; owner && owner->isVisible() && !QApplication::activeWindow()) {
+        owner->activateWindow();
+        QApplication::setActiveWindow(owner);
+        (void)QTest::qWaitForWindowActive(owner, 5000);
+    }
+    if (!answer->answered)
+        ADD_FAILURE() << "no message box came up";
+    else if (!closed)
+        ADD_FAILURE() << "the box stayed open: " << answer->text;
+    return answer->text;
+}
+
+void openList(QComboBox* combo)
+{
+    ASSERT_NE(combo, nullptr);
+    clickAt(combo);
+    ASSERT_TRUE(waitUntil([combo] { return combo->view()->isVisible(); }, 5000))
+        << "the list of " << combo->objectName() << " did not open";
+}
+
+void chooseByClick(QComboBox* combo, const QString& text)
+{
+    openList(combo);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const int row = combo->findText(text, Qt::MatchExactly);
+    ASSERT_GE(row, 0) << combo->objectName() << " offers no " << text;
+    QAbstractItemView* view = combo->view();
+    const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    clickAt(view->viewport(), view->visualRect(index).center());
+    ASSERT_TRUE(waitUntil([view] { return !view->isVisible(); }, 5000)) << "the list stayed open";
 }
 
 } // namespace zet::test

@@ -58,8 +58,10 @@ Value textToStored(const QString& text, FieldType type, int size)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Value{};
+    // An integer field takes whole numbers only: a fraction is refused, not
+    // rounded.
     if (isInteger(type))
-        return Value{checkedInteger(StrToFloat(t), type)};
+        return Value{checkedInteger(double(StrToInt(t)), type)};
     if (isFloat(type))
         return Value{StrToFloat(t)};
     if (type == FieldType::Logical) {

@@ -2,11 +2,13 @@
 #include <zet/common/Messages.h>
 #include <zet/dbcontrols/DataComboBox.h>
 
+#include "PopupChoice.h"
+
 #include <QLineEdit>
 
 namespace zet::dbcontrols {
 
-DataComboBox::DataComboBox(QWidget* parent) : QComboBox(parent)
+DataComboBox::DataComboBox(QWidget* parent) : QComboBox(parent), choice_(new PopupChoice(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -98,13 +100,18 @@ void DataComboBox::showPopup()
 {
     emit dropDown();
     popupShown_ = true;
+    choice_->watch();
     QComboBox::showPopup();
 }
 
 void DataComboBox::hidePopup()
 {
+    // The row taken in the list is stored before the close-up is told.
+    const int taken = choice_->take();
     QComboBox::hidePopup();
-    if (currentIndex() != shownIndex_)
+    if (taken >= 0 && taken != shownIndex_)
+        onChosen(taken);
+    else if (currentIndex() != shownIndex_)
         onChosen(currentIndex());
     if (popupShown_) {
         popupShown_ = false;

@@ -5,6 +5,7 @@
 #include <zet/ui/FormScale.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -54,7 +55,17 @@ void DataGrid::commitEditor()
     QWidget* editor = delegate_->openEditor();
     if (!editor || state() != EditingState)
         return;
-    commitData(editor);
+    const QModelIndex index = delegate_->editorIndex();
+    if (!index.isValid() || index.row() != model_->currentRow()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+    // A refused text throws to the caller (a dialog's OK shows it and stays);
+    // the editor stays open on its cell with the text.
+    const QString text = delegate_->editorText(editor);
+    if (!qobject_cast<QComboBox*>(editor) || text != index.data(Qt::EditRole).toString())
+        model_->writeCell(index, text);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
@@ -395,6 +406,11 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
     QWidget* now = QApplication::focusWidget();
     if (now && isAncestorOf(now))
         return; // into the cell editor
+    // A box or list put up over the window (a delete's question, say) does
+    // not leave the grid: the row being inserted stays what the question is
+    // about, and the grid has the focus again when the box closes.
+    if (!window()->isHidden() && (!now || now->window() != window()))
+        return;
     if (state() != EditingState)
         leave();
 }

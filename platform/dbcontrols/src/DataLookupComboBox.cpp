@@ -2,9 +2,11 @@
 #include <zet/common/Messages.h>
 #include <zet/dbcontrols/DataLookupComboBox.h>
 
+#include "PopupChoice.h"
+
 namespace zet::dbcontrols {
 
-DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent)
+DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent), choice_(new PopupChoice(this))
 {
     setEditable(false);
     connect(&link_, &DataLink::recordChanged, this, &DataLookupComboBox::load);
@@ -129,13 +131,18 @@ void DataLookupComboBox::showPopup()
     emit dropDown();
     fillItems();
     popupShown_ = true;
+    choice_->watch();
     QComboBox::showPopup();
 }
 
 void DataLookupComboBox::hidePopup()
 {
+    // The row taken in the list is stored before the close-up is told.
+    const int taken = choice_->take();
     QComboBox::hidePopup();
-    if (currentIndex() != shownIndex_)
+    if (taken >= 0 && taken != shownIndex_)
+        onChosen(taken);
+    else if (currentIndex() != shownIndex_)
         onChosen(currentIndex());
     if (popupShown_) {
         popupShown_ = false;

@@ -259,25 +259,31 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    db::Table* t = link_.table();
-    db::Field* field = fieldAt(index.column());
-    if (!t || !field)
+    if (!link_.table() || !fieldAt(index.column()))
         return false;
     if (index.row() != currentRow() && !moveTo(index.row()))
         return false;
-    const QString text = value.toString();
     try {
-        if (t->state() != DataSetState::Edit && t->state() != DataSetState::Insert) {
-            if (field->text() == text)
-                return true;
-            t->edit();
-        }
-        field->setText(text);
+        writeCell(index, value.toString());
         return true;
     } catch (const zet::Error& e) {
         msg::error(e.message());
         return false;
     }
+}
+
+void GridModel::writeCell(const QModelIndex& index, const QString& text)
+{
+    db::Table* t = link_.table();
+    db::Field* field = fieldAt(index.column());
+    if (!t || !field || !(flags(index) & Qt::ItemIsEditable))
+        return;
+    if (t->state() != DataSetState::Edit && t->state() != DataSetState::Insert) {
+        if (field->text() == text)
+            return;
+        t->edit();
+    }
+    field->setText(text);
 }
 
 } // namespace zet::dbcontrols

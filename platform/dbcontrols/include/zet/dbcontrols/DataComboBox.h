@@ -7,6 +7,8 @@
 
 namespace zet::dbcontrols {
 
+class PopupChoice;
+
 // A drop-down of one field with a fixed pick list (setItems). Editable by
 // default, so another text can be typed; setEditable(false) allows only the
 // items. Choosing an item puts the table into edit state and writes the
@@ -48,6 +50,7 @@ private:
     bool loading_ = false;
     bool popupShown_ = false;
     int shownIndex_ = -1;
+    PopupChoice* choice_;
 };
 
 } // namespace zet::dbcontrols

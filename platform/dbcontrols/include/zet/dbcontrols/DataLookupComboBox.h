@@ -8,6 +8,8 @@
 
 namespace zet::dbcontrols {
 
+class PopupChoice;
+
 // A look-up list: offers the listField values of the rows of another table
 // (the list source, as its filter and master link show them at the moment
 // the list opens) and stores the chosen row's keyField value in the bound
@@ -64,6 +66,7 @@ private:
     bool popupShown_ = false;
     int shownIndex_ = -1;
     std::vector<QMetaObject::Connection> listConnections_;
+    PopupChoice* choice_;
 };
 
 } // namespace zet::dbcontrols

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -29,6 +30,10 @@ public:
 
     // The editor made last; null once it is gone.
     QWidget* openEditor() const { return editor_; }
+    // The cell of the editor made last.
+    QModelIndex editorIndex() const { return editorIndex_; }
+    // The text an editor holds, as it is written into its cell.
+    QString editorText(QWidget* editor) const;
 
 signals:
     // Esc (the editor is closed unwritten) or Enter (written and closed) was
@@ -38,11 +43,16 @@ signals:
 protected:
     // An editor whose window is being hidden is not written when it loses
     // the focus: a dialog that was cancelled or closed stores nothing it held.
+    // A text the cell refuses (Enter, or the focus moved to another control)
+    // keeps the editor open on its cell with the text.
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     GridModel* model_;
     mutable QPointer<QWidget> editor_;
+    mutable QPersistentModelIndex editorIndex_;
+    // The last write of an editor into its cell was refused.
+    mutable bool refused_ = false;
 };
 
 } // namespace zet::dbcontrols

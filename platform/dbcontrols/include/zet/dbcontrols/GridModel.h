@@ -55,6 +55,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Writes a cell's text into the field of the cursor's row (which must be
+    // the cell's row), starting the row's edit when the text differs; throws
+    // the field's refusal. setData() shows the refusal instead.
+    void writeCell(const QModelIndex& index, const QString& text);
 
     QString fieldNameAt(int column) const;
     db::Field* fieldAt(int column) const;

@@ -1,0 +1,370 @@
+// What a user does with the focus, a question box, Enter or a drop-down list
+// changes the row meant and nothing else: questions come up as real boxes
+// that take the focus and are answered by keys; list entries are chosen in
+// the opened list. Checked on disk.
+
+#include "DemoInstallation.h"
+#include "TableRows.h"
+#include "UserInput.h"
+
+#include "zet/config/TFrm_ScreenSystem.h"
+#include "zet/config/TFrm_SystemConst.h"
+#include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/DataGrid.h"
+#include "zet/dbcontrols/DataLookupComboBox.h"
+#include "zet/dbcontrols/GridDelegate.h"
+#include "zet/xyplot/TFrm_XYPlotConfig.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zet;
+using data::DM_System;
+using zet::test::answerNextBox;
+using zet::test::clickAt;
+using zet::test::pressKey;
+using zet::test::typeKeys;
+using zet::test::waitUntil;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+int columnTitled(dbcontrols::DataGrid* grid, const QString& title)
+{
+    auto* model = grid->gridModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+            return c;
+    ADD_FAILURE() << "no column " << title;
+    return 0;
+}
+
+// A click on the cell of the grid's row `row` under the title.
+void clickCell(dbcontrols::DataGrid* grid, int row, const QString& title)
+{
+    const QModelIndex index = grid->gridModel()->index(row, columnTitled(grid, title));
+    grid->scrollTo(index);
+    clickAt(grid->viewport(), grid->visualRect(index).center());
+    settle();
+}
+
+// A button's accelerator presses it; it is clicked once shown released.
+void accelerator(QPushButton* button, Qt::Key key)
+{
+    pressKey(key, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([button] { return !button->isDown(); }, 10000));
+    settle();
+}
+
+QStringList storedField(const db::Table& table, const QString& field)
+{
+    QStringList out;
+    for (const auto& row : zet::test::AllRows(table.tablePath()))
+        out << row.at(field).toString();
+    return out;
+}
+
+// ---- Deleting while a new row is being inserted ---------------------------
+
+class DeleteWhileInserting : public ::testing::Test {
+protected:
+    DeleteWhileInserting() { data::CreateDataModule(); }
+
+    zet::test::DemoInstallation demo;
+    zet::test::RealMessageBoxes boxes;
+};
+
+TEST_F(DeleteWhileInserting, SystemConstantsRemovesOnlyTheNewRowByEitherDelete)
+{
+    db::Table& table = DM_System->Tab_SystemConst;
+    const QStringList before = storedField(table, "Description");
+    ASSERT_GE(before.size(), 3);
+
+    data::TFrm_SystemConst dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* grid = dialog.DBGrid_SystemConst;
+
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+        QString question;
+    };
+    const std::vector<Way> ways{
+        {"Delete Line", [&] { pressKey(Qt::Key_D, Qt::AltModifier); },
+         "Are you sure you want to delete the line : "},
+        {"Ctrl+Delete", [] { pressKey(Qt::Key_Delete, Qt::ControlModifier); }, "Delete record?"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        clickCell(grid, 1, "Description");
+        accelerator(dialog.Cmd_InsertLine, Qt::Key_I);
+        ASSERT_EQ(table.state(), db::DataSetState::Insert);
+        const QString asked = answerNextBox(way.press, Qt::Key_Y);
+        EXPECT_EQ(asked, way.question);
+        settle();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(table.state(), db::DataSetState::Browse);
+        EXPECT_EQ(storedField(table, "Description"), before) << "a stored row was deleted";
+    }
+
+    // A stored row is deleted by its name.
+    clickCell(grid, 2, "Description");
+    const QString third = before.at(2);
+    const QString asked = answerNextBox([] { pressKey(Qt::Key_D, Qt::AltModifier); }, Qt::Key_Y);
+    EXPECT_EQ(asked, "Are you sure you want to delete the line : " + third);
+    QStringList expected = before;
+    expected.removeAt(2);
+    EXPECT_EQ(storedField(table, "Description"), expected);
+    dialog.reject();
+}
+
+TEST_F(DeleteWhileInserting, ScreenLayoutRemovesOnlyTheNewRow)
+{
+    db::Table& table = DM_System->Tab_ScreenSystem;
+    const QStringList before = storedField(table, "Label");
+    data::LayoutScreen = QStringLiteral("InputGroups");
+    data::TFrm_ScreenSystem dialog;
+    dialog.BuildTabs();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* grid = dialog.DBGrid_ScreenSystem;
+    ASSERT_GE(grid->gridModel()->rowCount(), 2);
+
+    clickCell(grid, 1, "Description");
+    accelerator(dialog.Cmd_InsertLine, Qt::Key_I);
+    ASSERT_EQ(table.state(), db::DataSetState::Insert);
+    // The grid's own delete, with the focus still in the grid.
+    EXPECT_EQ(answerNextBox([] { pressKey(Qt::Key_Delete, Qt::ControlModifier); }, Qt::Key_Y), "Delete record?");
+    settle();
+    EXPECT_EQ(table.state(), db::DataSetState::Browse);
+    EXPECT_EQ(storedField(table, "Label"), before) << "a stored row was deleted";
+    dialog.reject();
+}
+
+// ---- A refused cell value and the ways to OK -------------------------------
+
+enum class ToOk { Enter, Accelerator, Click };
+
+struct RefusedCase {
+    const char* name;
+    ToOk way;
+    QString column; // its title
+    QString field;
+    QString typed;
+    QString message;
+};
+
+class RefusedCell : public ::testing::TestWithParam<RefusedCase> {
+protected:
+    RefusedCell() { data::CreateDataModule(); }
+
+    zet::test::DemoInstallation demo;
+    zet::test::RealMessageBoxes boxes;
+};
+
+TEST_P(RefusedCell, KeepsTheDialogOpenOnTheCellAndPostsNothing)
+{
+    const RefusedCase& c = GetParam();
+    db::Table& table = DM_System->Tab_SystemConst;
+    const auto before = zet::test::AllRows(table.tablePath());
+    ASSERT_FALSE(before.empty());
+
+    data::TFrm_SystemConst dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* grid = dialog.DBGrid_SystemConst;
+    const int column = columnTitled(grid, c.column);
+
+    // Another cell of the row changed first: it must not be posted either.
+    clickCell(grid, 0, "Description");
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("Changed");
+    clickCell(grid, 0, c.column);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(c.typed);
+    settle();
+
+    const QString message = answerNextBox(
+        [&] {
+            switch (c.way) {
+            case ToOk::Enter:
+                pressKey(Qt::Key_Return);
+                break;
+            case ToOk::Accelerator:
+                accelerator(dialog.Cmd_OK, Qt::Key_O);
+                break;
+            case ToOk::Click:
+                clickAt(dialog.Cmd_OK);
+                break;
+            }
+        },
+        Qt::Key_Return);
+    EXPECT_EQ(message, c.message);
+    settle();
+    ASSERT_TRUE(dialog.isVisible()) << "the dialog closed over a refused value";
+    EXPECT_EQ(zet::test::AllRows(table.tablePath()), before) << "the row was posted";
+
+    // On that cell, the refused text still in its editor.
+    auto* editor =
+        qobject_cast<QLineEdit*>(static_cast<dbcontrols::GridDelegate*>(grid->itemDelegate())->openEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(waitUntil([editor] { return editor->hasFocus(); }, 5000)) << "the focus left the cell";
+    EXPECT_EQ(editor->text(), c.typed);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->currentIndex().column(), column);
+
+    // Put right, Enter stores the row and closes the dialog.
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("7");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000));
+    const auto after = zet::test::AllRows(table.tablePath());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.front().at("Description").toString(), "Changed");
+    EXPECT_EQ(after.front().at(c.field).toInt(), 7);
+}
+
+using RefusedCellCancel = DeleteWhileInserting;
+
+TEST_F(RefusedCellCancel, ClosesTheDialogAndStoresNothing)
+{
+    db::Table& table = DM_System->Tab_SystemConst;
+    const auto before = zet::test::AllRows(table.tablePath());
+    data::TFrm_SystemConst dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    clickCell(dialog.DBGrid_SystemConst, 0, "Value");
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("abc");
+    EXPECT_EQ(answerNextBox([&] { clickAt(dialog.Cmd_Cancel); }, Qt::Key_Return),
+              "'abc' is not a valid floating point value");
+    // The click that met the refusal may be spent on its message; Cancel
+    // then closes the dialog at the next click.
+    settle();
+    if (dialog.isVisible())
+        clickAt(dialog.Cmd_Cancel);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000)) << "Cancel did not close the dialog";
+    EXPECT_EQ(zet::test::AllRows(table.tablePath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysToOk, RefusedCell,
+                         ::testing::Values(
+                             RefusedCase{"Enter", ToOk::Enter, "Value", "Value", "1,5",
+                                         "'1,5' is not a valid floating point value"},
+                             RefusedCase{"AltO", ToOk::Accelerator, "Value", "Value", "abc",
+                                         "'abc' is not a valid floating point value"},
+                             RefusedCase{"ClickOK", ToOk::Click, "Value", "Value", "1,5",
+                                         "'1,5' is not a valid floating point value"},
+                             // An integer field refuses a fraction rather than round it.
+                             RefusedCase{"IntegerEnter", ToOk::Enter, "Index", "Index", "3.7",
+                                         "'3.7' is not a valid integer value"},
+                             RefusedCase{"IntegerAltO", ToOk::Accelerator, "Index", "Index", "abc",
+                                         "'abc' is not a valid integer value"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A list choice is handled with the entry chosen ------------------------
+
+class XYPlotGroups : public ::testing::Test {
+protected:
+    XYPlotGroups()
+    {
+        data::CreateDataModule();
+        db::Table& groups = DM_System->Tab_VarGroup;
+        for (groups.first(); !groups.eof(); groups.next())
+            columns[groups.fieldByName("VarGroup").asString()] =
+                groups.fieldByName("NumColumns").asInteger();
+    }
+
+    QString stored(const QString& field) const
+    {
+        const auto rows = zet::test::AllRows(plots().tablePath());
+        for (const auto& row : rows)
+            if (row.at("PlotID").toString() == plotId)
+                return row.at(field).toString();
+        ADD_FAILURE() << "no plot " << plotId;
+        return {};
+    }
+    db::Table& plots() const { return DM_System->Tab_XYPlotConfig; }
+
+    zet::test::DemoInstallation demo;
+    zet::test::RealMessageBoxes boxes;
+    std::map<QString, int> columns;
+    QString plotId;
+};
+
+TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
+{
+    trials::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    plotId = plots().fieldByName("PlotID").asString();
+    auto* x = dialog.DBLookupCmb_XVarGroup;
+    ASSERT_GE(x->count(), 3);
+    const QString was = stored("XVarGroup");
+
+    // By click: an entry other than the one shown.
+    const int pick = x->findText(was) == 1 ? 2 : 1;
+    const QString clicked = x->itemText(pick);
+    zet::test::chooseByClick(x, clicked);
+    settle();
+    EXPECT_EQ(stored("XVarGroup"), clicked);
+    EXPECT_EQ(stored("YVarGroup"), clicked);
+    EXPECT_EQ(dialog.DBLookupCmb_YVarGroup->displayedText(), clicked);
+
+    // By keys: open the list, Up, Return.
+    zet::test::openList(x);
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([x] { return !x->view()->isVisible(); }, 5000));
+    settle();
+    const QString keyed = x->itemText(pick - 1);
+    EXPECT_EQ(stored("XVarGroup"), keyed);
+    EXPECT_EQ(stored("YVarGroup"), keyed);
+    EXPECT_EQ(dialog.DBLookupCmb_YVarGroup->displayedText(), keyed);
+    dialog.close();
+}
+
+TEST_F(XYPlotGroups, AYGroupOfAnotherColumnCountIsWarnedAndNotStored)
+{
+    trials::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    plotId = plots().fieldByName("PlotID").asString();
+    const QString xGroup = stored("XVarGroup");
+    ASSERT_TRUE(columns.count(xGroup)) << xGroup;
+    auto* y = dialog.DBLookupCmb_YVarGroup;
+    QString other;
+    for (int i = 0; i < y->count() && other.isEmpty(); ++i)
+        if (columns.count(y->itemText(i)) && columns[y->itemText(i)] != columns[xGroup])
+            other = y->itemText(i);
+    ASSERT_FALSE(other.isEmpty()) << "the demo has groups of one column count only";
+
+    const QString warning = answerNextBox([&] { zet::test::chooseByClick(y, other); }, Qt::Key_Return);
+    EXPECT_EQ(warning, xGroup + " and " + other +
+                           " contains different number of columns.\n"
+                           "Please select variable groups with the same number of columns.");
+    settle();
+    EXPECT_EQ(stored("YVarGroup"), QString());
+    EXPECT_EQ(stored("XVarGroup"), xGroup);
+    dialog.close();
+}
+
+} // namespace
