@@ -153,7 +153,7 @@ TEST_F(NumericPagesTest, ResultValuesTooWideForTheirColumn)
     for (const auto& c : cases) {
         data::PutAValueIntoArray('B', 3, c.value);
         trials::BuildNumericPage("Results");
-        QLabel* value = labelAt(0, 340, 1 * trials::ResultPitch + 30);
+        QLabel* value = labelAt(0, 480, 1 * trials::ResultPitch + 30); // column 3 reads B3
         ASSERT_TRUE(value) << c.value;
         if (c.fits) {
             EXPECT_EQ(value->text(), c.whole) << c.value;
