@@ -1,8 +1,12 @@
 #include "zet/common/Error.h"
+#include "zet/common/ExceptionName.h"
 #include "zet/common/Messages.h"
 #include "zet/ui/GuardedApplication.h"
 
 #include <QTimer>
+
+#include <new>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,27 @@ TEST(ExceptionGuard, EventHandlerExceptionReachesOneErrorBox)
     QCoreApplication::exec();
     EXPECT_TRUE(after);
     EXPECT_EQ(rec->texts(), QStringList({"handler failed"}));
+}
+
+} // namespace
+
+namespace zet::testing_names {
+class TableBroken : public Error {
+public:
+    using Error::Error;
+};
+} // namespace zet::testing_names
+
+namespace {
+
+// Warnings that name an exception's class show it as its source writes it.
+TEST(ExceptionClassName, IsTheClassAsWritten)
+{
+    const zet::testing_names::TableBroken ours(QStringLiteral("broken"));
+    EXPECT_EQ(ExceptionClassName(ours), QStringLiteral("TableBroken"));
+    EXPECT_EQ(ExceptionClassName(ConvertError(QStringLiteral("x"))), QStringLiteral("ConvertError"));
+    EXPECT_EQ(ExceptionClassName(std::bad_alloc()), QStringLiteral("bad_alloc"));
+    EXPECT_EQ(ExceptionClassName(std::runtime_error("x")), QStringLiteral("runtime_error"));
 }
 
 } // namespace

@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"0.0;-0.0;'zero'", 0.0, "zero"},
         FormatCase{"0.0 'bar'", 2.0, "2.0 bar"},
         FormatCase{"0.", 999.5, "1000"},
-        FormatCase{"", 0.1, "0.1"}));
+        FormatCase{"", 0.1, "0.1"},
+        // Beyond 18 integer digits: the general format, never invented digits.
+        FormatCase{"0.0", 1e300, "1E300"},
+        FormatCase{"0.0", -1.25e300, "-1.25E300"},
+        FormatCase{"0.00", 1e18, "1E18"},
+        FormatCase{"0.0", 1.5e17, "150000000000000000.0"},
+        FormatCase{"0.00E+00", 1e300, "1.00E+300"}));
 
 
 class FloatToStrTest : public ::testing::TestWithParam<StrCase> {

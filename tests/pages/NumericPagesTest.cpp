@@ -138,6 +138,34 @@ TEST_F(NumericPagesTest, ResultPagesShowLibraryValuesOrError)
     EXPECT_TRUE(pages().edits().empty());
 }
 
+// A value that its column cannot hold is never cut to its last digits:
+// beyond 18 integer digits it is written with an exponent, and a text wider
+// than the column shows as a row of '#' with the whole text as its hint.
+TEST_F(NumericPagesTest, ResultValuesTooWideForTheirColumn)
+{
+    addTrial("First");
+    setLayout("Results", {{"Res", "Quad", "Quad value", "QR"}});
+    const struct {
+        double value;
+        QString whole; // the text of the value
+        bool fits;
+    } cases[] = {{1e300, "1E300", true}, {123456789012.5, "123456789012.50", false}, {99.5, "99.50", true}};
+    for (const auto& c : cases) {
+        data::PutAValueIntoArray('B', 3, c.value);
+        trials::BuildNumericPage("Results");
+        QLabel* value = labelAt(0, 480, 1 * trials::ResultPitch + 30); // column 3 reads B3
+        ASSERT_TRUE(value) << c.value;
+        if (c.fits) {
+            EXPECT_EQ(value->text(), c.whole) << c.value;
+            EXPECT_TRUE(value->toolTip().isEmpty()) << c.value;
+        } else {
+            EXPECT_FALSE(value->text().isEmpty()) << c.value;
+            EXPECT_EQ(value->text(), QString(value->text().size(), QLatin1Char('#'))) << c.value;
+            EXPECT_EQ(value->toolTip(), c.whole) << c.value;
+        }
+    }
+}
+
 TEST_F(NumericPagesTest, ResultLinesConvertAndShowEachTheirOwnUnit)
 {
     // Lines of three units in turn, one of them missing from the units

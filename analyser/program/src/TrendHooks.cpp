@@ -27,17 +27,17 @@ std::function<bool()>& dataSetLoadedSource()
 
 } // namespace
 
-void DrawTrendOnMainWindow()
+void DrawTrendOnMainWindow(bool resultsComputed)
 {
     TrendWindow window;
     if (Frm_Main) {
         MainViews* views = Frm_Main->views();
         window.chart = views->trendChart();
-        window.beginDrawing = [views] {
+        window.beginDrawing = [views, resultsComputed] {
             views->showTrend(); // frees the diagram view, hides the left and right panels
             views->trendPanel()->hide();
             const auto& loaded = dataSetLoadedSource();
-            ApplyTrendFlags(*Frm_Main->actions(), ResultsComputed, loaded && loaded());
+            ApplyTrendFlags(*Frm_Main->actions(), resultsComputed, loaded && loaded());
         };
         window.endDrawing = [views] { views->trendPanel()->show(); };
     }
@@ -49,8 +49,17 @@ void InstallTrendHooks(std::function<bool()> dataSetLoaded)
     dataSetLoadedSource() = std::move(dataSetLoaded);
     MainActionHooks& hooks = mainActionHooks();
     hooks.viewTrend = [] {
+        // The drawing runs as the dialog closes: the state it follows is
+        // the one the window was in when the trend was asked for. The
+        // heat-balance diagram is shown only after a calculation and with
+        // its values; a dialog opened over it (its key values, say) has
+        // cleared ResultsComputed, yet the trend must offer it back.
+        const bool resultsComputed =
+            ResultsComputed || (Frm_Main && Frm_Main->views()->diagramFrame() != nullptr);
         QPointer<TFrm_TrendGraphSetup> dialog;
-        ShowModalDialog(dialog, &DrawTrendOnMainWindow, Frm_Main);
+        ShowModalDialog(
+            dialog, std::function<void()>([resultsComputed] { DrawTrendOnMainWindow(resultsComputed); }),
+            Frm_Main);
     };
     hooks.trendConfig = [] {
         QPointer<data::TFrm_TrendConfig> dialog;

@@ -290,6 +290,12 @@ void Action_ViewResultsExecute()
             dbcontrols::DataLink::updateRecord(dm->Tab_TrialData);
         left->numericPages()->setFocus(Qt::OtherFocusReason);
     }
+    // Nothing is calculated, and nothing stored, from input pages that the
+    // check refuses: the exit above may have refused them, or the edit was
+    // left without an exit (for a dialog) and the run came from another
+    // view. The refusal shows on the pages and leaves Results disabled.
+    if (!InputPagesAccepted())
+        return;
     // 2.-3.
     dm->LoadInputsIntoCalcLib();
     data::ZETCalcs();

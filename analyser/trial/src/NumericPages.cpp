@@ -26,6 +26,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -33,6 +35,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <optional>
@@ -103,6 +106,13 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font, int l
     return label;
 }
 
+// Shown in place of a number that does not fit its field.
+QString NoRoomMark(const QFontMetrics& metrics, int width)
+{
+    const int mark = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::clamp(width / mark, 1, 6), QLatin1Char('#'));
+}
+
 } // namespace
 
 // --- PageValueEdit ---
@@ -123,6 +133,24 @@ void PageValueEdit::focusOutEvent(QFocusEvent* event)
     // Leaving the window (another program, a message box) is no exit.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         emit exited();
+}
+
+void PageValueEdit::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    // The text's room, as the line edit lays it out (2 pixels each side).
+    const QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                           .marginsRemoved(textMargins())
+                           .adjusted(2, 0, -2, 0);
+    if (hasFocus() || text().isEmpty() || fontMetrics().horizontalAdvance(text()) <= room.width()) {
+        DataEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter, NoRoomMark(fontMetrics(), room.width()));
 }
 
 // --- PageSurface ---
@@ -649,6 +677,13 @@ void NumericPages::makePage(int index)
                 value->setFont(fonts.bold10);
                 value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 value->setGeometry(at.x(x), at.y(top), at.scale.x(55), rowLabel->height());
+                // A number wider than its column is not cut to its last
+                // digits: the column says it has no room, the hint tells it.
+                if (const QFontMetrics metrics(fonts.bold10);
+                    metrics.horizontalAdvance(value->text()) > value->contentsRect().width()) {
+                    value->setToolTip(value->text());
+                    value->setText(NoRoomMark(metrics, value->contentsRect().width()));
+                }
                 value->setProperty("Hint", group);
                 value->setProperty("Tag", n);
                 value->setEnabled(page.active[std::size_t(n - 1)]);

@@ -118,15 +118,23 @@ void NumericPages::updateButtons(const QString& variable, int status)
     }
 }
 
-void NumericPages::ValidateInputPage(bool applyCriteria)
+bool InputPagesAccepted()
+{
+    NumericPages* pages = NumericPages::of(Frm_Main);
+    if (!pages || pages->screen() != InputGroups)
+        return true;
+    return pages->ValidateInputPage(false);
+}
+
+bool NumericPages::ValidateInputPage(bool applyCriteria)
 {
     data::TDM_System* dmp = data::DM_System;
     if (!dmp || validating_ || building_)
-        return;
+        return true;
     data::TDM_System& dm = *dmp;
     db::Table& trial = dm.Tab_TrialData;
     if (!trial.active() || trial.isEmpty())
-        return;
+        return true;
     const FlagScope scope(validating_);
     // The trial row's fields and the units, looked up once for the pass.
     const FieldIndex fields(trial);
@@ -230,6 +238,7 @@ void NumericPages::ValidateInputPage(bool applyCriteria)
     SetResultsAvailable(*window_.actions(), overall == StatusOK);
 
     StoreTrialPower(dm);
+    return overall == StatusOK;
 }
 
 void NumericPages::DataStatusOnClick(QPushButton* button)

@@ -16,7 +16,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zet::trials {
 
@@ -28,6 +32,8 @@ constexpr int PageMode = 0;
 constexpr int PageManual = 1;
 constexpr int PageTrial = 2;
 constexpr int PagePrintOut = 3;
+
+constexpr int SeaStateLength = 50;
 
 const char* const DescriptionHint = "Identifies the trial set by a description";
 const char* const SeaStateHint =
@@ -57,11 +63,31 @@ dbcontrols::DataMemo* seaStateMemo(QWidget* parent, const char* name)
     memo->setObjectName(QString::fromLatin1(name));
     memo->setToolTip(QString::fromLatin1(SeaStateHint));
     memo->setMaximumHeight(60);
+    memo->setMaxLength(SeaStateLength);
     if (data::DM_System) {
         memo->setDataSource(&data::DM_System->DS_QUBTrialReportGeneral);
         memo->setDataField(QStringLiteral("SeaState"));
     }
     return memo;
+}
+
+// A trial-period field shows two digits whatever its range, and no layout
+// squeezes it below them.
+void fitTwoDigits(QSpinBox* box)
+{
+    box->ensurePolished();
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.buttonSymbols = box->buttonSymbols();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                         QStyle::SC_SpinBoxDown;
+    // The digits, the room the edit keeps for its cursor, and its margins.
+    const int text = box->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 2 + 4;
+    const QSize size = box->style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                                      QSize(text, box->sizeHint().height()), box);
+    box->setMinimumWidth(std::max(size.width(), box->sizeHint().width()));
+    box->setSizePolicy(QSizePolicy::Minimum, box->sizePolicy().verticalPolicy());
 }
 
 } // namespace
@@ -120,6 +146,8 @@ TFrm_NewMeasurement::TFrm_NewMeasurement(QWidget* parent) : QDialog(parent)
     Txt_OvcMins->setWrapping(true);
     period->addWidget(Txt_OvcMins);
     period->addWidget(new QLabel(QStringLiteral("minutes"), trial));
+    fitTwoDigits(Txt_OvcHours);
+    fitTwoDigits(Txt_OvcMins);
     trialLayout->addLayout(period, 0, 1);
     trialLayout->addWidget(new QLabel(QStringLiteral("Description"), trial), 1, 0);
     Txt_TrialDescription = descriptionEdit(trial, "Txt_TrialDescription");

@@ -1,5 +1,6 @@
 #include "zet/trial/TFrm_StopTrial.h"
 
+#include "zet/common/ExceptionName.h"
 #include "zet/common/Messages.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainGlobals.h"
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <typeinfo>
 
 namespace zet::trials {
 
@@ -123,7 +123,7 @@ void ShowStopTrial(int seconds)
         Frm_StopTrial = nullptr;
     } catch (const std::exception& e) {
         Frm_StopTrial = nullptr;
-        msg::warning(QStringLiteral("An ") + QString::fromLatin1(typeid(e).name()) +
+        msg::warning(QStringLiteral("An ") + ExceptionClassName(e) +
                      QStringLiteral(" occured in Stop Trial"));
     }
 }

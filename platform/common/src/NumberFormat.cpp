@@ -309,6 +309,11 @@ QString FormatFloat(const QString& pattern, double value)
         showMinus = false; // the negative section carries its own sign
     }
     Layout layout = parseLayout(section);
+    // A number with more than 18 digits before the point (beyond what
+    // 18 significant digits hold) is written in the general format: fixed
+    // placeholders would give a row of made-up digits.
+    if (!layout.scientific && d.exponent > 18)
+        return FloatToStr(value);
     if (roundsToZero(layout, d)) {
         if (sections.size() >= 3 && !sections.at(2).isEmpty()) {
             section = sections.at(2);

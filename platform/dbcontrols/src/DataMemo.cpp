@@ -1,5 +1,9 @@
 #include <zet/dbcontrols/DataMemo.h>
 
+#include <QTextCursor>
+
+#include <algorithm>
+
 namespace zet::dbcontrols {
 
 DataMemo::DataMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -34,9 +38,33 @@ void DataMemo::load()
     loading_ = false;
 }
 
+void DataMemo::cutToMaxLength()
+{
+    const int excess = int(toPlainText().size()) - maxLength_;
+    if (maxLength_ <= 0 || excess <= 0)
+        return;
+    // The characters just entered end at the cursor: the last of them go.
+    QTextCursor cursor = textCursor();
+    const int end = cursor.position();
+    const int start = std::max(0, end - excess);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    const int still = int(toPlainText().size()) - maxLength_;
+    if (still > 0) { // the cursor was not after the new text
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, still);
+        cursor.removeSelectedText();
+    }
+    setTextCursor(cursor);
+}
+
 void DataMemo::onChanged()
 {
-    if (loading_ || !link_.canModify() || link_.modified())
+    if (loading_)
+        return;
+    cutToMaxLength(); // changes the text again: the handler runs once more
+    if (!link_.canModify() || link_.modified())
         return;
     const QString typed = toPlainText();
     link_.setModified(true);

@@ -11,7 +11,10 @@ namespace zet::trials {
 // enables the Input Form action); empty: none is.
 void InstallTrendHooks(std::function<bool()> dataSetLoaded = {});
 
-// DrawTrend on the main window Frm_Main.
-void DrawTrendOnMainWindow();
+// DrawTrend on the main window Frm_Main. `resultsComputed`: whether the
+// window showed a calculation's results (its pages or its diagram) when the
+// trend was asked for; the dialogs opened since may have cleared
+// ResultsComputed.
+void DrawTrendOnMainWindow(bool resultsComputed);
 
 } // namespace zet::trials

@@ -71,6 +71,10 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    // A number wider than the edit shows as a row of '#' while the edit
+    // has no focus (never as its visible part, which reads as another
+    // number); with the focus the whole text can be read and changed.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The surface of one tab sheet: controls at absolute positions, and the
@@ -118,8 +122,10 @@ public:
     void CheckBoxOnClick(QCheckBox* box);
     void SetColumnState(const QString& group, int column, const QString& screen, bool state);
 
-    // The input check (see InputValidation.h).
-    void ValidateInputPage(bool applyCriteria);
+    // The input check (see InputValidation.h). False when it refused the
+    // input pages (a value missing or out of range); true when they pass
+    // or nothing was checked (no trial row, a check already running).
+    bool ValidateInputPage(bool applyCriteria);
     void DataStatusOnClick(QPushButton* button);
 
     // --- the current build ---
@@ -225,5 +231,10 @@ void SetColumnState(const QString& group, int column, const QString& screen, boo
 // (or, with DataSetLoaded, the stored flags stand). Does nothing without a
 // main window, with a closed or empty trial table.
 void ValidateInputPage(bool applyCriteria);
+
+// Before a calculation: when the main window's pages are the input pages,
+// checks them once more (as leaving an edit does) and tells whether they
+// may be calculated. Result pages, no pages and no trial row pass.
+bool InputPagesAccepted();
 
 } // namespace zet::trials

@@ -17,7 +17,8 @@ void setDecimalSeparator(QChar separator);
 // FormatFloat: patterns of '0' and '#' digit placeholders, '.', ',' (thousands),
 // "E+"/"E-" exponents, quoted literals and up to three ';' sections
 // (positive;negative;zero). Halves are rounded away from zero; a value that
-// rounds to zero is never shown with a minus sign. An empty pattern gives
+// rounds to zero is never shown with a minus sign. An empty pattern, and a
+// value of 1E18 or more in magnitude for a pattern without exponent, give
 // FloatToStr's text.
 QString FormatFloat(const QString& pattern, double value);
 

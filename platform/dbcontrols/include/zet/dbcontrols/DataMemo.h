@@ -20,6 +20,11 @@ public:
     void setDataField(const QString& name) { link_.setFieldName(name); }
     db::Field* field() const { return link_.field(); }
     void setReadOnlyData(bool readOnly);
+    // The most characters the user can enter (0: no limit); what is typed
+    // or pasted beyond it is cut off. A longer text read from the field is
+    // shown as it is.
+    void setMaxLength(int characters) { maxLength_ = characters; }
+    int maxLength() const { return maxLength_; }
     DataLink& link() { return link_; }
 
     bool commit() { return link_.commit(); }
@@ -31,8 +36,11 @@ private:
     void load();
     void onChanged();
 
+    void cutToMaxLength();
+
     DataLink link_;
     bool loading_ = false;
+    int maxLength_ = 0;
 };
 
 } // namespace zet::dbcontrols
