@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -252,13 +253,23 @@ TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QString exec;
         QString icon;
+        QString windowClass;
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1String("Exec=")))
                 exec = line.mid(5);
             else if (line.startsWith(QLatin1String("Icon=")))
                 icon = line.mid(5);
+            else if (line.startsWith(QLatin1String("StartupWMClass=")))
+                windowClass = line.mid(15);
         }
         programs << exec;
+        // The class of the program's windows (its application name), by
+        // which a desktop ties a window to its entry.
+        const std::map<QString, QString> classes = {{QStringLiteral("ZET"), QStringLiteral("Orvel Steam Analyzer")},
+                                                    {QStringLiteral("Lineprobe"), QStringLiteral("Orvel Lineprobe")},
+                                                    {QStringLiteral("restructure"),
+                                                     QStringLiteral("Paradox Table Utility")}};
+        EXPECT_EQ(windowClass, classes.count(exec) ? classes.at(exec) : QString()) << entry.toStdString();
         EXPECT_TRUE(QFileInfo(bin(exec)).isExecutable()) << entry.toStdString() << ": " << exec.toStdString();
         EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("/icons/hicolor/scalable/apps/") + icon +
                               QStringLiteral(".svg"))
@@ -292,6 +303,25 @@ TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
     // demo vessel, nothing into the home folder.
     EXPECT_TRUE(QDir(work).isEmpty());
     EXPECT_TRUE(homeContents().isEmpty()) << homeContents().join(' ').toStdString();
+}
+
+// A settings file named in a folder that is not there: refused before the
+// word is asked for, nothing created.
+TEST_F(Installation, SetAdminPasswordRefusesAFolderThatDoesNotExist)
+{
+    const QString missing = folder_.file(QStringLiteral("no/such/dir"));
+    const Outcome set = run(bin(QStringLiteral("ZETSetAdminPassword")), {missing + QStringLiteral("/x.ini")},
+                            environment(), {}, "fendox\n");
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_EQ(set.err, QStringLiteral("ZETSetAdminPassword: the folder %1 does not exist; nothing was written.\n")
+                           .arg(missing));
+    EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("no"))));
+
+    // An existing folder is written as before.
+    const QString settings = folder_.file(QStringLiteral("x.ini"));
+    const Outcome ok = run(bin(QStringLiteral("ZETSetAdminPassword")), {settings}, environment(), {}, "fendox\n");
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_TRUE(QFileInfo(settings).isFile());
 }
 
 // A program on a terminal of its own (a pseudo-terminal), as an
