@@ -440,7 +440,11 @@ TEST_P(PartialLine, IsWrittenWhenTheCaptureEnds)
 
 INSTANTIATE_TEST_SUITE_P(Ends, PartialLine,
                          ::testing::Values(CaptureEnd::Unchecked, CaptureEnd::PortClosed, CaptureEnd::DeviceGone,
-                                           CaptureEnd::WindowClosed));
+                                           CaptureEnd::WindowClosed),
+                         [](const auto& info) {
+                             const char* names[] = {"Unchecked", "PortClosed", "DeviceGone", "WindowClosed"};
+                             return std::string(names[int(info.param)]);
+                         });
 
 // A flood at full speed from another process: every line that passes the
 // filter reaches the file, in order, with its stamps; the window keeps its
