@@ -392,6 +392,21 @@ TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
 // is written too, with the line stamp of its last bytes.
 enum class CaptureEnd { Unchecked, PortClosed, DeviceGone, WindowClosed };
 
+std::string captureEndName(CaptureEnd end)
+{
+    switch (end) {
+    case CaptureEnd::Unchecked:
+        return "Unchecked";
+    case CaptureEnd::PortClosed:
+        return "PortClosed";
+    case CaptureEnd::DeviceGone:
+        return "DeviceGone";
+    case CaptureEnd::WindowClosed:
+        break;
+    }
+    return "WindowClosed";
+}
+
 class PartialLine : public RoundTrip, public ::testing::WithParamInterface<CaptureEnd> {};
 
 TEST_P(PartialLine, IsWrittenWhenTheCaptureEnds)
@@ -441,10 +456,7 @@ TEST_P(PartialLine, IsWrittenWhenTheCaptureEnds)
 INSTANTIATE_TEST_SUITE_P(Ends, PartialLine,
                          ::testing::Values(CaptureEnd::Unchecked, CaptureEnd::PortClosed, CaptureEnd::DeviceGone,
                                            CaptureEnd::WindowClosed),
-                         [](const auto& info) {
-                             const char* names[] = {"Unchecked", "PortClosed", "DeviceGone", "WindowClosed"};
-                             return std::string(names[int(info.param)]);
-                         });
+                         [](const auto& info) { return captureEndName(info.param); });
 
 // A flood at full speed from another process: every line that passes the
 // filter reaches the file, in order, with its stamps; the window keeps its
