@@ -16,8 +16,8 @@
 #include "zet/config/TFrm_VarGroup.h"
 #include "zet/data/TDM_System.h"
 #include "zet/data/TFrm_TableUtility.h"
-#include "zet/disks/TFrm_ConfigDisk.h"
 #include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/disks/TFrm_ConfigDisk.h"
 #include "zet/heatbalance/TFrm_HBKVPresent.h"
 #include "zet/heatbalance/TFrm_HBKeyValues.h"
 #include "zet/heatbalance/TFrm_HeatBalanceProperties.h"
@@ -69,7 +69,8 @@ QStringList problemsOfEveryTab(QWidget* window)
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
             QCoreApplication::processEvents();
             if (bar->currentIndex() != i) {
-                out << QStringLiteral("%1: tab %2 cannot be reached by a click").arg(window->windowTitle(), tab);
+                out << QStringLiteral("%1: tab %2 cannot be reached by a click")
+                           .arg(window->windowTitle(), tab);
                 continue;
             }
             for (const QString& problem : test::FitProblems(window))
@@ -137,7 +138,8 @@ void walk(double factor)
     EXPECT_TRUE(watch.problems().isEmpty()) << watch.problems().join('\n').toStdString();
     EXPECT_TRUE(tabProblems.isEmpty()) << tabProblems.join('\n').toStdString();
     for (const Form& form : forms)
-        EXPECT_EQ(watch.windowsSeen().filter(QString::fromLatin1(form.name) + QStringLiteral(" \"")).size(), 1)
+        EXPECT_EQ(watch.windowsSeen().filter(QString::fromLatin1(form.name) + QStringLiteral(" \"")).size(),
+                  1)
             << form.name;
     data::FreeDataModule();
 }

@@ -268,10 +268,10 @@ TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
         programs << exec;
         // The class of the program's windows (its application name), by
         // which a desktop ties a window to its entry.
-        const std::map<QString, QString> classes = {{QStringLiteral("ZET"), QStringLiteral("Orvel Steam Analyzer")},
-                                                    {QStringLiteral("Lineprobe"), QStringLiteral("Orvel Lineprobe")},
-                                                    {QStringLiteral("restructure"),
-                                                     QStringLiteral("Paradox Table Utility")}};
+        const std::map<QString, QString> classes = {
+            {QStringLiteral("ZET"), QStringLiteral("Orvel Steam Analyzer")},
+            {QStringLiteral("Lineprobe"), QStringLiteral("Orvel Lineprobe")},
+            {QStringLiteral("restructure"), QStringLiteral("Paradox Table Utility")}};
         EXPECT_EQ(windowClass, classes.count(exec) ? classes.at(exec) : QString()) << entry.toStdString();
         EXPECT_TRUE(QFileInfo(bin(exec)).isExecutable()) << entry.toStdString() << ": " << exec.toStdString();
         EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("/icons/hicolor/scalable/apps/") + icon +
@@ -296,8 +296,8 @@ public:
                 continue;
             const QString name = QStringLiteral(":%1").arg(n);
             server_.start(QStringLiteral("Xvfb"),
-                          {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1024x768x24")});
+                          {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
             if (!server_.waitForStarted(10000))
                 return;
             QElapsedTimer waited;
@@ -350,7 +350,8 @@ public:
                 if (!shown)
                     continue;
                 xcb_get_property_reply_t* property = xcb_get_property_reply(
-                    c, xcb_get_property(c, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024), nullptr);
+                    c, xcb_get_property(c, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
+                    nullptr);
                 if (property) {
                     // "instance\0class\0"
                     const QList<QByteArray> parts =
@@ -380,7 +381,8 @@ TEST_F(Installation, DesktopEntriesNameTheWindowClassOfTheirPrograms)
     XServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb (package xvfb) did not start";
     const QDir applications(dataDir() + QStringLiteral("/applications"));
-    for (const QString& entry : applications.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+    for (const QString& entry :
+         applications.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
         SCOPED_TRACE(entry.toStdString());
         QFile file(applications.filePath(entry));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -441,13 +443,15 @@ TEST_F(Installation, SetAdminPasswordRefusesAFolderThatDoesNotExist)
     const Outcome set = run(bin(QStringLiteral("ZETSetAdminPassword")), {missing + QStringLiteral("/x.ini")},
                             environment(), {}, "fendox\n");
     EXPECT_EQ(set.exitCode, 1);
-    EXPECT_EQ(set.err, QStringLiteral("ZETSetAdminPassword: the folder %1 does not exist; nothing was written.\n")
-                           .arg(missing));
+    EXPECT_EQ(set.err,
+              QStringLiteral("ZETSetAdminPassword: the folder %1 does not exist; nothing was written.\n")
+                  .arg(missing));
     EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("no"))));
 
     // An existing folder is written as before.
     const QString settings = folder_.file(QStringLiteral("x.ini"));
-    const Outcome ok = run(bin(QStringLiteral("ZETSetAdminPassword")), {settings}, environment(), {}, "fendox\n");
+    const Outcome ok =
+        run(bin(QStringLiteral("ZETSetAdminPassword")), {settings}, environment(), {}, "fendox\n");
     EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     EXPECT_TRUE(QFileInfo(settings).isFile());
 }

@@ -454,8 +454,8 @@ TEST_P(PartialLine, IsWrittenWhenTheCaptureEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PartialLine,
-                         ::testing::Values(CaptureEnd::Unchecked, CaptureEnd::PortClosed, CaptureEnd::DeviceGone,
-                                           CaptureEnd::WindowClosed),
+                         ::testing::Values(CaptureEnd::Unchecked, CaptureEnd::PortClosed,
+                                           CaptureEnd::DeviceGone, CaptureEnd::WindowClosed),
                          [](const auto& info) { return captureEndName(info.param); });
 
 // A flood at full speed from another process: every line that passes the

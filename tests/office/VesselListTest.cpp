@@ -51,8 +51,8 @@ TEST_F(VesselListTest, NamesAreCutRefusedOrGivenAFolderOfTheirOwn)
         addVessel(s.typed);
         EXPECT_EQ(rec->texts(), s.message.isEmpty() ? QStringList() : QStringList{s.message});
     }
-    EXPECT_EQ(vesselNames(),
-              (QStringList{QStringLiteral("A/B"), QString(30, QLatin1Char('N')), QStringLiteral("PDF"), nine}));
+    EXPECT_EQ(vesselNames(), (QStringList{QStringLiteral("A/B"), QString(30, QLatin1Char('N')),
+                                          QStringLiteral("PDF"), nine}));
     EXPECT_EQ(entriesOf(vesselsDir()), (QStringList{QStringLiteral("AB"), QString(30, QLatin1Char('N')),
                                                     QStringLiteral("PDF"), QStringLiteral("xy")}));
     EXPECT_TRUE(entriesOf(vesselFolder("PDF")).isEmpty());
@@ -92,8 +92,8 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
         EXPECT_EQ(vesselNames(), QStringList{QStringLiteral("Victim's")});
     }
     EXPECT_EQ(entriesOf(outside.path()), QStringList{QStringLiteral("precious.DB")});
-    EXPECT_EQ(entriesOf(vesselsDir()),
-              (QStringList{QStringLiteral("LinkOut"), QStringLiteral("Victim's"), QStringLiteral("loose.txt")}));
+    EXPECT_EQ(entriesOf(vesselsDir()), (QStringList{QStringLiteral("LinkOut"), QStringLiteral("Victim's"),
+                                                    QStringLiteral("loose.txt")}));
     EXPECT_TRUE(FileExistsIgnoringCase(officeDir(), QStringLiteral("ZETOfficeConfigTab_Vessels.db")));
 
     // A real vessel folder with a folder of the user's: the files and the

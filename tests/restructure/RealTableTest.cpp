@@ -133,8 +133,8 @@ TEST_F(RealTable, RestructureKeepsTheStoredTableName)
 {
     using namespace zet::paradox;
     const struct {
-        const char* created;  // the file name the table was made under
-        const char* renamed;  // the file name it is restructured under
+        const char* created; // the file name the table was made under
+        const char* renamed; // the file name it is restructured under
         int codePage;
         QByteArray storedName; // the name's bytes in the header
     } cases[] = {
@@ -146,7 +146,8 @@ TEST_F(RealTable, RestructureKeepsTheStoredTableName)
         SCOPED_TRACE(c.codePage);
         zet::test::TempFolder dir;
         TableDef def;
-        def.fields = {{QStringLiteral("Id"), FieldType::Short, 0}, {QStringLiteral("Name"), FieldType::Alpha, 20}};
+        def.fields = {{QStringLiteral("Id"), FieldType::Short, 0},
+                      {QStringLiteral("Name"), FieldType::Alpha, 20}};
         def.keyFieldCount = 1;
         def.level = 7;
         def.blockSize = 2048;

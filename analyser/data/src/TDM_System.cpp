@@ -254,9 +254,9 @@ void TDM_System::DataModuleCreate()
     const QString pdf = DataDir + QStringLiteral("PDF");
     const QDir data(DataDir);
     const QDir vessels(SharedDataDir + VesselsFolderName);
-    const bool vesselsFolder = ProgramMode == ModeOffice &&
-                               (data.exists() ? data.canonicalPath() == vessels.canonicalPath()
-                                              : data.absolutePath() == vessels.absolutePath());
+    const bool vesselsFolder =
+        ProgramMode == ModeOffice && (data.exists() ? data.canonicalPath() == vessels.canonicalPath()
+                                                    : data.absolutePath() == vessels.absolutePath());
     if (!vesselsFolder && !QFileInfo(pdf).isDir())
         QDir().mkdir(pdf);
 }

@@ -181,7 +181,6 @@ TFrm_ConfigDisk::TFrm_ConfigDisk(bool transferToOffice, QWidget* parent)
     main->addLayout(progress);
     main->addLayout(buttons);
 
-
     if (DM_System) {
         DBLbl_TrialLastTransfer->setDataSource(&DM_System->DS_Options);
         DBLbl_TrialLastTransfer->setDataField(QStringLiteral("LastTransferTrial"));
