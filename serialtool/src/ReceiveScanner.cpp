@@ -96,6 +96,11 @@ std::vector<ReceiveEvent> ReceiveScanner::feed(const QByteArray& bytes)
     return events;
 }
 
+QByteArray ReceiveScanner::partialLine() const
+{
+    return pending_.endsWith('\r') ? pending_.chopped(1) : pending_;
+}
+
 void ReceiveScanner::reset()
 {
     pending_.clear();

@@ -165,6 +165,7 @@ void SerialSession::readAvailable()
     if (bytes.isEmpty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
+    lastRead_ = now;
     emit dataReceived(bytes);
     for (const ReceiveEvent& e : scanner_.feed(bytes)) {
         if (e.kind == ReceiveEvent::Kind::Trigger)

@@ -65,7 +65,7 @@ TForm1::TForm1(const SettingsFile& settingsFile, QWidget* parent)
 
 TForm1::~TForm1()
 {
-    capture_.stop();
+    stopCapture();
     session_.close();
 }
 
@@ -230,7 +230,7 @@ LineprobeSettings TForm1::currentSettings() const
 void TForm1::FormClose()
 {
     // Every captured line is already in the file; closing it ends the capture.
-    capture_.stop();
+    stopCapture();
     try {
         settingsFile_.write(currentSettings());
     } catch (const Error& e) {
@@ -281,7 +281,7 @@ void TForm1::Btn_OpenPortClick()
 void TForm1::Btn_ClosePortClick()
 {
     CheckBox_CaptureToFile->setChecked(false);
-    capture_.stop();
+    stopCapture();
     session_.close();
     Btn_OpenPort->setEnabled(true);
     Btn_ClosePort->setEnabled(false);
@@ -348,7 +348,7 @@ void TForm1::CheckBox_CaptureToFileClick()
     if (!session_.isOpen() || captureGuard_)
         return;
     if (!CheckBox_CaptureToFile->isChecked()) {
-        capture_.stop();
+        stopCapture();
         Button_CaptureFileSetup->setEnabled(true);
         return;
     }
@@ -380,8 +380,24 @@ void TForm1::ApdComPort1TriggerData(int triggerHandle, const QDateTime& time)
     capture_.onTrigger(triggerHandle, time.time());
 }
 
+void TForm1::stopCapture()
+{
+    // Received bytes are never dropped: a line cut short by a stop, a close
+    // or a lost device is written as it came, stamped with the time its last
+    // bytes were read. When the capture starts again before the line ends,
+    // the whole line is written once more as it completes.
+    if (capture_.capturing()) {
+        const QByteArray partial = session_.partialLine();
+        if (!partial.isEmpty())
+            capture_.onLine(partial, session_.lastReadTime().time());
+    }
+    capture_.stop();
+}
+
 void TForm1::portFailed(const QString& message)
 {
+    // The capture file holds everything before the box is shown.
+    stopCapture();
     msg::error(message);
     Btn_ClosePortClick();
 }

@@ -1,4 +1,5 @@
 #include "DiskFixture.h"
+#include "FitCheck.h"
 
 #include "zet/common/Messages.h"
 #include "zet/dbcontrols/DataLabel.h"
@@ -83,6 +84,29 @@ TEST_F(ConfigDiskDialogTest, TabsSetTheGroupsHintAndTransferControls)
     }
     TFrm_ConfigDisk first(false, nullptr);
     EXPECT_EQ(first.TabCtrl->currentIndex(), 0);
+}
+
+// Opened by File > Update Config Disk or by File > Transfer to Office, every
+// tab reached by a click shows each group row readable: sizes, dates and
+// record counts neither cut nor laid over each other.
+TEST_F(ConfigDiskDialogTest, EveryTabFitsWhicheverTabTheDialogOpenedOn)
+{
+    addTrial(day(1));
+    setTransferDates(day(2), day(3));
+    for (const bool transfer : {false, true}) {
+        TFrm_ConfigDisk d(transfer, nullptr);
+        d.show();
+        QCoreApplication::processEvents();
+        const int opened = d.TabCtrl->currentIndex();
+        for (const int tab : {0, 1, 2, opened}) {
+            SCOPED_TRACE(QStringLiteral("opened on %1, tab %2").arg(opened).arg(tab).toStdString());
+            clickTab(d, tab);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(d.TabCtrl->currentIndex(), tab);
+            const QStringList problems = test::FitProblems(&d);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(ConfigDiskDialogTest, ACheckBoxChangesTheTotal)

@@ -1,6 +1,8 @@
-// The windows of ZET that the journey does not open, each opened on its own
-// over the demo installation's data module, at the default font and at a
-// font a quarter larger. Not checked anywhere: Qt's own dialogs (printing,
+// The windows of ZET that the journey does not open, and every window with
+// tabs, each opened on its own over the demo installation's data module, at
+// the default font and at a font a quarter larger. A window with tabs is
+// opened on each tab it can be opened on, and every other tab is then
+// reached by a click on it, as the user reaches it. Not checked anywhere: Qt's own dialogs (printing,
 // files, colours, message boxes), which size themselves to their texts, and
 // the heat-balance diagram's elements, which keep the drawing's coordinates.
 #include "DemoInstallation.h"
@@ -9,11 +11,13 @@
 
 #include "zet/common/Messages.h"
 #include "zet/config/TFrm_Options.h"
+#include "zet/config/TFrm_ScreenSystem.h"
 #include "zet/config/TFrm_ScreenSystemNew.h"
 #include "zet/config/TFrm_VarGroup.h"
 #include "zet/data/TDM_System.h"
 #include "zet/data/TFrm_TableUtility.h"
 #include "zet/diagram/DiagramClassRegistry.h"
+#include "zet/disks/TFrm_ConfigDisk.h"
 #include "zet/heatbalance/TFrm_HBKVPresent.h"
 #include "zet/heatbalance/TFrm_HBKeyValues.h"
 #include "zet/heatbalance/TFrm_HeatBalanceProperties.h"
@@ -27,8 +31,13 @@
 #include "zet/heatbalance/TFrm_NewValve.h"
 #include "zet/help/HelpFile.h"
 #include "zet/help/HelpWindow.h"
+#include "zet/trend/TFrm_TrendGraphSetup.h"
 #include "zet/trial/TFrm_TrialProgress.h"
 #include "zet/ui/GuardedApplication.h"
+#include "zet/xyplot/TFrm_XYPlotConfig.h"
+
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +52,33 @@ struct Form {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
 };
+
+// Clicks every other tab of each tab bar of `window` in turn, from the tab
+// the window opened on, and gives the fit problems of each tab so reached.
+QStringList problemsOfEveryTab(QWidget* window)
+{
+    QStringList out;
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(window))
+            continue;
+        const int opened = bar->currentIndex();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i == opened || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
+                continue;
+            const QString tab = QStringLiteral("%1 from %2").arg(bar->tabText(i), bar->tabText(opened));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QCoreApplication::processEvents();
+            if (bar->currentIndex() != i) {
+                out << QStringLiteral("%1: tab %2 cannot be reached by a click")
+                           .arg(window->windowTitle(), tab);
+                continue;
+            }
+            for (const QString& problem : test::FitProblems(window))
+                out << QStringLiteral("[tab %1] %2").arg(tab, problem);
+        }
+    }
+    return out;
+}
 
 void walk(double factor)
 {
@@ -60,6 +96,12 @@ void walk(double factor)
     const std::vector<Form> forms = {
         {"TFrm_Options", [&] { return std::make_unique<data::TFrm_Options>(&mainWindow); }},
         {"TFrm_ScreenSystemNew", [] { return std::make_unique<data::TFrm_ScreenSystemNew>(); }},
+        {"TFrm_ScreenSystem", [] { return std::make_unique<data::TFrm_ScreenSystem>(); }},
+        // File > Update Config Disk and File > Transfer to Office.
+        {"TFrm_ConfigDisk", [] { return std::make_unique<data::TFrm_ConfigDisk>(false); }},
+        {"TFrm_ConfigDisk", [] { return std::make_unique<data::TFrm_ConfigDisk>(true); }},
+        {"TFrm_TrendGraphSetup", [] { return std::make_unique<trials::TFrm_TrendGraphSetup>([] {}); }},
+        {"TFrm_XYPlotConfig", [] { return std::make_unique<trials::TFrm_XYPlotConfig>(); }},
         {"TFrm_VarGroup", [] { return std::make_unique<data::TFrm_VarGroup>(); }},
         {"TFrm_TableUtility", [] { return std::make_unique<data::TFrm_TableUtility>(); }},
         {"TFrm_TrialProgress", [] { return std::make_unique<trials::TFrm_TrialProgress>(); }},
@@ -83,17 +125,22 @@ void walk(double factor)
          }},
     };
     test::WindowFitWatch watch;
+    QStringList tabProblems;
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
         std::unique_ptr<QWidget> window = form.make();
         window->show();
         QCoreApplication::processEvents();
         watch.checkAll();
+        tabProblems << problemsOfEveryTab(window.get());
         window->close();
     }
     EXPECT_TRUE(watch.problems().isEmpty()) << watch.problems().join('\n').toStdString();
+    EXPECT_TRUE(tabProblems.isEmpty()) << tabProblems.join('\n').toStdString();
     for (const Form& form : forms)
-        EXPECT_EQ(watch.windowsSeen().filter(QString::fromLatin1(form.name)).size(), 1) << form.name;
+        EXPECT_EQ(watch.windowsSeen().filter(QString::fromLatin1(form.name) + QStringLiteral(" \"")).size(),
+                  1)
+            << form.name;
     data::FreeDataModule();
 }
 

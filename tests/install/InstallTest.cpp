@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -252,13 +256,23 @@ TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
         QString exec;
         QString icon;
+        QString windowClass;
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1String("Exec=")))
                 exec = line.mid(5);
             else if (line.startsWith(QLatin1String("Icon=")))
                 icon = line.mid(5);
+            else if (line.startsWith(QLatin1String("StartupWMClass=")))
+                windowClass = line.mid(15);
         }
         programs << exec;
+        // The class of the program's windows (its application name), by
+        // which a desktop ties a window to its entry.
+        const std::map<QString, QString> classes = {
+            {QStringLiteral("ZET"), QStringLiteral("Orvel Steam Analyzer")},
+            {QStringLiteral("Lineprobe"), QStringLiteral("Orvel Lineprobe")},
+            {QStringLiteral("restructure"), QStringLiteral("Paradox Table Utility")}};
+        EXPECT_EQ(windowClass, classes.count(exec) ? classes.at(exec) : QString()) << entry.toStdString();
         EXPECT_TRUE(QFileInfo(bin(exec)).isExecutable()) << entry.toStdString() << ": " << exec.toStdString();
         EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("/icons/hicolor/scalable/apps/") + icon +
                               QStringLiteral(".svg"))
@@ -268,6 +282,133 @@ TEST_F(Installation, DesktopEntriesAreValidAndNameInstalledProgramsAndIcons)
     programs.sort();
     EXPECT_EQ(programs, (QStringList{QStringLiteral("Lineprobe"), QStringLiteral("ZET"),
                                      QStringLiteral("restructure")}));
+}
+
+// An X server of the test's own (Xvfb) on a free display number, ended with
+// the object.
+class XServer {
+public:
+    XServer()
+    {
+        for (int n = 90 + int(::getpid() % 200); n < 400 && display_.isEmpty(); ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            const QString name = QStringLiteral(":%1").arg(n);
+            server_.start(QStringLiteral("Xvfb"),
+                          {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+            if (!server_.waitForStarted(10000))
+                return;
+            QElapsedTimer waited;
+            waited.start();
+            while (server_.state() == QProcess::Running && waited.elapsed() < 20000) {
+                xcb_connection_t* c = xcb_connect(name.toLatin1().constData(), nullptr);
+                const bool up = xcb_connection_has_error(c) == 0;
+                xcb_disconnect(c);
+                if (up) {
+                    display_ = name;
+                    break;
+                }
+                server_.waitForFinished(50);
+            }
+            if (display_.isEmpty() && server_.state() != QProcess::NotRunning) {
+                server_.kill();
+                server_.waitForFinished(10000);
+            }
+        }
+    }
+    ~XServer()
+    {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(10000)) {
+                server_.kill();
+                server_.waitForFinished(10000);
+            }
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const QString& display() const { return display_; }
+
+    // The class part of WM_CLASS of every shown top-level window.
+    QStringList windowClasses() const
+    {
+        QStringList classes;
+        xcb_connection_t* c = xcb_connect(display_.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(c) == 0) {
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+            const xcb_window_t* windows = tree ? xcb_query_tree_children(tree) : nullptr;
+            for (int i = 0; tree && i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_window_attributes_reply_t* attributes =
+                    xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windows[i]), nullptr);
+                const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(attributes);
+                if (!shown)
+                    continue;
+                xcb_get_property_reply_t* property = xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, windows[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
+                    nullptr);
+                if (property) {
+                    // "instance\0class\0"
+                    const QList<QByteArray> parts =
+                        QByteArray(static_cast<const char*>(xcb_get_property_value(property)),
+                                   xcb_get_property_value_length(property))
+                            .split('\0');
+                    if (parts.size() >= 2)
+                        classes << QString::fromLocal8Bit(parts[1]);
+                }
+                std::free(property);
+            }
+            std::free(tree);
+        }
+        xcb_disconnect(c);
+        return classes;
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// Each installed program started on a real X server: the class of its
+// windows, as a desktop reads it, is the one its desktop entry names.
+TEST_F(Installation, DesktopEntriesNameTheWindowClassOfTheirPrograms)
+{
+    XServer x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb (package xvfb) did not start";
+    const QDir applications(dataDir() + QStringLiteral("/applications"));
+    for (const QString& entry :
+         applications.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(entry.toStdString());
+        QFile file(applications.filePath(entry));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QString exec;
+        QString windowClass;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Exec=")))
+                exec = line.mid(5);
+            else if (line.startsWith(QLatin1String("StartupWMClass=")))
+                windowClass = line.mid(15);
+        }
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        Started program(bin(exec), env);
+        QStringList classes;
+        QElapsedTimer waited;
+        waited.start();
+        while (classes.isEmpty() && program.running() && waited.elapsed() < 60000) {
+            QThread::msleep(100);
+            classes = x.windowClasses();
+        }
+        ASSERT_FALSE(classes.isEmpty()) << exec.toStdString() << " showed no window";
+        classes.removeDuplicates();
+        EXPECT_EQ(classes, QStringList{windowClass}) << exec.toStdString();
+    }
 }
 
 TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
@@ -292,6 +433,27 @@ TEST_F(Installation, SetUpCommandsExplainThemselvesAndTakeNoOptionForAFile)
     // demo vessel, nothing into the home folder.
     EXPECT_TRUE(QDir(work).isEmpty());
     EXPECT_TRUE(homeContents().isEmpty()) << homeContents().join(' ').toStdString();
+}
+
+// A settings file named in a folder that is not there: refused before the
+// word is asked for, nothing created.
+TEST_F(Installation, SetAdminPasswordRefusesAFolderThatDoesNotExist)
+{
+    const QString missing = folder_.file(QStringLiteral("no/such/dir"));
+    const Outcome set = run(bin(QStringLiteral("ZETSetAdminPassword")), {missing + QStringLiteral("/x.ini")},
+                            environment(), {}, "fendox\n");
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_EQ(set.err,
+              QStringLiteral("ZETSetAdminPassword: the folder %1 does not exist; nothing was written.\n")
+                  .arg(missing));
+    EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("no"))));
+
+    // An existing folder is written as before.
+    const QString settings = folder_.file(QStringLiteral("x.ini"));
+    const Outcome ok =
+        run(bin(QStringLiteral("ZETSetAdminPassword")), {settings}, environment(), {}, "fendox\n");
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_TRUE(QFileInfo(settings).isFile());
 }
 
 // A program on a terminal of its own (a pseudo-terminal), as an

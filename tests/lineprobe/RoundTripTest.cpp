@@ -387,6 +387,77 @@ TEST_F(RoundTrip, LostDeviceIsReportedOnceAndClosesThePort)
     EXPECT_FALSE(child<QCheckBox>("CheckBox_CaptureToFile")->isChecked());
 }
 
+// The line that has not yet got its CR LF when the capture ends (the box is
+// unchecked, the port is closed, the device goes away or the window closes)
+// is written too, with the line stamp of its last bytes.
+enum class CaptureEnd { Unchecked, PortClosed, DeviceGone, WindowClosed };
+
+std::string captureEndName(CaptureEnd end)
+{
+    switch (end) {
+    case CaptureEnd::Unchecked:
+        return "Unchecked";
+    case CaptureEnd::PortClosed:
+        return "PortClosed";
+    case CaptureEnd::DeviceGone:
+        return "DeviceGone";
+    case CaptureEnd::WindowClosed:
+        break;
+    }
+    return "WindowClosed";
+}
+
+class PartialLine : public RoundTrip, public ::testing::WithParamInterface<CaptureEnd> {};
+
+TEST_P(PartialLine, IsWrittenWhenTheCaptureEnds)
+{
+    CaptureSettings capture;
+    capture.fileName = dir.file("capture.txt");
+    capture.stampOnCrLf = true;
+    form_->setCaptureSettings(capture);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    const auto clickOn = [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    auto* box = child<QCheckBox>("CheckBox_CaptureToFile");
+    clickOn(child<QPushButton>("Btn_OpenPort"));
+    ASSERT_TRUE(form_->session().isOpen()) << rec->texts().join('\n').toStdString();
+    clickOn(box);
+    ASSERT_TRUE(form_->capture().capturing());
+
+    peerWrites("whole\r\nhalf a line\r");
+    ASSERT_TRUE(waitUntil([&] { return form_->terminal()->screenText().contains("half a line"); }));
+
+    switch (GetParam()) {
+    case CaptureEnd::Unchecked:
+        clickOn(box);
+        break;
+    case CaptureEnd::PortClosed:
+        clickOn(child<QPushButton>("Btn_ClosePort"));
+        break;
+    case CaptureEnd::DeviceGone:
+        peer_.close();
+        socat_.terminate();
+        ASSERT_TRUE(socat_.waitForFinished(3000));
+        ASSERT_TRUE(waitUntil([&] { return !form_->session().isOpen(); }));
+        ASSERT_EQ(rec->messages.size(), 1u);
+        break;
+    case CaptureEnd::WindowClosed:
+        form_->close();
+        break;
+    }
+    EXPECT_FALSE(form_->capture().capturing());
+
+    const QString stamp = R"(\d\d:\d\d:\d\d\.\d\d)";
+    const QRegularExpression expected("^" + stamp + " - whole\r\n" + stamp + " - half a line\r\n$");
+    const QString file = QString::fromLatin1(readAll(capture.fileName));
+    EXPECT_TRUE(expected.match(file).hasMatch()) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PartialLine,
+                         ::testing::Values(CaptureEnd::Unchecked, CaptureEnd::PortClosed,
+                                           CaptureEnd::DeviceGone, CaptureEnd::WindowClosed),
+                         [](const auto& info) { return captureEndName(info.param); });
+
 // A flood at full speed from another process: every line that passes the
 // filter reaches the file, in order, with its stamps; the window keeps its
 // last lines and stays usable.

@@ -42,6 +42,8 @@ TEST_F(VesselListTest, NamesAreCutRefusedOrGivenAFolderOfTheirOwn)
         {QStringLiteral(".."), UnusableVesselNameText(QStringLiteral(".."))},
         {QStringLiteral("///"), UnusableVesselNameText(QStringLiteral("///"))},
         {QStringLiteral(" . "), UnusableVesselNameText(QStringLiteral(" . "))},
+        // The module makes no export folder among the vessels' folders.
+        {QStringLiteral("PDF"), {}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.typed.toStdString());
@@ -49,10 +51,11 @@ TEST_F(VesselListTest, NamesAreCutRefusedOrGivenAFolderOfTheirOwn)
         addVessel(s.typed);
         EXPECT_EQ(rec->texts(), s.message.isEmpty() ? QStringList() : QStringList{s.message});
     }
-    EXPECT_EQ(vesselNames(), (QStringList{QStringLiteral("A/B"), QString(30, QLatin1Char('N')), nine}));
-    // "PDF" is the export folder of the module while no vessel is open.
+    EXPECT_EQ(vesselNames(), (QStringList{QStringLiteral("A/B"), QString(30, QLatin1Char('N')),
+                                          QStringLiteral("PDF"), nine}));
     EXPECT_EQ(entriesOf(vesselsDir()), (QStringList{QStringLiteral("AB"), QString(30, QLatin1Char('N')),
                                                     QStringLiteral("PDF"), QStringLiteral("xy")}));
+    EXPECT_TRUE(entriesOf(vesselFolder("PDF")).isEmpty());
     ASSERT_TRUE(dm().Tab_Vessels.locate(QStringLiteral("VesselName"), QStringLiteral("A/B")));
     EXPECT_EQ(dm().Tab_Vessels.fieldByName(QStringLiteral("TargetDirName")).asString(), vesselFolder("AB"));
     EXPECT_EQ(dm().Tab_Vessels.fieldByName(QStringLiteral("SourceDirName")).asString(), QString());
@@ -89,9 +92,8 @@ TEST_F(VesselListTest, DeleteEmptiesOnlyARealVesselFolder)
         EXPECT_EQ(vesselNames(), QStringList{QStringLiteral("Victim's")});
     }
     EXPECT_EQ(entriesOf(outside.path()), QStringList{QStringLiteral("precious.DB")});
-    EXPECT_EQ(entriesOf(vesselsDir()),
-              (QStringList{QStringLiteral("LinkOut"), QStringLiteral("PDF"), QStringLiteral("Victim's"),
-                           QStringLiteral("loose.txt")}));
+    EXPECT_EQ(entriesOf(vesselsDir()), (QStringList{QStringLiteral("LinkOut"), QStringLiteral("Victim's"),
+                                                    QStringLiteral("loose.txt")}));
     EXPECT_TRUE(FileExistsIgnoringCase(officeDir(), QStringLiteral("ZETOfficeConfigTab_Vessels.db")));
 
     // A real vessel folder with a folder of the user's: the files and the

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <unistd.h>
@@ -124,6 +125,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return "Level" + std::to_string(info.param.fromLevel) + "To" + std::to_string(info.param.toLevel);
     });
+
+// The name stored in the table's header is the table's own text, kept in
+// the table's code page like its field names and values: a restructure
+// changes none of it, whatever the file is called now.
+TEST_F(RealTable, RestructureKeepsTheStoredTableName)
+{
+    using namespace zet::paradox;
+    const struct {
+        const char* created; // the file name the table was made under
+        const char* renamed; // the file name it is restructured under
+        int codePage;
+        QByteArray storedName; // the name's bytes in the header
+    } cases[] = {
+        {"TRIALS.DB", "\u0422\u0435\u0441\u0442.DB", 1252, "TRIALS"},
+        {"\u0422\u0435\u0441\u0442.DB", "\u0422\u0435\u0441\u0442.DB", 1251, "\xD2\xE5\xF1\xF2"},
+        {"\u0422\u0435\u0441\u0442.DB", "Other.DB", 866, "\x92\xA5\xE1\xE2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        zet::test::TempFolder dir;
+        TableDef def;
+        def.fields = {{QStringLiteral("Id"), FieldType::Short, 0},
+                      {QStringLiteral("Name"), FieldType::Alpha, 20}};
+        def.keyFieldCount = 1;
+        def.level = 7;
+        def.blockSize = 2048;
+        def.codePage = c.codePage;
+        const QString made = dir.file(QString::fromUtf8(c.created));
+        {
+            auto table = TableFile::create(made, def, QFileInfo(made).completeBaseName());
+            table->insert({std::int64_t(1), QStringLiteral("one")});
+            table->flush(true);
+        }
+        path = dir.file(QString::fromUtf8(c.renamed));
+        if (made != path) {
+            ASSERT_TRUE(QFile::rename(made, path));
+            ASSERT_TRUE(QFile::rename(dir.file(QFileInfo(made).completeBaseName() + ".PX"),
+                                      dir.file(QFileInfo(path).completeBaseName() + ".PX")));
+        }
+        const auto header = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.read(2048) : QByteArray();
+        };
+        ASSERT_TRUE(header().contains(QByteArray(c.storedName).append('\0')));
+
+        open();
+        model.chooseBlockSize(indexOf(model.state().bsCombo, "4096"));
+        model.Restructure1Click();
+        model.FormCloseQuery();
+        EXPECT_EQ(readProperties(path).blockSize, 4096);
+        EXPECT_TRUE(header().contains(QByteArray(c.storedName).append('\0')));
+    }
+}
 
 TEST_F(RealTable, RefusedRestructureLeavesFilesAndReopens)
 {

@@ -246,9 +246,18 @@ void TDM_System::DataModuleCreate()
             throw EDLLLoadError(QStringLiteral("Unable to load library : ") + LibraryFileName);
     }
 
-    // 10. The folder of the PDF exports; a failure is ignored.
+    // 10. The folder of the PDF exports; a failure is ignored. Ashore while
+    // no vessel is open, the data folder is the vessels' folder, whose
+    // entries are the vessels' own folders: a "PDF" there would take the
+    // folder of a vessel of that name, and nothing is exported before a
+    // vessel is open.
     const QString pdf = DataDir + QStringLiteral("PDF");
-    if (!QFileInfo(pdf).isDir())
+    const QDir data(DataDir);
+    const QDir vessels(SharedDataDir + VesselsFolderName);
+    const bool vesselsFolder =
+        ProgramMode == ModeOffice && (data.exists() ? data.canonicalPath() == vessels.canonicalPath()
+                                                    : data.absolutePath() == vessels.absolutePath());
+    if (!vesselsFolder && !QFileInfo(pdf).isDir())
         QDir().mkdir(pdf);
 }
 

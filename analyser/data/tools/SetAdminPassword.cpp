@@ -9,6 +9,8 @@
 #include "zet/data/AdministratorPassword.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <csignal>
@@ -141,6 +143,16 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString path = args.size() == 2 ? args[1] : zet::data::RegistryFilePath();
+    // A named file's folder must be there already: a mistyped folder would
+    // otherwise be created and the password stored where no program reads it.
+    if (args.size() == 2) {
+        const QFileInfo file(path);
+        if (!file.absoluteDir().exists()) {
+            std::fprintf(stderr, "ZETSetAdminPassword: the folder %s does not exist; nothing was written.\n",
+                         qPrintable(QDir::toNativeSeparators(file.absolutePath())));
+            return 1;
+        }
+    }
     const std::optional<QString> word = readWord();
     if (!word)
         return 1;

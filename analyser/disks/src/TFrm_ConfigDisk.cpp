@@ -181,17 +181,24 @@ TFrm_ConfigDisk::TFrm_ConfigDisk(bool transferToOffice, QWidget* parent)
     main->addLayout(progress);
     main->addLayout(buttons);
 
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ProgressBar, Lbl_FTC, Lbl_FC, Lbl_BTC, Lbl_BC, Lbl_FilesTotal,
-                                         Lbl_FilesProcessed, Lbl_BytesTotal, Lbl_BytesProcessed, Lbl_Status})
-        w->setVisible(false);
-
     if (DM_System) {
         DBLbl_TrialLastTransfer->setDataSource(&DM_System->DS_Options);
         DBLbl_TrialLastTransfer->setDataField(QStringLiteral("LastTransferTrial"));
         DBLbl_TrendLastTransfer->setDataSource(&DM_System->DS_Options);
         DBLbl_TrendLastTransfer->setDataField(QStringLiteral("LastTransferTrend"));
     }
+
+    // Room for the controls of every tab and for the progress of a run,
+    // measured while all of them are shown, the transfer dates included: whichever tab the dialog opens
+    // on, a tab or a run that shows more of them finds their room, and the
+    // group rows keep their places.
+    ensurePolished();
+    setMinimumSize(minimumSizeHint());
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ProgressBar, Lbl_FTC, Lbl_FC, Lbl_BTC, Lbl_BC, Lbl_FilesTotal,
+                                         Lbl_FilesProcessed, Lbl_BytesTotal, Lbl_BytesProcessed, Lbl_Status})
+        w->setVisible(false);
 
     connect(TabCtrl, &QTabBar::currentChanged, this, [this] { TabCtrlChange(); });
     connect(Chk_ConfigFiles, &QCheckBox::toggled, this, [this] { Chk_ConfigFilesClick(); });

@@ -88,7 +88,7 @@ TFrm_AboutBox::TFrm_AboutBox(QWidget* parent) : QDialog(parent)
 
 void TFrm_AboutBox::FormCreate()
 {
-    Lbl_Version->setText(QStringLiteral("Version : 6.2.0"));
+    Lbl_Version->setText(QStringLiteral("Version : " ZET_VERSION));
     switch (data::ProgramMode) {
     case data::ModeNormal:
         Lbl_ProgramMode->setText(QStringLiteral("Normal mode"));

@@ -154,7 +154,8 @@ void TFrm_XYPlotConfig::buildControls()
         g->addWidget(dataEdit(general, axis + QStringLiteral("ScaleFactor"), 50), row, 5);
         g->addWidget(label(QStringLiteral("Title"), general), row, 6);
         auto* title = dataEdit(general, axis + QStringLiteral("Title"));
-        title->setMinimumWidth(170);
+        // Room for a title of the field's 40 characters.
+        title->setMinimumWidth(240);
         g->addWidget(title, row, 7);
         ++row;
     }

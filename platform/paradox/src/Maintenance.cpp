@@ -484,8 +484,10 @@ void restructure(const QString& dbPath, const QString& option, const QString& va
                     throwTableError(path, QStringLiteral("the file cannot be read"));
                 return p;
             };
-            writeRepacked(path, t.header, size, read, t.recordSize, t.keySize, def, temp,
-                          QFileInfo(path).completeBaseName());
+            // The stored name is the table's own text in its code page, as
+            // its field names and values are; the file's name may not fit
+            // that code page.
+            writeRepacked(path, t.header, size, read, t.recordSize, t.keySize, def, temp, t.header.tableName);
         } catch (...) {
             deleteFamily(temp);
             abandonSwap(path);

@@ -35,6 +35,9 @@ public:
     bool hasTriggers() const { return !triggers_.empty(); }
 
     std::vector<ReceiveEvent> feed(const QByteArray& bytes);
+    // The bytes received since the last line ended (without a CR that may
+    // begin the line's CR LF); they stay until the line ends or reset().
+    QByteArray partialLine() const;
     // Forgets a partial line and partial trigger strings (the port was reopened).
     void reset();
 

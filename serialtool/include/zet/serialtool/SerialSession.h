@@ -45,6 +45,12 @@ public:
     // Throws zet::Error when the port is not open or refuses the bytes.
     void write(const QByteArray& bytes);
 
+    // The line received so far without its CR LF, and the time its last
+    // chunk was read. Kept after the port closes or fails, until it opens
+    // again.
+    QByteArray partialLine() const { return scanner_.partialLine(); }
+    const QDateTime& lastReadTime() const { return lastRead_; }
+
     int addDataTrigger(const QByteArray& text) override;
     void removeTrigger(int handle) override;
 
@@ -72,6 +78,7 @@ private:
     ReceiveScanner scanner_;
     SessionState state_ = SessionState::Closed;
     QString devicePath_;
+    QDateTime lastRead_;
     int comNumber_ = 0;
     bool dtr_ = false;
     bool rts_ = true;

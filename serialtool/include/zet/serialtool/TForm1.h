@@ -66,6 +66,9 @@ private:
     void buildControls();
     void setPortControlsEnabled(bool enabled);
     void uncheckCaptureQuietly();
+    // Ends a running capture; the line received so far without its CR LF
+    // goes into the file first.
+    void stopCapture();
     void portFailed(const QString& message);
 
     SettingsFile settingsFile_;
