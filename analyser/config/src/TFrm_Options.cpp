@@ -160,11 +160,13 @@ void TFrm_Options::Cmd_BrowseClick(const QString& chosenFile)
 void TFrm_Options::reject()
 {
     // What was typed and not stored is dropped; a chosen logo was stored
-    // when it was chosen and stays.
+    // when it was chosen and stays. The dialog is hidden first: a control
+    // that loses the focus on the way out writes its text into the row, and
+    // that edit must be cancelled too.
+    QDialog::reject();
     if (DM_System && DM_System->Tab_Options.active()) {
         DM_System->Tab_Options.cancel();
     }
-    QDialog::reject();
 }
 
 void TFrm_Options::Cmd_OKClick()
