@@ -59,8 +59,9 @@ TEST_F(NumericReportTest, RowsFollowTheLayoutAtEveryBuild)
     EXPECT_EQ(tabs[0].lines[2].values[0], "");
     ASSERT_EQ(tabs[1].lines.size(), 2u);
     EXPECT_EQ(tabs[1].lines[0].values[0], "0.0"); // index 0 prints 0
-    EXPECT_GE(tabs[1].lines[1].values[0].size(), 20) << tabs[1].lines[1].values[0].toStdString();
-    EXPECT_TRUE(tabs[1].lines[1].values[0].startsWith("1234567890123456"));
+    // Past 18 digits before the point the number is written in the general
+    // format, whole, never cut to the pattern's width.
+    EXPECT_EQ(tabs[1].lines[1].values[0], "1.23456789012346E19");
 
     // A line added and a variable deleted show at the next build.
     setLayout("TestScreen", {{"A", OneColumn, "Pi line", "Pi"}, {"A", OneColumn, "New", "Pressure"}});
