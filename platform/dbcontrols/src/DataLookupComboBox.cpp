@@ -138,7 +138,9 @@ void DataLookupComboBox::showPopup()
 void DataLookupComboBox::hidePopup()
 {
     // The row taken in the list is stored before the close-up is told.
-    const int taken = choice_->take();
+    // Only a list that was open hands on a row; hidePopup also runs as the
+    // window closes, when what the list last saw is long handled.
+    const int taken = popupShown_ ? choice_->take() : -1;
     QComboBox::hidePopup();
     if (taken >= 0 && taken != shownIndex_)
         onChosen(taken);
