@@ -21,6 +21,18 @@
 
 namespace zet::test {
 
+// Keys to the window that holds `w` (offscreen, the focus window can still be
+// the one under a box that just closed), one character after the other.
+inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(w->window()->windowHandle(), Qt::Key(key), modifiers);
+}
+inline void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
+}
+
 class QuestionBoxes {
 public:
     QuestionBoxes() : previous_(setMessageSink(std::make_shared<ui::MessageBoxSink>()))

@@ -27,20 +27,12 @@
 using namespace zet;
 using data::DM_System;
 using zet::test::clickAt;
+using zet::test::pressKey;
+using zet::test::typeKeys;
 using zet::test::whenModal;
 
 namespace {
 
-// Keys to the window that holds `w`, one character after the other.
-void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(w->window()->windowHandle(), Qt::Key(key), modifiers);
-}
-void typeKeys(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
-}
 
 const QString GroupField = QStringLiteral("VarGroup");
 
