@@ -159,7 +159,8 @@ TEST_F(DeleteWhileInserting, ScreenLayoutRemovesOnlyTheNewRow)
 
 // ---- A refused cell value and the ways to OK -------------------------------
 
-enum class ToOk { Enter, Accelerator, Click };
+// The ways towards OK, and Tab, the way to the next cell.
+enum class ToOk { Enter, Accelerator, Click, Tab };
 
 struct RefusedCase {
     const char* name;
@@ -213,6 +214,9 @@ TEST_P(RefusedCell, KeepsTheDialogOpenOnTheCellAndPostsNothing)
                 break;
             case ToOk::Click:
                 clickAt(dialog.Cmd_OK);
+                break;
+            case ToOk::Tab:
+                pressKey(Qt::Key_Tab);
                 break;
             }
         },
@@ -273,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(WaysToOk, RefusedCell,
                              RefusedCase{"AltO", ToOk::Accelerator, "Value", "Value", "abc",
                                          "'abc' is not a valid floating point value"},
                              RefusedCase{"ClickOK", ToOk::Click, "Value", "Value", "1,5",
+                                         "'1,5' is not a valid floating point value"},
+                             RefusedCase{"Tab", ToOk::Tab, "Value", "Value", "1,5",
                                          "'1,5' is not a valid floating point value"},
                              // An integer field refuses a fraction rather than round it.
                              RefusedCase{"IntegerEnter", ToOk::Enter, "Index", "Index", "3.7",
