@@ -298,9 +298,9 @@ public:
             // -noreset: by default the server resets when its last client
             // leaves and refuses connections meanwhile, so a program started
             // just after the previous one ended could find no display.
-            server_.start(QStringLiteral("Xvfb"),
-                          {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
-                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+            server_.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                                                   QStringLiteral("0"), QStringLiteral("1024x768x24")});
             if (!server_.waitForStarted(10000))
                 return;
             QElapsedTimer waited;
@@ -409,7 +409,7 @@ TEST_F(Installation, DesktopEntriesNameTheWindowClassOfTheirPrograms)
             classes = x.windowClasses();
         }
         ASSERT_FALSE(classes.isEmpty()) << exec.toStdString() << " showed no window\n"
-                                         << program.errors().toStdString();
+                                        << program.errors().toStdString();
         classes.removeDuplicates();
         EXPECT_EQ(classes, QStringList{windowClass}) << exec.toStdString();
     }
