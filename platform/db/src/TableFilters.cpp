@@ -99,6 +99,16 @@ Record Table::recordAt(int index) const
     return shared_->file().read(physAt(index));
 }
 
+Bookmark Table::bookmarkAt(int index) const
+{
+    requireActive();
+    sync();
+    if (index < 0 || index >= viewCount())
+        throw DbError(QStringLiteral("%1: Row %2 out of range.").arg(label()).arg(index));
+    const int phys = physAt(index);
+    return Bookmark{shared_->file().read(phys), phys};
+}
+
 void Table::withRow(int index, const std::function<void()>& fn) const
 {
     const Record rec = recordAt(index);

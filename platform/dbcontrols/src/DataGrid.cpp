@@ -281,6 +281,10 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         appendRow();
         return markEditing(QTableView::edit(model_->index(0, std::max(index.column(), 0)), trigger, event));
     }
+    // A cell of another row than the table's (the move there was refused)
+    // is not edited: what was typed would go to the row the table is on.
+    if (index.isValid() && t && t->active() && model_->currentRow() >= 0 && index.row() != model_->currentRow())
+        return false;
     return markEditing(QTableView::edit(index, trigger, event));
 }
 

@@ -146,10 +146,13 @@ bool GridModel::moveTo(int row)
         return true;
     try {
         DataLink::updateRecord(*t);
+        // The row is found again by what it holds: posting a pending row
+        // can move the others (a new key sorts in before them).
         const int target = tableIndexOf(row);
+        const db::Bookmark wanted = target >= 0 ? t->bookmarkAt(target) : db::Bookmark{};
         t->checkBrowseMode();
-        if (target >= 0)
-            t->setRecNo(target + 1);
+        if (wanted.isValid())
+            t->gotoBookmark(wanted);
         return true;
     } catch (const zet::Error& e) {
         msg::error(e.message());

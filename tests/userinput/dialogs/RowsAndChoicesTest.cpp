@@ -157,6 +157,61 @@ TEST_F(DeleteWhileInserting, ScreenLayoutRemovesOnlyTheNewRow)
     dialog.reject();
 }
 
+TEST_F(DeleteWhileInserting, AClickFromANewRowThatSortsFirstLandsOnTheRowClicked)
+{
+    db::Table& table = DM_System->Tab_SystemConst;
+    int lowest = 0;
+    for (const QString& index : storedField(table, "Index"))
+        lowest = std::min(lowest, index.toInt());
+    const QString firstIndex = QString::number(lowest - 1);
+
+    data::TFrm_SystemConst dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* grid = dialog.DBGrid_SystemConst;
+    ASSERT_GE(grid->gridModel()->rowCount(), 12);
+
+    // A new row at the fourth line, with a key that sorts before every row.
+    clickCell(grid, 3, "Description");
+    accelerator(dialog.Cmd_InsertLine, Qt::Key_I);
+    ASSERT_EQ(table.state(), db::DataSetState::Insert);
+    clickCell(grid, 3, "Index");
+    pressKey(Qt::Key_F2);
+    typeKeys(firstIndex);
+    clickCell(grid, 3, "Description");
+    pressKey(Qt::Key_F2);
+    typeKeys("Brand new");
+
+    // A click on a line further down stores the new row and stands on the
+    // line clicked, whose value Enter then stores.
+    const QString clicked =
+        grid->gridModel()->index(10, columnTitled(grid, "Description")).data().toString();
+    clickCell(grid, 10, "Value");
+    EXPECT_EQ(table.fieldByName("Description").asString(), clicked);
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("12.5");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000));
+
+    bool foundNew = false;
+    bool foundClicked = false;
+    for (const auto& row : zet::test::AllRows(table.tablePath())) {
+        const QString description = row.at("Description").toString();
+        if (description == "Brand new") {
+            foundNew = true;
+            EXPECT_EQ(row.at("Index").toString(), firstIndex);
+        } else if (description == clicked) {
+            foundClicked = true;
+            EXPECT_DOUBLE_EQ(row.at("Value").toDouble(), 12.5) << "the value went to another row";
+        } else {
+            EXPECT_NE(row.at("Value").toDouble(), 12.5) << description << " took the value";
+        }
+    }
+    EXPECT_TRUE(foundNew);
+    EXPECT_TRUE(foundClicked);
+}
+
 // ---- A refused cell value and the ways to OK -------------------------------
 
 // The ways towards OK, and Tab, the way to the next cell.

@@ -213,6 +213,9 @@ public:
 
     // --- rows by view index, without moving the cursor ---
     paradox::Record recordAt(int index) const;
+    // A bookmark of row `index` (for going there after rows moved, say once
+    // a pending row is posted).
+    Bookmark bookmarkAt(int index) const;
     // Runs fn with row `index` as the active row of every field read.
     void withRow(int index, const std::function<void()>& fn) const;
 
