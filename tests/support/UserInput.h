@@ -1,5 +1,10 @@
 #pragma once
 
+// Input as a user gives it, delivered as the window system delivers it: to a
+// top-level window at a position, or as keys to the window that has the
+// focus. Dialogs and message boxes come up for real and are answered by
+// keys; every wait polls for a window or a state and runs events meanwhile.
+
 #include <QPoint>
 #include <QString>
 
@@ -15,6 +20,7 @@ inline std::ostream& operator<<(std::ostream& out, const QString& text)
 
 class QComboBox;
 class QWidget;
+class QWindow;
 
 namespace zet {
 class MessageSink;
@@ -22,8 +28,13 @@ class MessageSink;
 
 namespace zet::test {
 
-// Input as the window system delivers it: to a top-level window at a
-// position, or as keys to the window that has the focus.
+// Where the window system sends keys: the focus window, else the active
+// window's; null when there is neither.
+QWindow* keyWindow();
+// What the window system does for a window that comes up: the window that
+// holds `widget` takes the activation and the keyboard focus. False when it
+// had not within `ms`.
+bool activate(QWidget* widget, int ms = 5000);
 
 // A left click at `pos` of `widget` (its centre when none), delivered to
 // the widget's top-level window.
@@ -31,11 +42,30 @@ void clickAt(QWidget* widget, QPoint pos = QPoint(-1, -1));
 // Keys to the focus window, one character after the other.
 void typeKeys(const QString& text);
 void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// Runs `body` on the next modal dialog that comes up; one that never comes
-// up, or that `body` leaves open, is a failure (the dialog is closed).
-void whenModal(std::function<void(QWidget*)> body, const char* what);
+// Keys to the window that holds `w` (offscreen, the focus window can still be
+// the one under a box that just closed), one character after the other.
+void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeKeys(QWidget* w, const QString& text);
+
 // Runs events until `done` holds; false after `ms`.
 bool waitUntil(const std::function<bool()>& done, int ms = 20000);
+// Runs events until `widget` is hidden or deleted; false after `ms`.
+bool waitGone(QWidget* widget, int ms = 5000);
+
+// Runs `body` on the next modal dialog that comes up above the modal widget
+// of the time of the call, once it has the focus. One that never comes up,
+// or that `body` leaves open, is a failure (the dialog is closed). A second
+// call above the same widget ends the wait of the first as a failure.
+void whenModal(std::function<void(QWidget*)> body, const char* what);
+// Ends every wait of whenModal whose dialog has not come up, each a
+// failure: for the end of a program run, so that no late dialog runs a body
+// whose caller has gone.
+void cancelPendingDialogs();
+
+// Runs `body` once from the main event loop itself (not from a modal
+// dialog's loop nor from a nested pass of events), as soon as no modal
+// widget is up.
+void atMainLoop(std::function<void()> body);
 
 // The program's own message boxes (real modal windows that take the focus)
 // for the life of this object, in place of the sink installed before.
