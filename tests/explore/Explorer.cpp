@@ -368,16 +368,9 @@ QWidget* findWidget(QWidget* root, const QString& id)
 // Input and waits as the window system gives them (UserInput.h).
 using test::activate;
 using test::keyWindow;
+using test::settle;
 using test::waitGone;
 using test::waitUntil;
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // A key chord as the window system delivers it.
 void sendChord(const QString& chord)

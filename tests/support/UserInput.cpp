@@ -159,6 +159,14 @@ void whenModal(std::function<void(QWidget*)> body, const char* what)
     poll->start();
 }
 
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 void cancelPendingDialogs()
 {
     cancelPending(true, nullptr);

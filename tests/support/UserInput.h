@@ -47,6 +47,9 @@ void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void typeKeys(QWidget* w, const QString& text);
 
+// Runs the events that are due, deferred deletions included, a few passes
+// over (what a step has set off has then run).
+void settle();
 // Runs events until `done` holds; false after `ms`.
 bool waitUntil(const std::function<bool()>& done, int ms = 20000);
 // Runs events until `widget` is hidden or deleted; false after `ms`.
