@@ -1,5 +1,9 @@
 #include "zet/diagram/TFourWayBranch.h"
 
+#include "zet/diagram/PipeMetrics.h"
+
+#include "PropertyBuilders.h"
+
 namespace zet::heatbalance {
 
 TFourWayBranch::TFourWayBranch() : TBranchPipe(50, TFourWayBranchDirection::bdUpDown) {}

@@ -1,5 +1,9 @@
 #include "zet/diagram/TThreeWayBranch.h"
 
+#include "zet/diagram/PipeMetrics.h"
+
+#include "PropertyBuilders.h"
+
 namespace zet::heatbalance {
 
 TThreeWayBranch::TThreeWayBranch() : TBranchPipe(45, TThreeWayBranchDirection::bdDown) {}
