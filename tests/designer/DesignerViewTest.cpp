@@ -1,11 +1,8 @@
 #include "zet/common/Error.h"
 #include "zet/common/Messages.h"
-#include "zet/designer/TRTDesigner.h"
-#include "zet/diagram/DiagramScrollBox.h"
-#include "zet/diagram/DiagramView.h"
 #include "zet/diagram/ElementWidget.h"
-#include "zet/diagram/TFrame2.h"
-#include "zet/diagram/TTank.h"
+
+#include "DesignerWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,46 +33,14 @@ protected:
     }
 };
 
-class DesignerView : public ::testing::Test {
+class DesignerView : public zet::test::DesignerWindow {
 protected:
-    DesignerView()
-    {
-        RegisterDesignClasses();
-        auto frame = std::make_unique<TFrame2>();
-        auto b = std::make_unique<DiagramScrollBox>();
-        b->SetBounds(0, 0, 600, 400);
-        box = static_cast<DiagramScrollBox*>(&frame->AddChild(std::move(b)));
-        first = &Add(40, 40);
-        second = &Add(200, 40);
-        view = std::make_unique<DiagramView>(std::move(frame));
-        view->resize(800, 600);
-        view->show();
-        view->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        view->SyncNow();
-        designer.AttachView(view.get());
-        designer.SetEditMode(true);
-        boxWidget = view->ScrollBoxWidget();
-        boxWidget->installEventFilter(&keys);
-    }
-    ~DesignerView() override { designer.AttachView(nullptr); }
+    DesignerView() { boxWidget->installEventFilter(&keys); }
 
-    TTank& Add(int left, int top)
-    {
-        auto element = std::make_unique<TTank>();
-        element->SetBounds(left, top, 65, 65);
-        return static_cast<TTank&>(box->AddChild(std::move(element)));
-    }
     QWidget* W(DiagramControl& c) { return view->WidgetOf(c); }
     QPoint Pos(DiagramControl& c) { return QPoint(c.Left(), c.Top()); }
     void PointAt(QWidget* widget, QPoint pos) { QTest::mouseMove(widget, pos); }
 
-    DiagramScrollBox* box = nullptr;
-    TTank* first = nullptr;
-    TTank* second = nullptr;
-    std::unique_ptr<DiagramView> view;
-    TRTDesigner designer;
-    QWidget* boxWidget = nullptr;
     KeyCounter keys;
 };
 

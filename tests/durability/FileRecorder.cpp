@@ -98,35 +98,57 @@ int inodeFor(int fd)
     return n;
 }
 
-int afterOpen(int dirfd, const char* path, int flags, int fd, bool existed)
+// Runs `record(recorder)` while recording, with the recorder locked and
+// this thread's own file calls passed through unrecorded.
+template <class Record> void whileRecording(Record record)
 {
-    if (fd < 0 || !recording())
-        return fd;
+    if (!recording())
+        return;
     Guard g;
     auto& r = rec();
     std::lock_guard<std::mutex> l(r.lock);
-    const QString abs = absolute(dirfd, path);
-    if (abs.isEmpty())
+    record(r);
+}
+
+// The same for a descriptor opened in the recorded folder (or of the folder
+// itself): `record(recorder, open)`.
+template <class Record> void whileRecording(int fd, Record record)
+{
+    whileRecording([&](Recorder& r) {
+        auto it = r.fds.find(fd);
+        if (it != r.fds.end())
+            record(r, it->second);
+    });
+}
+
+int afterOpen(int dirfd, const char* path, int flags, int fd, bool existed)
+{
+    if (fd < 0)
         return fd;
-    if (abs == r.folder) {
-        r.fds[fd] = Open{abs, true};
-        return fd;
-    }
-    const QString name = nameIn(abs);
-    if (name.isEmpty()) {
-        r.fds.erase(fd);
-        return fd;
-    }
-    r.fds[fd] = Open{abs, false};
-    if (!existed) {
-        struct stat st {};
-        ::fstat(fd, &st);
-        const int n = r.nextInode++;
-        r.inodeOf[keyOf(st)] = n;
-        r.ops.push_back(FileOp{FileOp::Create, n, name, {}, 0, {}});
-    } else if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY) {
-        r.ops.push_back(FileOp{FileOp::Truncate, inodeFor(fd), name, {}, 0, {}});
-    }
+    whileRecording([&](Recorder& r) {
+        const QString abs = absolute(dirfd, path);
+        if (abs.isEmpty())
+            return;
+        if (abs == r.folder) {
+            r.fds[fd] = Open{abs, true};
+            return;
+        }
+        const QString name = nameIn(abs);
+        if (name.isEmpty()) {
+            r.fds.erase(fd);
+            return;
+        }
+        r.fds[fd] = Open{abs, false};
+        if (!existed) {
+            struct stat st {};
+            ::fstat(fd, &st);
+            const int n = r.nextInode++;
+            r.inodeOf[keyOf(st)] = n;
+            r.ops.push_back(FileOp{FileOp::Create, n, name, {}, 0, {}});
+        } else if ((flags & O_TRUNC) && (flags & O_ACCMODE) != O_RDONLY) {
+            r.ops.push_back(FileOp{FileOp::Truncate, inodeFor(fd), name, {}, 0, {}});
+        }
+    });
     return fd;
 }
 
@@ -138,20 +160,17 @@ bool existsAt(int dirfd, const char* path)
 
 void recordWrite(int fd, const void* data, ssize_t n, qint64 offset)
 {
-    if (n <= 0 || !recording())
+    if (n <= 0)
         return;
-    Guard g;
-    auto& r = rec();
-    std::lock_guard<std::mutex> l(r.lock);
-    auto it = r.fds.find(fd);
-    if (it == r.fds.end() || it->second.dir)
-        return;
-    r.ops.push_back(FileOp{FileOp::Write,
-                           inodeFor(fd),
-                           nameIn(it->second.path),
-                           {},
-                           offset,
-                           QByteArray(static_cast<const char*>(data), qsizetype(n))});
+    whileRecording(fd, [&](Recorder& r, const Open& file) {
+        if (!file.dir)
+            r.ops.push_back(FileOp{FileOp::Write,
+                                   inodeFor(fd),
+                                   nameIn(file.path),
+                                   {},
+                                   offset,
+                                   QByteArray(static_cast<const char*>(data), qsizetype(n))});
+    });
 }
 
 qint64 offsetForWrite(int fd)
@@ -168,59 +187,39 @@ qint64 offsetForWrite(int fd)
 
 void recordTruncate(int fd, qint64 size)
 {
-    if (!recording())
-        return;
-    Guard g;
-    auto& r = rec();
-    std::lock_guard<std::mutex> l(r.lock);
-    auto it = r.fds.find(fd);
-    if (it == r.fds.end() || it->second.dir)
-        return;
-    r.ops.push_back(FileOp{FileOp::Truncate, inodeFor(fd), nameIn(it->second.path), {}, size, {}});
+    whileRecording(fd, [&](Recorder& r, const Open& file) {
+        if (!file.dir)
+            r.ops.push_back(FileOp{FileOp::Truncate, inodeFor(fd), nameIn(file.path), {}, size, {}});
+    });
 }
 
 void recordSync(int fd)
 {
-    if (!recording())
-        return;
-    Guard g;
-    auto& r = rec();
-    std::lock_guard<std::mutex> l(r.lock);
-    auto it = r.fds.find(fd);
-    if (it == r.fds.end())
-        return;
-    if (it->second.dir) {
-        r.ops.push_back(FileOp{FileOp::DirSync, 0, {}, {}, 0, {}});
-        return;
-    }
-    if (!r.dropSyncSuffix.isEmpty() && it->second.path.endsWith(r.dropSyncSuffix, Qt::CaseInsensitive))
-        return;
-    r.ops.push_back(FileOp{FileOp::Sync, inodeFor(fd), nameIn(it->second.path), {}, 0, {}});
+    whileRecording(fd, [&](Recorder& r, const Open& file) {
+        if (file.dir)
+            r.ops.push_back(FileOp{FileOp::DirSync, 0, {}, {}, 0, {}});
+        else if (r.dropSyncSuffix.isEmpty() || !file.path.endsWith(r.dropSyncSuffix, Qt::CaseInsensitive))
+            r.ops.push_back(FileOp{FileOp::Sync, inodeFor(fd), nameIn(file.path), {}, 0, {}});
+    });
 }
 
 void recordRename(int fromDir, const char* from, int toDir, const char* to)
 {
-    if (!recording())
-        return;
-    Guard g;
-    auto& r = rec();
-    std::lock_guard<std::mutex> l(r.lock);
-    const QString a = nameIn(absolute(fromDir, from));
-    const QString b = nameIn(absolute(toDir, to));
-    if (!a.isEmpty() && !b.isEmpty())
-        r.ops.push_back(FileOp{FileOp::Rename, 0, a, b, 0, {}});
+    whileRecording([&](Recorder& r) {
+        const QString a = nameIn(absolute(fromDir, from));
+        const QString b = nameIn(absolute(toDir, to));
+        if (!a.isEmpty() && !b.isEmpty())
+            r.ops.push_back(FileOp{FileOp::Rename, 0, a, b, 0, {}});
+    });
 }
 
 void recordUnlink(int dirfd, const char* path)
 {
-    if (!recording())
-        return;
-    Guard g;
-    auto& r = rec();
-    std::lock_guard<std::mutex> l(r.lock);
-    const QString a = nameIn(absolute(dirfd, path));
-    if (!a.isEmpty())
-        r.ops.push_back(FileOp{FileOp::Unlink, 0, a, {}, 0, {}});
+    whileRecording([&](Recorder& r) {
+        const QString a = nameIn(absolute(dirfd, path));
+        if (!a.isEmpty())
+            r.ops.push_back(FileOp{FileOp::Unlink, 0, a, {}, 0, {}});
+    });
 }
 
 int modeArg(int flags, va_list ap)
@@ -300,61 +299,114 @@ int recorderNextInode()
 // ---- the interposed calls --------------------------------------------------
 //
 // Paths and descriptors of the memory folder go to it; every other call goes
-// on to the C library and is recorded while recording.
+// on to the C library and is recorded while recording. Each family of calls
+// shares one helper, given the call it passes on to (`next`, with the
+// caller's arguments bound where the signatures differ).
 
 using namespace zet::durability;
 namespace mem = zet::durability::memory;
 
+namespace {
+
+template <class Next> int openVia(int dirfd, const char* path, int flags, mode_t mode, Next next)
+{
+    if (mem::ownsPath(dirfd, path))
+        return mem::open(dirfd, path, flags, mode);
+    const bool existed = !(flags & O_CREAT) || !recording() || existsAt(dirfd, path);
+    return afterOpen(dirfd, path, flags, next(), existed);
+}
+
+template <class Offset>
+ssize_t pwriteVia(ssize_t (*next)(int, const void*, size_t, Offset), int fd, const void* data, size_t n,
+                  Offset offset)
+{
+    if (mem::isMemoryDescriptor(fd))
+        return mem::pwrite(fd, data, n, offset);
+    const ssize_t done = next(fd, data, n, offset);
+    recordWrite(fd, data, done, offset);
+    return done;
+}
+
+template <class Offset> int truncateVia(int (*next)(int, Offset), int fd, Offset size)
+{
+    if (mem::isMemoryDescriptor(fd))
+        return mem::ftruncate(fd, size);
+    const int rc = next(fd, size);
+    if (rc == 0)
+        recordTruncate(fd, size);
+    return rc;
+}
+
+int syncVia(int (*next)(int), int fd)
+{
+    if (mem::isMemoryDescriptor(fd))
+        return 0;
+    recordSync(fd);
+    return next(fd);
+}
+
+template <class Next>
+int renameVia(int fromDir, const char* from, int toDir, const char* to, unsigned int flags, Next next)
+{
+    if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
+        return mem::rename(fromDir, from, toDir, to, flags);
+    const int rc = next();
+    if (rc == 0)
+        recordRename(fromDir, from, toDir, to);
+    return rc;
+}
+
+template <class Next> int unlinkVia(int dirfd, const char* path, int flags, Next next)
+{
+    if (mem::ownsPath(dirfd, path))
+        return mem::unlink(dirfd, path, flags);
+    const int rc = next();
+    if (rc == 0)
+        recordUnlink(dirfd, path);
+    return rc;
+}
+
+} // namespace
+
 extern "C" {
 
-#define ZET_OPEN_LIKE(fn, realName)                                                                          \
+#define ZET_OPEN_LIKE(fn)                                                                                    \
     int fn(const char* path, int flags, ...)                                                                 \
     {                                                                                                        \
         va_list ap;                                                                                          \
         va_start(ap, flags);                                                                                 \
         const int mode = modeArg(flags, ap);                                                                 \
         va_end(ap);                                                                                          \
-        static auto next = nextCall<int (*)(const char*, int, ...)>(realName);                               \
-        if (mem::ownsPath(AT_FDCWD, path))                                                                   \
-            return mem::open(AT_FDCWD, path, flags, mode_t(mode));                                           \
-        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(AT_FDCWD, path);                 \
-        const int fd = next(path, flags, mode);                                                              \
-        return afterOpen(AT_FDCWD, path, flags, fd, existed);                                                \
+        static auto next = nextCall<int (*)(const char*, int, ...)>(#fn);                                    \
+        return openVia(AT_FDCWD, path, flags, mode_t(mode), [&] { return next(path, flags, mode); });        \
     }
-ZET_OPEN_LIKE(open, "open")
-ZET_OPEN_LIKE(open64, "open64")
+ZET_OPEN_LIKE(open)
+ZET_OPEN_LIKE(open64)
 
-#define ZET_OPENAT_LIKE(fn, realName)                                                                        \
+#define ZET_OPENAT_LIKE(fn)                                                                                  \
     int fn(int dirfd, const char* path, int flags, ...)                                                      \
     {                                                                                                        \
         va_list ap;                                                                                          \
         va_start(ap, flags);                                                                                 \
         const int mode = modeArg(flags, ap);                                                                 \
         va_end(ap);                                                                                          \
-        static auto next = nextCall<int (*)(int, const char*, int, ...)>(realName);                          \
-        if (mem::ownsPath(dirfd, path))                                                                      \
-            return mem::open(dirfd, path, flags, mode_t(mode));                                              \
-        const bool existed = !(flags & O_CREAT) || !recording() || existsAt(dirfd, path);                    \
-        const int fd = next(dirfd, path, flags, mode);                                                       \
-        return afterOpen(dirfd, path, flags, fd, existed);                                                   \
+        static auto next = nextCall<int (*)(int, const char*, int, ...)>(#fn);                               \
+        return openVia(dirfd, path, flags, mode_t(mode), [&] { return next(dirfd, path, flags, mode); });    \
     }
-ZET_OPENAT_LIKE(openat, "openat")
-ZET_OPENAT_LIKE(openat64, "openat64")
+ZET_OPENAT_LIKE(openat)
+ZET_OPENAT_LIKE(openat64)
 
-int __open_2(const char* path, int flags)
-{
-    static auto next = nextCall<int (*)(const char*, int)>("__open_2");
-    if (mem::ownsPath(AT_FDCWD, path))
-        return mem::open(AT_FDCWD, path, flags, 0);
-    return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
-}
-int __open64_2(const char* path, int flags)
-{
-    static auto next = nextCall<int (*)(const char*, int)>("__open64_2");
-    if (mem::ownsPath(AT_FDCWD, path))
-        return mem::open(AT_FDCWD, path, flags, 0);
-    return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);
-}
+// The checked opens take no mode (and never create).
+#define ZET_OPEN_CHECKED(fn)                                                                                 \
+    int fn(const char* path, int flags)                                                                      \
+    {                                                                                                        \
+        static auto next = nextCall<int (*)(const char*, int)>(#fn);                                         \
+        if (mem::ownsPath(AT_FDCWD, path))                                                                   \
+            return mem::open(AT_FDCWD, path, flags, 0);                                                      \
+        return afterOpen(AT_FDCWD, path, flags, next(path, flags), true);                                    \
+    }
+ZET_OPEN_CHECKED(__open_2)
+ZET_OPEN_CHECKED(__open64_2)
 
 int creat(const char* path, mode_t mode)
 {
@@ -366,11 +418,7 @@ int close(int fd)
     static auto next = nextCall<int (*)(int)>("close");
     if (mem::isMemoryDescriptor(fd))
         return mem::close(fd);
-    if (rec().active && !busy) {
-        Guard g;
-        std::lock_guard<std::mutex> l(rec().lock);
-        rec().fds.erase(fd);
-    }
+    whileRecording([fd](Recorder& r) { r.fds.erase(fd); });
     return next(fd);
 }
 
@@ -388,116 +436,61 @@ ssize_t write(int fd, const void* data, size_t n)
 ssize_t pwrite(int fd, const void* data, size_t n, off_t offset)
 {
     static auto next = nextCall<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    if (mem::isMemoryDescriptor(fd))
-        return mem::pwrite(fd, data, n, offset);
-    const ssize_t done = next(fd, data, n, offset);
-    recordWrite(fd, data, done, offset);
-    return done;
+    return pwriteVia(next, fd, data, n, offset);
 }
-
 ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset)
 {
     static auto next = nextCall<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    if (mem::isMemoryDescriptor(fd))
-        return mem::pwrite(fd, data, n, offset);
-    const ssize_t done = next(fd, data, n, offset);
-    recordWrite(fd, data, done, offset);
-    return done;
+    return pwriteVia(next, fd, data, n, offset);
 }
 
 int ftruncate(int fd, off_t size)
 {
     static auto next = nextCall<int (*)(int, off_t)>("ftruncate");
-    if (mem::isMemoryDescriptor(fd))
-        return mem::ftruncate(fd, size);
-    const int rc = next(fd, size);
-    if (rc == 0)
-        recordTruncate(fd, size);
-    return rc;
+    return truncateVia(next, fd, size);
 }
-
 int ftruncate64(int fd, off64_t size)
 {
     static auto next = nextCall<int (*)(int, off64_t)>("ftruncate64");
-    if (mem::isMemoryDescriptor(fd))
-        return mem::ftruncate(fd, size);
-    const int rc = next(fd, size);
-    if (rc == 0)
-        recordTruncate(fd, size);
-    return rc;
+    return truncateVia(next, fd, size);
 }
 
 int fsync(int fd)
 {
     static auto next = nextCall<int (*)(int)>("fsync");
-    if (mem::isMemoryDescriptor(fd))
-        return 0;
-    recordSync(fd);
-    return next(fd);
+    return syncVia(next, fd);
 }
-
 int fdatasync(int fd)
 {
     static auto next = nextCall<int (*)(int)>("fdatasync");
-    if (mem::isMemoryDescriptor(fd))
-        return 0;
-    recordSync(fd);
-    return next(fd);
+    return syncVia(next, fd);
 }
 
 int rename(const char* from, const char* to)
 {
     static auto next = nextCall<int (*)(const char*, const char*)>("rename");
-    if (mem::ownsPath(AT_FDCWD, from) || mem::ownsPath(AT_FDCWD, to))
-        return mem::rename(AT_FDCWD, from, AT_FDCWD, to, 0);
-    const int rc = next(from, to);
-    if (rc == 0)
-        recordRename(AT_FDCWD, from, AT_FDCWD, to);
-    return rc;
+    return renameVia(AT_FDCWD, from, AT_FDCWD, to, 0, [&] { return next(from, to); });
 }
-
 int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     static auto next = nextCall<int (*)(int, const char*, int, const char*)>("renameat");
-    if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
-        return mem::rename(fromDir, from, toDir, to, 0);
-    const int rc = next(fromDir, from, toDir, to);
-    if (rc == 0)
-        recordRename(fromDir, from, toDir, to);
-    return rc;
+    return renameVia(fromDir, from, toDir, to, 0, [&] { return next(fromDir, from, toDir, to); });
 }
-
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
 {
     static auto next = nextCall<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    if (mem::ownsPath(fromDir, from) || mem::ownsPath(toDir, to))
-        return mem::rename(fromDir, from, toDir, to, flags);
-    const int rc = next(fromDir, from, toDir, to, flags);
-    if (rc == 0)
-        recordRename(fromDir, from, toDir, to);
-    return rc;
+    return renameVia(fromDir, from, toDir, to, flags, [&] { return next(fromDir, from, toDir, to, flags); });
 }
 
 int unlink(const char* path)
 {
     static auto next = nextCall<int (*)(const char*)>("unlink");
-    if (mem::ownsPath(AT_FDCWD, path))
-        return mem::unlink(AT_FDCWD, path, 0);
-    const int rc = next(path);
-    if (rc == 0)
-        recordUnlink(AT_FDCWD, path);
-    return rc;
+    return unlinkVia(AT_FDCWD, path, 0, [&] { return next(path); });
 }
-
 int unlinkat(int dirfd, const char* path, int flags)
 {
     static auto next = nextCall<int (*)(int, const char*, int)>("unlinkat");
-    if (mem::ownsPath(dirfd, path))
-        return mem::unlink(dirfd, path, flags);
-    const int rc = next(dirfd, path, flags);
-    if (rc == 0)
-        recordUnlink(dirfd, path);
-    return rc;
+    return unlinkVia(dirfd, path, flags, [&] { return next(dirfd, path, flags); });
 }
 
 int link(const char* from, const char* to)

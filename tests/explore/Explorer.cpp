@@ -365,54 +365,12 @@ QWidget* findWidget(QWidget* root, const QString& id)
     return nullptr;
 }
 
-QWindow* keyWindow()
-{
-    if (QWindow* focus = QGuiApplication::focusWindow())
-        return focus;
-    if (QWidget* active = QApplication::activeWindow())
-        return active->windowHandle();
-    return nullptr;
-}
-
-// What the window manager does for a window that comes up: it is shown
-// and takes the keyboard focus.
-bool waitFor(const std::function<bool()>& done, int ms);
-void activate(QWidget* w)
-{
-    QWindow* handle = w->windowHandle();
-    if (!handle)
-        return;
-    const auto ready = [w, handle] {
-        return QGuiApplication::focusWindow() == handle && handle->isExposed() && QApplication::activeWindow() == w;
-    };
-    if (ready())
-        return;
-    w->activateWindow();
-    if (waitFor(ready, 2000))
-        return;
-    QApplication::setActiveWindow(w);
-    waitFor(ready, 2000);
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+// Input and waits as the window system gives them (UserInput.h).
+using test::activate;
+using test::keyWindow;
+using test::settle;
+using test::waitGone;
+using test::waitUntil;
 
 // A key chord as the window system delivers it.
 void sendChord(const QString& chord)
@@ -449,7 +407,7 @@ void clickIn(QWidget* w, QPoint pos, bool twice = false)
 // moment later; the step lasts until the click ran.
 void waitButtonsUp(QPointer<QWidget> root)
 {
-    waitFor(
+    waitUntil(
         [root] {
             if (!root || !root->isVisible())
                 return true;
@@ -897,7 +855,7 @@ void Session::tick()
         for (const char c : {'k', 'e', 'l', 'v', 'i', 'n'})
             QTest::keyClick(keyWindow(), c);
         sendChord(QStringLiteral("Return"));
-        waitFor([top = QPointer<QWidget>(top)] { return !top || !top->isVisible(); }, 5000);
+        waitGone(top);
         frames_.pop_back();
         return;
     }
@@ -1283,7 +1241,7 @@ bool Session::execute(const Step& step, QWidget* dialog)
         // A click opens the list: on the arrow of an editable one.
         clickIn(combo, combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2) : combo->rect().center());
         QAbstractItemView* view = combo->view();
-        if (!waitFor([view] { return view->isVisible(); }, 2000))
+        if (!waitUntil([view] { return view->isVisible(); }, 2000))
             return true; // the list did not open (read-only or empty)
         const QString mode = w.value(3);
         const int count = combo->model()->rowCount(combo->rootModelIndex());
@@ -1307,7 +1265,7 @@ bool Session::execute(const Step& step, QWidget* dialog)
             QTest::mouseMove(popup->windowHandle(), at);
             QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         }
-        if (!waitFor([view] { return !view->isVisible(); }, 2000))
+        if (!waitUntil([view] { return !view->isVisible(); }, 2000))
             sendChord(QStringLiteral("Escape"));
         return true;
     }
@@ -1382,7 +1340,7 @@ void Session::answerBox(QMessageBox* box)
     else
         sendChord(QStringLiteral("Return"));
     QPointer<QMessageBox> guard = box;
-    if (!waitFor([guard] { return !guard || !guard->isVisible(); }, 5000)) {
+    if (!waitGone(box)) {
         finding(QStringLiteral("box-stuck"), QStringLiteral("the box \"%1\" did not take its answer").arg(text.simplified()));
         if (guard)
             guard->done(QMessageBox::Cancel);
@@ -1418,7 +1376,7 @@ void Session::answerOther(QWidget* modal)
         sendChord(QStringLiteral("Escape"));
     }
     QPointer<QWidget> guard = modal;
-    if (!waitFor([guard] { return !guard || !guard->isVisible(); }, 5000) && guard) {
+    if (!waitGone(modal) && guard) {
         finding(QStringLiteral("box-stuck"), QStringLiteral("%1 did not close").arg(QString::fromLatin1(guard->metaObject()->className())));
         if (auto* d = qobject_cast<QDialog*>(guard.data()))
             d->reject();

@@ -57,6 +57,7 @@
 
 #include "PdfText.h"
 #include "TempFolder.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,12 +98,6 @@
 #include <ostream>
 #include <set>
 
-// Texts in failure messages.
-inline std::ostream& operator<<(std::ostream& out, const QString& text)
-{
-    return out << text.toStdString();
-}
-
 namespace zet::test {
 namespace {
 
@@ -112,91 +107,6 @@ constexpr const char* VesselName = "Northern Venture";
 
 // ---------------------------------------------------------------------------
 // Driving the program as a user does.
-
-// Waits (running events) until `done` holds; false after `ms`.
-bool waitUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// Runs `body` on the next modal dialog that comes up above `outer` (the
-// modal widget at the time of the call). A dialog that `body` leaves open is
-// a failure and is closed, so the journey never hangs.
-struct PendingDialog {
-    QPointer<QTimer> poll;
-    QPointer<QWidget> outer;
-    const char* what;
-};
-std::vector<PendingDialog>& pendingDialogs()
-{
-    static std::vector<PendingDialog> pending;
-    return pending;
-}
-
-// Stops the waits for dialogs that never came up (above `outer`, or all),
-// so a late dialog never runs a body whose caller has gone.
-void cancelPendingDialogs(bool all, QWidget* outer = nullptr)
-{
-    auto& pending = pendingDialogs();
-    for (auto it = pending.begin(); it != pending.end();) {
-        if (!it->poll || !it->poll->isActive()) {
-            it = pending.erase(it);
-        } else if (all || it->outer == outer) {
-            ADD_FAILURE() << "no dialog came up: " << it->what;
-            it->poll->stop();
-            it->poll->deleteLater();
-            it = pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void whenModal(std::function<void(QWidget*)> body, const char* what)
-{
-    QPointer<QWidget> outer = QApplication::activeModalWidget();
-    cancelPendingDialogs(false, outer);
-    auto* poll = new QTimer;
-    pendingDialogs().push_back({poll, outer, what});
-    poll->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, outer, clock, body = std::move(body), what] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == outer || !modal->isVisible()) {
-            if (clock->elapsed() > 30000) {
-                poll->stop();
-                poll->deleteLater();
-                ADD_FAILURE() << "no dialog came up: " << what;
-            }
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        QPointer<QWidget> dialog = modal;
-        QApplication::setActiveWindow(modal);
-        try {
-            body(modal);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << what << ": exception " << e.what();
-        }
-        if (dialog && dialog->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open: " << what;
-            if (auto* d = qobject_cast<QDialog*>(dialog.data()))
-                d->reject();
-            else
-                dialog->close();
-        }
-    });
-    poll->start();
-}
 
 template <class Dialog> Dialog* as(QWidget* modal, const char* what)
 {
@@ -309,9 +219,7 @@ void typeIntoCell(QTableView* grid, int row, int column, const QString& text)
 // store what was typed when left).
 void activateMainWindow()
 {
-    Frm_Main->activateWindow();
-    QApplication::setActiveWindow(Frm_Main);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
+    EXPECT_TRUE(activate(Frm_Main));
 }
 
 bool actionEnabled(const char* name)
@@ -456,13 +364,7 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
             beforeLoop();
         // The rest runs from the main loop itself (not from a modal
         // dialog's loop nor from the entry's event passes).
-        auto* poll = new QTimer;
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget())
-                return;
-            poll->stop();
-            poll->deleteLater();
+        atMainLoop([&] {
             ran = true;
             try {
                 body();
@@ -492,9 +394,8 @@ void JourneyRun::runProgram(const char* phase, const std::function<void()>& body
             });
             messages_.reset();
         });
-        poll->start();
     });
-    cancelPendingDialogs(true);
+    cancelPendingDialogs();
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(ran);
     data::FreeDataModule();
@@ -530,19 +431,11 @@ QDateTime JourneyRun::loggedTrial(const QString& description, bool closeRequest)
     if (closeRequest) {
         // The close box meanwhile: the program asks, in a box of its own, and
         // No lets the trial run on with the window open.
-        const auto recorder = setMessageSink(std::make_shared<ui::MessageBoxSink>());
-        whenModal(
-            [](QWidget* modal) {
-                auto* box = as<QMessageBox>(modal, "close request during the trial");
-                if (!box)
-                    return;
-                EXPECT_EQ(box->text(), QString::fromLatin1(CloseDuringTrialText).replace('\r', '\n'));
-                QTest::keyClick(box->windowHandle(), Qt::Key_N);
-                EXPECT_TRUE(waitUntil([box] { return !box->isVisible(); }, 5000));
-            },
-            "close request during the trial");
-        Frm_Main->windowHandle()->close();
-        setMessageSink(recorder);
+        {
+            RealMessageBoxes boxes;
+            EXPECT_EQ(answerNextBox([] { Frm_Main->windowHandle()->close(); }, Qt::Key_N),
+                      QString::fromLatin1(CloseDuringTrialText).replace('\r', '\n'));
+        }
         EXPECT_TRUE(Frm_Main && Frm_Main->isVisible());
         EXPECT_TRUE(TrialRunning());
     }

@@ -142,18 +142,10 @@ int DemoProgram::run(const std::function<void()>& body)
             recorder = std::make_unique<ScopedMessageRecorder>();
         // The body runs from the main loop itself, not from a modal loop
         // nor from the entry's event passes.
-        auto* poll = new QTimer;
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [&, poll] {
-            if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget())
-                return;
-            poll->stop();
-            poll->deleteLater();
+        atMainLoop([&] {
             ran = true;
             if (Frm_Main) {
-                Frm_Main->activateWindow();
-                QApplication::setActiveWindow(Frm_Main);
-                EXPECT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
+                EXPECT_TRUE(activate(Frm_Main));
             }
             try {
                 body();
@@ -176,8 +168,8 @@ int DemoProgram::run(const std::function<void()>& body)
                 QCoreApplication::exit(0);
             });
         });
-        poll->start();
     });
+    cancelPendingDialogs();
     EXPECT_TRUE(ran);
     recorder.reset();
     showing.reset();

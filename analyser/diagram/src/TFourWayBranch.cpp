@@ -6,42 +6,17 @@
 
 namespace zet::heatbalance {
 
-TFourWayBranch::TFourWayBranch()
-{
-    SetWidth(50);
-    SetHeight(50);
-    SetHasFlanges(true);
-}
+TFourWayBranch::TFourWayBranch() : TBranchPipe(50, TFourWayBranchDirection::bdUpDown) {}
 
 const PropertyTable& TFourWayBranch::Properties() const
 {
-    static const PropertyTable table = [] {
-        using C = TFourWayBranch;
-        PropertyTable t;
-        AppendPipeProperties(t);
-        t.push_back(props::Enumeration<TCylinder, TMediaType>(
-            "MediaType", "TMediaType", &TCylinder::MediaType, &TCylinder::SetMediaType));
-        t.push_back(props::Enumeration<C, TFourWayBranchDirection>(
-            "BranchDirection", "TFourWayBranchDirection", &C::BranchDirection, &C::SetBranchDirection));
-        t.push_back(props::Enumeration<C, TPipeSize>("BranchPipeSize", "TPipeSize", &C::BranchPipeSize,
-                                                     &C::SetBranchPipeSize));
-        return t;
-    }();
+    static const PropertyTable table = BranchProperties("TFourWayBranchDirection");
     return table;
 }
 
 void TFourWayBranch::Paint(DiagramCanvas& canvas) const
 {
-    const PipeMetrics main = GetPipeMetrics(PipeSize());
-    const PipeMetrics leg = GetPipeMetrics(branchPipeSize_);
-    const int A = main.a;
-    const int B = main.b;
-    const int a = leg.a;
-    const int b = leg.b;
-    const int w = Width();
-    const int h = Height();
-    const int M = w / 2;
-    const int N = h / 2;
+    const auto [A, B, a, b, w, h, M, N] = Measure();
     const TPipeSize size = PipeSize();
     if (branchDirection_ == TFourWayBranchDirection::bdUpDown) {
         RunH(canvas, N, 0, w, A);

@@ -6,42 +6,17 @@
 
 namespace zet::heatbalance {
 
-TThreeWayBranch::TThreeWayBranch()
-{
-    SetWidth(50);
-    SetHeight(45);
-    SetHasFlanges(true);
-}
+TThreeWayBranch::TThreeWayBranch() : TBranchPipe(45, TThreeWayBranchDirection::bdDown) {}
 
 const PropertyTable& TThreeWayBranch::Properties() const
 {
-    static const PropertyTable table = [] {
-        using C = TThreeWayBranch;
-        PropertyTable t;
-        AppendPipeProperties(t);
-        t.push_back(props::Enumeration<TCylinder, TMediaType>(
-            "MediaType", "TMediaType", &TCylinder::MediaType, &TCylinder::SetMediaType));
-        t.push_back(props::Enumeration<C, TThreeWayBranchDirection>(
-            "BranchDirection", "TThreeWayBranchDirection", &C::BranchDirection, &C::SetBranchDirection));
-        t.push_back(props::Enumeration<C, TPipeSize>("BranchPipeSize", "TPipeSize", &C::BranchPipeSize,
-                                                     &C::SetBranchPipeSize));
-        return t;
-    }();
+    static const PropertyTable table = BranchProperties("TThreeWayBranchDirection");
     return table;
 }
 
 void TThreeWayBranch::Paint(DiagramCanvas& canvas) const
 {
-    const PipeMetrics main = GetPipeMetrics(PipeSize());
-    const PipeMetrics leg = GetPipeMetrics(branchPipeSize_);
-    const int A = main.a;
-    const int B = main.b;
-    const int a = leg.a;
-    const int b = leg.b;
-    const int w = Width();
-    const int h = Height();
-    const int M = w / 2;
-    const int N = h / 2;
+    const auto [A, B, a, b, w, h, M, N] = Measure();
     const TPipeSize size = PipeSize();
     switch (branchDirection_) {
     case TThreeWayBranchDirection::bdUp:

@@ -2,12 +2,9 @@
 // drives it: the window routes each event to the widget under the pointer
 // or to the one holding the pointer.
 
-#include "zet/designer/TRTDesigner.h"
-#include "zet/diagram/DiagramScrollBox.h"
-#include "zet/diagram/DiagramView.h"
 #include "zet/diagram/ElementWidget.h"
-#include "zet/diagram/TFrame2.h"
-#include "zet/diagram/TTank.h"
+
+#include "DesignerWindow.h"
 
 #include <QImage>
 #include <QTest>
@@ -20,35 +17,8 @@ using namespace zet::heatbalance;
 
 namespace {
 
-class DesignerPointer : public ::testing::Test {
+class DesignerPointer : public zet::test::DesignerWindow {
 protected:
-    DesignerPointer()
-    {
-        RegisterDesignClasses();
-        auto frame = std::make_unique<TFrame2>();
-        auto b = std::make_unique<DiagramScrollBox>();
-        b->SetBounds(0, 0, 600, 400);
-        box = static_cast<DiagramScrollBox*>(&frame->AddChild(std::move(b)));
-        tank = &Add(40, 40);
-        other = &Add(200, 40);
-        view = std::make_unique<DiagramView>(std::move(frame));
-        view->resize(800, 600);
-        view->show();
-        view->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        view->SyncNow();
-        designer.AttachView(view.get());
-        designer.SetEditMode(true);
-        boxWidget = view->ScrollBoxWidget();
-    }
-    ~DesignerPointer() override { designer.AttachView(nullptr); }
-
-    TTank& Add(int left, int top)
-    {
-        auto element = std::make_unique<TTank>();
-        element->SetBounds(left, top, 65, 65);
-        return static_cast<TTank&>(box->AddChild(std::move(element)));
-    }
     QWidget* handle(int index)
     {
         return boxWidget->findChild<QWidget*>(QStringLiteral("GrabHandle%1").arg(index));
@@ -56,19 +26,12 @@ protected:
     // A point of a widget in the window's coordinates.
     QPoint at(QWidget* w, QPoint local) { return w->mapTo(view.get(), local); }
     QWindow* window() { return view->windowHandle(); }
-
-    DiagramScrollBox* box = nullptr;
-    TTank* tank = nullptr;
-    TTank* other = nullptr;
-    std::unique_ptr<DiagramView> view;
-    TRTDesigner designer;
-    QWidget* boxWidget = nullptr;
 };
 
 TEST_F(DesignerPointer, SizingByAHandleEndsAtTheRelease)
 {
-    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*tank), QPoint(10, 10)));
-    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{tank});
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*first), QPoint(10, 10)));
+    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{first});
     QWidget* right = handle(3);
     ASSERT_TRUE(right && right->isVisible());
     const QPoint start = at(right, QPoint(2, 2));
@@ -77,17 +40,17 @@ TEST_F(DesignerPointer, SizingByAHandleEndsAtTheRelease)
     EXPECT_EQ(designer.State(), GestureState::Sizing);
     QTest::mouseMove(window(), start + QPoint(8, 0));
     QTest::mouseMove(window(), start + QPoint(16, 0));
-    EXPECT_EQ(tank->Width(), 65);
+    EXPECT_EQ(first->Width(), 65);
     QTest::mouseRelease(window(), Qt::LeftButton, {}, start + QPoint(16, 0));
     EXPECT_EQ(designer.State(), GestureState::Idle);
-    EXPECT_EQ(tank->Width(), 81);
+    EXPECT_EQ(first->Width(), 81);
 
     // The pointer moves on and clicks elsewhere: no size follows it, and the
     // click selects what it hits.
     QTest::mouseMove(window(), start + QPoint(120, 30));
-    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*other), QPoint(10, 10)));
-    EXPECT_EQ(tank->Width(), 81);
-    EXPECT_EQ(designer.Selection(), std::vector<DiagramControl*>{other});
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*second), QPoint(10, 10)));
+    EXPECT_EQ(first->Width(), 81);
+    EXPECT_EQ(designer.Selection(), std::vector<DiagramControl*>{second});
     EXPECT_EQ(designer.State(), GestureState::Idle);
 }
 
@@ -95,7 +58,7 @@ TEST_F(DesignerPointer, SizingByAHandleEndsAtTheRelease)
 // drawn where it was at the press.
 TEST_F(DesignerPointer, NoHandleShowsWhileSizing)
 {
-    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*other), QPoint(10, 10)));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*second), QPoint(10, 10)));
     QWidget* right = handle(3);
     ASSERT_TRUE(right && right->isVisible());
     const QRect place = right->geometry();
@@ -103,8 +66,8 @@ TEST_F(DesignerPointer, NoHandleShowsWhileSizing)
     ASSERT_TRUE(designer.Selection().empty());
     const QImage plain = boxWidget->grab(place).toImage();
 
-    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*other), QPoint(10, 10)));
-    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{other});
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*second), QPoint(10, 10)));
+    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{second});
     const QImage selected = boxWidget->grab(place).toImage();
     ASSERT_FALSE(selected == plain) << "the handle is not drawn at all";
     const QPoint start = at(handle(3), QPoint(2, 2));
@@ -115,16 +78,16 @@ TEST_F(DesignerPointer, NoHandleShowsWhileSizing)
         EXPECT_FALSE(handle(i)->isVisible()) << i;
     EXPECT_TRUE(boxWidget->grab(place).toImage() == plain) << "a handle is drawn where it was at the press";
     QTest::mouseRelease(window(), Qt::LeftButton, {}, start + QPoint(16, 0));
-    EXPECT_EQ(other->Width(), 81);
+    EXPECT_EQ(second->Width(), 81);
     EXPECT_TRUE(handle(3)->isVisible());
 }
 
 TEST_F(DesignerPointer, HandlesFollowAnElementMovedByItsProperties)
 {
-    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*tank), QPoint(10, 10)));
-    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{tank});
+    QTest::mouseClick(window(), Qt::LeftButton, {}, at(view->WidgetOf(*first), QPoint(10, 10)));
+    ASSERT_EQ(designer.Selection(), std::vector<DiagramControl*>{first});
     // What the element's property dialog does on OK.
-    tank->SetBounds(100, 120, 70, 50);
+    first->SetBounds(100, 120, 70, 50);
     view->SyncNow();
     QCoreApplication::processEvents();
     QWidget* corner = handle(4);

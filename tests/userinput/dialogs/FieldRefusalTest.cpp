@@ -3,6 +3,8 @@
 
 #include "DemoInstallation.h"
 #include "HeatBalanceFixture.h"
+#include "NewTextFixture.h"
+#include "UserInput.h"
 
 #include "zet/common/Messages.h"
 #include "zet/data/TDM_System.h"
@@ -22,16 +24,9 @@
 
 using namespace zet;
 using namespace zet::heatbalance;
+using zet::test::settle;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 void clickAt(QWidget* w, QPoint local)
 {
@@ -103,22 +98,7 @@ TEST_F(XYPlotTabs, ARefusedAxisValueKeepsTabAndRowTogetherWithOneMessage)
     EXPECT_EQ(messages->messages.size(), 1u);
 }
 
-class NewTextOk : public zet::test::HeatBalanceFixture {
-protected:
-    NewTextOk()
-    {
-        auto owned = std::make_unique<TValues>();
-        box = owned.get();
-        scrollBox.AddChild(std::move(owned));
-        box->SetBounds(40, 50, 120, 60);
-        box->SetVarGroup(zet::test::OneColumn);
-        box->SetLables({"Pi "});
-        box->SetVariables({"Pi"});
-        box->SetLines({"Pi 3.14"});
-    }
-    DiagramScrollBox scrollBox;
-    TValues* box = nullptr;
-};
+class NewTextOk : public zet::test::NewTextFixture {};
 
 TEST_F(NewTextOk, OkWithANonIntegerFieldStaysOpenAndKeepsTheLaterEdits)
 {

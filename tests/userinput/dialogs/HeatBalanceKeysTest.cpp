@@ -3,6 +3,8 @@
 // belongs to, and Tab and Enter move on from cell to cell.
 
 #include "HeatBalanceFixture.h"
+#include "NewTextFixture.h"
+#include "UserInput.h"
 
 #include "zet/data/Globals.h"
 #include "zet/dbcontrols/DataGrid.h"
@@ -33,17 +35,10 @@
 
 using namespace zet;
 using namespace zet::heatbalance;
+using zet::test::settle;
 using zet::test::WhenModalOf;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // A left click at a point of a widget, delivered to its window.
 void clickAt(QWidget* w, QPoint local)
@@ -67,14 +62,13 @@ void pointTo(QWidget* w, QPoint local)
 // A key to the window that has the focus, as the keyboard sends it.
 void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+    zet::test::pressKey(window, key, modifiers);
     settle();
 }
 
 void typeText(QWidget* window, const QString& text)
 {
-    for (const QChar c : text)
-        QTest::keyClick(window->windowHandle(), c.toLatin1());
+    zet::test::typeKeys(window, text);
     settle();
 }
 
@@ -207,22 +201,7 @@ TEST_F(EditorKeys, EscWithThePointerOffTheDiagramCancels)
 
 // --- The text and values dialog -------------------------------------------------
 
-class NewTextKeys : public zet::test::HeatBalanceFixture {
-protected:
-    NewTextKeys()
-    {
-        auto owned = std::make_unique<TValues>();
-        box = owned.get();
-        scrollBox.AddChild(std::move(owned));
-        box->SetBounds(40, 50, 120, 60);
-        box->SetVarGroup(zet::test::OneColumn);
-        box->SetLables({"Pi "});
-        box->SetVariables({"Pi"});
-        box->SetLines({"Pi 3.14"});
-    }
-    DiagramScrollBox scrollBox;
-    TValues* box = nullptr;
-};
+class NewTextKeys : public zet::test::NewTextFixture {};
 
 // Tab and Enter in the label table move from cell to cell: Enter in a cell
 // never reaches the dialog's OK.

@@ -31,18 +31,11 @@ using data::DM_System;
 using zet::test::answerNextBox;
 using zet::test::clickAt;
 using zet::test::pressKey;
+using zet::test::settle;
 using zet::test::typeKeys;
 using zet::test::waitUntil;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 int columnTitled(dbcontrols::DataGrid* grid, const QString& title)
 {

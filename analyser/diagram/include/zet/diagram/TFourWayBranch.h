@@ -1,26 +1,17 @@
 #pragma once
 
-#include "zet/diagram/TCustomPipe.h"
+#include "zet/diagram/TBranchPipe.h"
 
 namespace zet::heatbalance {
 
 // Cross branch: a main pipe through the middle and two legs.
-class TFourWayBranch : public TCustomPipe {
+class TFourWayBranch : public TBranchPipe<TFourWayBranchDirection> {
 public:
     TFourWayBranch();
     QString ClassName() const override { return QStringLiteral("TFourWayBranch"); }
     const PropertyTable& Properties() const override;
 
-    TFourWayBranchDirection BranchDirection() const { return branchDirection_; }
-    void SetBranchDirection(TFourWayBranchDirection value) { Assign(branchDirection_, value); }
-    TPipeSize BranchPipeSize() const { return branchPipeSize_; }
-    void SetBranchPipeSize(TPipeSize value) { Assign(branchPipeSize_, value); }
-
     void Paint(DiagramCanvas& canvas) const override;
-
-private:
-    TFourWayBranchDirection branchDirection_ = TFourWayBranchDirection::bdUpDown;
-    TPipeSize branchPipeSize_ = TPipeSize::psSmall;
 };
 
 } // namespace zet::heatbalance

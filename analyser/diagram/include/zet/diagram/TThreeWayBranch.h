@@ -1,26 +1,17 @@
 #pragma once
 
-#include "zet/diagram/TCustomPipe.h"
+#include "zet/diagram/TBranchPipe.h"
 
 namespace zet::heatbalance {
 
 // T-branch: a main pipe along one edge and a leg in BranchDirection.
-class TThreeWayBranch : public TCustomPipe {
+class TThreeWayBranch : public TBranchPipe<TThreeWayBranchDirection> {
 public:
     TThreeWayBranch();
     QString ClassName() const override { return QStringLiteral("TThreeWayBranch"); }
     const PropertyTable& Properties() const override;
 
-    TThreeWayBranchDirection BranchDirection() const { return branchDirection_; }
-    void SetBranchDirection(TThreeWayBranchDirection value) { Assign(branchDirection_, value); }
-    TPipeSize BranchPipeSize() const { return branchPipeSize_; }
-    void SetBranchPipeSize(TPipeSize value) { Assign(branchPipeSize_, value); }
-
     void Paint(DiagramCanvas& canvas) const override;
-
-private:
-    TThreeWayBranchDirection branchDirection_ = TThreeWayBranchDirection::bdDown;
-    TPipeSize branchPipeSize_ = TPipeSize::psSmall;
 };
 
 } // namespace zet::heatbalance

@@ -5,6 +5,8 @@
 // a user answers it. The keys are given in the order the boxes come; a box
 // with no key left is answered with Esc and counts as unexpected.
 
+#include "UserInput.h"
+
 #include "zet/common/Messages.h"
 #include "zet/ui/MessageBoxSink.h"
 
@@ -20,18 +22,6 @@
 #include <memory>
 
 namespace zet::test {
-
-// Keys to the window that holds `w` (offscreen, the focus window can still be
-// the one under a box that just closed), one character after the other.
-inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(w->window()->windowHandle(), Qt::Key(key), modifiers);
-}
-inline void typeKeys(QWidget* w, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
-}
 
 class QuestionBoxes {
 public:
@@ -81,8 +71,7 @@ private:
         // The key goes from the box's own event loop, not from this poll: a
         // box that the answer brings up is then answered in its turn.
         QTimer::singleShot(0, box, [box, key] {
-            box->activateWindow();
-            if (QTest::qWaitForWindowActive(box) && box->windowHandle())
+            if (activate(box) && box->windowHandle())
                 QTest::keyClick(box->windowHandle(), key);
             else
                 box->reject();

@@ -7,37 +7,80 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QMessageBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace zet::test {
 
 namespace {
 
-QWindow* windowOf(QWidget* widget)
+// The waits of whenModal whose dialog has not come up yet.
+struct PendingDialog {
+    QPointer<QTimer> poll;
+    QPointer<QWidget> outer;
+    const char* what;
+};
+std::vector<PendingDialog>& pendingDialogs()
 {
-    return widget->window()->windowHandle();
+    static std::vector<PendingDialog> pending;
+    return pending;
 }
 
-// Where the window system sends keys: the focus window.
+// Ends the waits above `outer` (or all), each a failure.
+void cancelPending(bool all, QWidget* outer)
+{
+    auto& pending = pendingDialogs();
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (!it->poll || !it->poll->isActive()) {
+            it = pending.erase(it);
+        } else if (all || it->outer == outer) {
+            ADD_FAILURE() << "no dialog came up: " << it->what;
+            it->poll->stop();
+            it->poll->deleteLater();
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace
+
 QWindow* keyWindow()
 {
     if (QWindow* focus = QGuiApplication::focusWindow())
         return focus;
     if (QWidget* active = QApplication::activeWindow())
-        return windowOf(active);
+        return active->window()->windowHandle();
     return nullptr;
 }
 
-} // namespace
+bool activate(QWidget* widget, int ms)
+{
+    QWidget* top = widget->window();
+    QWindow* handle = top->windowHandle();
+    if (!handle)
+        return false;
+    const auto ready = [top, handle] {
+        return QGuiApplication::focusWindow() == handle && handle->isExposed() &&
+               QApplication::activeWindow() == top;
+    };
+    if (ready())
+        return true;
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    return waitUntil(ready, ms);
+}
 
 void clickAt(QWidget* widget, QPoint pos)
 {
@@ -45,7 +88,7 @@ void clickAt(QWidget* widget, QPoint pos)
     ASSERT_TRUE(widget->isVisible()) << widget->objectName();
     if (pos == QPoint(-1, -1))
         pos = widget->rect().center();
-    QWindow* window = windowOf(widget);
+    QWindow* window = widget->window()->windowHandle();
     ASSERT_NE(window, nullptr) << widget->objectName();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), pos));
 }
@@ -66,10 +109,23 @@ void pressKey(int key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(focus, Qt::Key(key), modifiers);
 }
 
+void pressKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(w->window()->windowHandle(), Qt::Key(key), modifiers);
+}
+
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(w->window()->windowHandle(), c.toLatin1());
+}
+
 void whenModal(std::function<void(QWidget*)> body, const char* what)
 {
     QPointer<QWidget> outer = QApplication::activeModalWidget();
+    cancelPending(false, outer);
     auto* poll = new QTimer;
+    pendingDialogs().push_back({poll, outer, what});
     poll->setInterval(5);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -86,9 +142,7 @@ void whenModal(std::function<void(QWidget*)> body, const char* what)
         poll->stop();
         poll->deleteLater();
         QPointer<QWidget> dialog = modal;
-        modal->activateWindow();
-        QApplication::setActiveWindow(modal);
-        (void)QTest::qWaitForWindowActive(modal, 5000);
+        (void)activate(modal);
         try {
             body(modal);
         } catch (const std::exception& e) {
@@ -105,6 +159,19 @@ void whenModal(std::function<void(QWidget*)> body, const char* what)
     poll->start();
 }
 
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void cancelPendingDialogs()
+{
+    cancelPending(true, nullptr);
+}
+
 bool waitUntil(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer clock;
@@ -112,9 +179,31 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     while (!done()) {
         if (clock.elapsed() > ms)
             return false;
-        QTest::qWait(10);
+        QTest::qWait(5);
     }
     return true;
+}
+
+bool waitGone(QWidget* widget, int ms)
+{
+    const QPointer<QWidget> guard = widget;
+    return waitUntil([guard] { return !guard || !guard->isVisible(); }, ms);
+}
+
+void atMainLoop(std::function<void()> body)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, body = std::move(body)]() mutable {
+        if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget())
+            return;
+        poll->stop();
+        // The timer goes with this function object; the body runs from here.
+        const std::function<void()> run = std::move(body);
+        poll->deleteLater();
+        run();
+    });
+    poll->start();
 }
 
 RealMessageBoxes::RealMessageBoxes() : previous_(setMessageSink(std::make_shared<ui::MessageBoxSink>())) {}
@@ -141,9 +230,7 @@ QString answerNextBox(const std::function<void()>& action, int key, Qt::Keyboard
         if (!box || box == outer || !box->isVisible() || box->property("zetAnswered").toBool())
             return;
         box->setProperty("zetAnswered", true);
-        box->activateWindow();
-        QApplication::setActiveWindow(box);
-        (void)QTest::qWaitForWindowActive(box, 5000);
+        (void)activate(box);
         if (answer->answered) {
             ADD_FAILURE() << "a second box came up: " << box->text();
             QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
@@ -163,11 +250,8 @@ QString answerNextBox(const std::function<void()>& action, int key, Qt::Keyboard
     delete poll;
     // The window system gives the activation back to the window under the
     // box (the offscreen platform does not).
-    if (QWidget* owner = answer->owner; owner && owner->isVisible() && !QApplication::activeWindow()) {
-        owner->activateWindow();
-        QApplication::setActiveWindow(owner);
-        (void)QTest::qWaitForWindowActive(owner, 5000);
-    }
+    if (QWidget* owner = answer->owner; owner && owner->isVisible() && !QApplication::activeWindow())
+        (void)activate(owner);
     if (!answer->answered)
         ADD_FAILURE() << "no message box came up";
     else if (!closed)
