@@ -22,8 +22,9 @@
 #include <memory>
 #include <vector>
 
-using namespace zet::heatbalance;
+using namespace zet::designer;
 
+using namespace zet::diagram;
 namespace {
 
 std::unique_ptr<TFrame2> MakeDiagram()

@@ -21,8 +21,7 @@
 #include <memory>
 #include <vector>
 
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 std::unique_ptr<DiagramControl> MakeElement(int i)

@@ -26,8 +26,7 @@
 #include <vector>
 
 using namespace zet;
-using namespace zet::trials;
-
+using namespace zet::trend;
 namespace {
 
 constexpr int Rows = 100000;

@@ -17,18 +17,18 @@ ActionsFixture::ActionsFixture()
     // The lowest count the check accepts keeps the suite quick.
     data::WriteAdministratorPassword(registryFile(), data::AdministratorPasswordSpellings("kelvin"),
                                      data::AdminPasswordMinIterations);
-    trials::mainWindowHooks() = {};
-    trials::mainActionHooks() = {};
+    mainwindow::mainWindowHooks() = {};
+    mainwindow::mainActionHooks() = {};
     data::ProgramMode = data::ModeNormal;
-    trials::ResultsComputed = false;
-    trials::PrintingInputForm = false;
-    trials::TransferToOfficeFlag = false;
+    mainwindow::ResultsComputed = false;
+    mainwindow::PrintingInputForm = false;
+    mainwindow::TransferToOfficeFlag = false;
 }
 
 ActionsFixture::~ActionsFixture()
 {
-    trials::mainWindowHooks() = {};
-    trials::mainActionHooks() = {};
+    mainwindow::mainWindowHooks() = {};
+    mainwindow::mainActionHooks() = {};
     data::ProgramMode = data::ModeNormal;
     if (hadRegistry_)
         qputenv("ZET_REGISTRY", savedRegistry_);
@@ -36,11 +36,11 @@ ActionsFixture::~ActionsFixture()
         qunsetenv("ZET_REGISTRY");
 }
 
-std::unique_ptr<trials::TFrm_Main> ActionsFixture::makeWindow()
+std::unique_ptr<mainwindow::TFrm_Main> ActionsFixture::makeWindow()
 {
     // No help file in the folder: the window says so once; tests look at
     // the messages that come after.
-    auto window = std::make_unique<trials::TFrm_Main>(folder.path());
+    auto window = std::make_unique<mainwindow::TFrm_Main>(folder.path());
     messages->messages.clear();
     return window;
 }

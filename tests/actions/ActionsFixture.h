@@ -22,7 +22,7 @@ protected:
     ActionsFixture();
     ~ActionsFixture() override;
 
-    std::unique_ptr<trials::TFrm_Main> makeWindow();
+    std::unique_ptr<mainwindow::TFrm_Main> makeWindow();
     QString registryFile() const { return folder.file("registry.ini"); }
 
     TempFolder folder;

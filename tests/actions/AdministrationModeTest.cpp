@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
-using trials::TFrm_Main;
+using mainwindow::TFrm_Main;
 
 namespace {
 
@@ -30,9 +30,9 @@ protected:
     // Shift+Alt+F9 on the window, answered in the password dialog.
     void enterPassword(TFrm_Main& window, const QString& typed, Answer answer = Answer::Ok)
     {
-        test::WhenShown([] { return trials::Frm_PasswordDlg.data(); },
+        test::WhenShown([] { return mainwindow::Frm_PasswordDlg.data(); },
                         [typed, answer](QWidget* widget) {
-                            auto* dialog = static_cast<trials::TFrm_PasswordDlg*>(widget);
+                            auto* dialog = static_cast<mainwindow::TFrm_PasswordDlg*>(widget);
                             dialog->Password->setText(typed);
                             (answer == Answer::Ok ? dialog->OKBtn : dialog->CancelBtn)->click();
                         });
@@ -66,7 +66,7 @@ TEST_F(AdministrationModeTest, RightPasswordShowsTheMenuWrongOneOrCancelEndsTheM
     EXPECT_TRUE(adminVisible(*window));
     EXPECT_TRUE(window->administrationMode()->active());
     EXPECT_EQ(panels(*window), QStringList({"ADMINISTRATION MODE", ""}));
-    EXPECT_FALSE(trials::PasswordAccepted);
+    EXPECT_FALSE(mainwindow::PasswordAccepted);
 
     enterPassword(*window, "Kelvin ");
     EXPECT_TRUE(adminHidden(*window));
@@ -128,7 +128,7 @@ TEST_F(AdministrationModeTest, AboutBoxNamesTheProgramMode)
         {0, "Normal mode"}, {1, "Client mode"}, {2, "Office mode"}, {3, "N/A"}, {255, "N/A"}};
     for (const auto& [mode, text] : cases) {
         data::ProgramMode = static_cast<std::uint8_t>(mode);
-        trials::TFrm_AboutBox about;
+        mainwindow::TFrm_AboutBox about;
         EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
         EXPECT_EQ(about.Lbl_Version->text(), QStringLiteral("Version : 6.2.0"));
         EXPECT_EQ(about.Lbl_ProgramMode->text(), QString::fromLatin1(text)) << mode;
@@ -138,15 +138,15 @@ TEST_F(AdministrationModeTest, AboutBoxNamesTheProgramMode)
     data::ProgramMode = data::ModeClient;
     auto window = makeWindow();
     QString shown;
-    test::WhenShown([] { return trials::Frm_AboutBox.data(); },
+    test::WhenShown([] { return mainwindow::Frm_AboutBox.data(); },
                     [&shown](QWidget* widget) {
-                        auto* about = static_cast<trials::TFrm_AboutBox*>(widget);
+                        auto* about = static_cast<mainwindow::TFrm_AboutBox*>(widget);
                         shown = about->Lbl_ProgramMode->text();
                         about->findChild<QPushButton*>("OKButton")->click();
                     });
     window->findChild<QAction*>("Mnu_About")->trigger();
     EXPECT_EQ(shown, QStringLiteral("Client mode"));
-    EXPECT_TRUE(trials::Frm_AboutBox.isNull());
+    EXPECT_TRUE(mainwindow::Frm_AboutBox.isNull());
 }
 
 } // namespace

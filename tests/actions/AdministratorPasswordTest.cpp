@@ -176,9 +176,9 @@ TEST_F(AdministratorPassword, DialogAnswersOnlyOkWithThePassword)
         {"kelvin", DialogCase::CloseBox, false},
     };
     for (const auto& c : cases) {
-        test::WhenShown([] { return trials::Frm_PasswordDlg.data(); },
+        test::WhenShown([] { return mainwindow::Frm_PasswordDlg.data(); },
                         [c](QWidget* widget) {
-                            auto* dialog = static_cast<trials::TFrm_PasswordDlg*>(widget);
+                            auto* dialog = static_cast<mainwindow::TFrm_PasswordDlg*>(widget);
                             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Password Dialog"));
                             EXPECT_EQ(dialog->Password->echoMode(), QLineEdit::Password);
                             dialog->Password->setText(QString::fromUtf8(c.typed));
@@ -189,9 +189,9 @@ TEST_F(AdministratorPassword, DialogAnswersOnlyOkWithThePassword)
                             else
                                 dialog->close();
                         });
-        EXPECT_EQ(trials::RunPasswordDialog(nullptr), c.accepted) << c.typed << " " << int(c.how);
-        EXPECT_FALSE(trials::PasswordAccepted);
-        EXPECT_TRUE(trials::Frm_PasswordDlg.isNull());
+        EXPECT_EQ(mainwindow::RunPasswordDialog(nullptr), c.accepted) << c.typed << " " << int(c.how);
+        EXPECT_FALSE(mainwindow::PasswordAccepted);
+        EXPECT_TRUE(mainwindow::Frm_PasswordDlg.isNull());
     }
 }
 

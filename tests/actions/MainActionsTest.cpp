@@ -19,8 +19,8 @@
 #include <stdexcept>
 
 using namespace zet;
-using trials::mainActionHooks;
-using trials::TFrm_Main;
+using mainwindow::mainActionHooks;
+using mainwindow::TFrm_Main;
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(MainActionsTest, EmptyInputFormPrintsWhileThePrintActionIsDisabled)
 {
     std::vector<std::pair<bool, QString>> printed; // PrintingInputForm, kind
     mainActionHooks().printNumericReport = [&] {
-        printed.emplace_back(trials::PrintingInputForm, trials::NumericReportKind);
+        printed.emplace_back(mainwindow::PrintingInputForm, mainwindow::NumericReportKind);
     };
     auto window = makeWindow();
     ui::Action* printInput = window->action("Action_PrintInputData");
@@ -126,29 +126,29 @@ TEST_F(MainActionsTest, EmptyInputFormPrintsWhileThePrintActionIsDisabled)
     EXPECT_TRUE(printed[0].first);
     EXPECT_EQ(printed[0].second, QStringLiteral("InputGroups"));
     EXPECT_FALSE(printInput->enabled());
-    EXPECT_FALSE(trials::PrintingInputForm);
+    EXPECT_FALSE(mainwindow::PrintingInputForm);
 
     // A failing print-out leaves the flags as they were too.
     mainActionHooks().printNumericReport = [] { throw std::runtime_error("no printer"); };
     EXPECT_THROW(window->menus()->Mnu_PrintEmptyInputFormClick(), std::runtime_error);
     EXPECT_FALSE(printInput->enabled());
-    EXPECT_FALSE(trials::PrintingInputForm);
+    EXPECT_FALSE(mainwindow::PrintingInputForm);
 }
 
 TEST_F(MainActionsTest, PrintActionsKeepTheHourglassOnlyWhileTheyWork)
 {
     struct Case {
         const char* action;
-        std::function<void()> trials::MainActionHooks::*hook;
+        std::function<void()> mainwindow::MainActionHooks::*hook;
         const char* kind;
     };
     const Case cases[] = {
-        {"Action_PrintInputData", &trials::MainActionHooks::printNumericReport, "InputGroups"},
-        {"Action_PrintNumericResults", &trials::MainActionHooks::printNumericReport, "Results"},
-        {"Action_PrintXYPlot", &trials::MainActionHooks::printXYPlot, nullptr},
-        {"Action_PrintPlantOp", &trials::MainActionHooks::printPlantOperation, nullptr},
-        {"Action_PrintHeatBalance", &trials::MainActionHooks::printHeatBalance, nullptr},
-        {"Action_PrintTrend", &trials::MainActionHooks::printTrend, nullptr},
+        {"Action_PrintInputData", &mainwindow::MainActionHooks::printNumericReport, "InputGroups"},
+        {"Action_PrintNumericResults", &mainwindow::MainActionHooks::printNumericReport, "Results"},
+        {"Action_PrintXYPlot", &mainwindow::MainActionHooks::printXYPlot, nullptr},
+        {"Action_PrintPlantOp", &mainwindow::MainActionHooks::printPlantOperation, nullptr},
+        {"Action_PrintHeatBalance", &mainwindow::MainActionHooks::printHeatBalance, nullptr},
+        {"Action_PrintTrend", &mainwindow::MainActionHooks::printTrend, nullptr},
     };
     auto window = makeWindow();
     for (const auto& c : cases) {
@@ -161,7 +161,7 @@ TEST_F(MainActionsTest, PrintActionsKeepTheHourglassOnlyWhileTheyWork)
                 if (fails)
                     throw std::runtime_error("report failed");
             };
-            trials::NumericReportKind.clear();
+            mainwindow::NumericReportKind.clear();
             ui::Action* action = window->action(c.action);
             action->setEnabled(true);
             if (fails)
@@ -171,7 +171,7 @@ TEST_F(MainActionsTest, PrintActionsKeepTheHourglassOnlyWhileTheyWork)
             EXPECT_TRUE(busy) << c.action;
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.action;
             if (c.kind) {
-                EXPECT_EQ(trials::NumericReportKind, QString::fromLatin1(c.kind)) << c.action;
+                EXPECT_EQ(mainwindow::NumericReportKind, QString::fromLatin1(c.kind)) << c.action;
             }
         }
     }
@@ -180,7 +180,7 @@ TEST_F(MainActionsTest, PrintActionsKeepTheHourglassOnlyWhileTheyWork)
 TEST_F(MainActionsTest, DiskMenuItemsChooseTheDialogsFirstTab)
 {
     std::vector<bool> opened;
-    mainActionHooks().configDisk = [&] { opened.push_back(trials::TransferToOfficeFlag); };
+    mainActionHooks().configDisk = [&] { opened.push_back(mainwindow::TransferToOfficeFlag); };
     auto window = makeWindow();
     window->action("Mnu_TransferToOffice")->qaction()->trigger();
     window->findChild<QAction*>("Mnu_UpdateConfig")->trigger();
@@ -204,10 +204,10 @@ TEST_F(MainActionsTest, StopTrialItemAppearsWhenATrialStarts)
     QAction* item = menuItem(*window, "Mnu_File", "S&top Performance Trial");
     ASSERT_TRUE(item);
     EXPECT_FALSE(item->isVisible());
-    trials::ApplyTrialStartedFlags(*window->actions());
+    mainwindow::ApplyTrialStartedFlags(*window->actions());
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
-    trials::ApplyTrialEndedFlags(*window->actions());
+    mainwindow::ApplyTrialEndedFlags(*window->actions());
     EXPECT_FALSE(item->isVisible());
 }
 
@@ -217,12 +217,12 @@ TEST_F(MainActionsTest, CloseDatasetFromTheDiagramGoesBackToTheStartScreen)
     mainActionHooks().closeReportWorkTables = [&] { ++workTablesClosed; };
     auto window = makeWindow();
     window->show();
-    trials::ApplyDiagramFlags(*window->actions());
+    mainwindow::ApplyDiagramFlags(*window->actions());
     QPointer<QWidget> frame = new QWidget;
     window->views()->showDiagram(frame);
     for (int i = 0; i < 3; ++i)
         window->statusBar1()->setPanelText(i, QStringLiteral("text"));
-    trials::ResultsComputed = true;
+    mainwindow::ResultsComputed = true;
     window->action("Action_SaveData")->setEnabled(true);
 
     window->action("Action_CloseDataset")->execute();
@@ -232,7 +232,7 @@ TEST_F(MainActionsTest, CloseDatasetFromTheDiagramGoesBackToTheStartScreen)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(window->statusBar1()->panelText(i), QString());
     EXPECT_EQ(workTablesClosed, 1);
-    EXPECT_FALSE(trials::ResultsComputed);
+    EXPECT_FALSE(mainwindow::ResultsComputed);
     EXPECT_FALSE(window->action("Action_ViewHeatBalanceKeyValues")->visible());
     EXPECT_EQ(window->action("Action_ViewResults")->imageIndex(), 8);
     // The trial row stays savable.

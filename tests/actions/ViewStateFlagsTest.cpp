@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace zet;
-using trials::MainActions;
+using mainwindow::MainActions;
 
 namespace {
 
@@ -62,9 +62,9 @@ const std::vector<Flag> startScreen = {
 // value that differs somewhere.
 void busyWindow(MainActions& a)
 {
-    trials::ApplyResultsFlags(a);
-    trials::ApplyDiagramFlags(a);
-    trials::ApplyTrendFlags(a, true, true);
+    mainwindow::ApplyResultsFlags(a);
+    mainwindow::ApplyDiagramFlags(a);
+    mainwindow::ApplyTrendFlags(a, true, true);
 }
 
 class ViewStateFlags : public test::ActionsFixture {};
@@ -75,7 +75,7 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
         {"start screen after close", [](MainActions& a) { a.at("Action_CloseDataset").execute(); },
          startScreen},
         {"stored data set, valid",
-         [](MainActions& a) { trials::ApplyStoredDataSetFlags(a, true); },
+         [](MainActions& a) { mainwindow::ApplyStoredDataSetFlags(a, true); },
          {{"Action_ViewInputForm", F::Enabled, 0},
           {"Action_ViewInputForm", F::Checked, 1},
           {"Action_ViewResults", F::Enabled, 1},
@@ -91,12 +91,12 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
           {"Action_SaveData", F::Enabled, 1},
           {"Action_SaveData", F::Visible, 0}}},
         {"stored data set, invalid",
-         [](MainActions& a) { trials::ApplyStoredDataSetFlags(a, false); },
+         [](MainActions& a) { mainwindow::ApplyStoredDataSetFlags(a, false); },
          {{"Action_ViewResults", F::Enabled, 0}, {"Action_ViewResults", F::Image, 8}}},
         {"new data set: the input pages, whatever was shown before",
          [](MainActions& a) {
              a.at("Action_LoadData").setEnabled(false);
-             trials::ApplyNewDataSetFlags(a, true);
+             mainwindow::ApplyNewDataSetFlags(a, true);
          },
          {{"Action_ViewResults", F::Enabled, 1},
           {"Action_ViewResults", F::Image, 7},
@@ -112,7 +112,7 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
           {"Action_ViewInputForm", F::Enabled, 0},
           {"Action_ViewInputForm", F::Checked, 1}}},
         {"results",
-         [](MainActions& a) { trials::ApplyResultsFlags(a); },
+         [](MainActions& a) { mainwindow::ApplyResultsFlags(a); },
          {{"Action_ViewInputForm", F::Enabled, 1},
           {"Action_ViewInputForm", F::Checked, 0},
           {"Action_ViewResults", F::Enabled, 0},
@@ -128,8 +128,8 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
           {"Action_PrintHeatBalance", F::Enabled, 1}}},
         {"diagram",
          [](MainActions& a) {
-             trials::ApplyResultsFlags(a);
-             trials::ApplyDiagramFlags(a);
+             mainwindow::ApplyResultsFlags(a);
+             mainwindow::ApplyDiagramFlags(a);
          },
          {{"Action_ViewHeatBalance", F::Enabled, 0},
           {"Action_ViewHeatBalance", F::Checked, 1},
@@ -144,8 +144,8 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
           {"Action_PrintHeatBalance", F::Enabled, 1}}},
         {"trend after a calculation",
          [](MainActions& a) {
-             trials::ApplyDiagramFlags(a);
-             trials::ApplyTrendFlags(a, true, false);
+             mainwindow::ApplyDiagramFlags(a);
+             mainwindow::ApplyTrendFlags(a, true, false);
          },
          {{"Action_ViewTrend", F::Checked, 1},
           {"Action_PrintTrend", F::Visible, 1},
@@ -158,8 +158,8 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
         {"trend of a loaded data set",
          [](MainActions& a) {
              a.at("Action_CloseDataset").execute();
-             trials::ApplyStoredDataSetFlags(a, false);
-             trials::ApplyTrendFlags(a, false, true);
+             mainwindow::ApplyStoredDataSetFlags(a, false);
+             mainwindow::ApplyTrendFlags(a, false, true);
          },
          {{"Action_ViewTrend", F::Checked, 1},
           {"Action_PrintTrend", F::Visible, 1},
@@ -170,7 +170,7 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
         {"trial running",
          [](MainActions& a) {
              a.at("Action_CloseDataset").execute();
-             trials::ApplyTrialStartedFlags(a);
+             mainwindow::ApplyTrialStartedFlags(a);
          },
          {{"Action_New", F::Enabled, 0},
           {"Action_Exit", F::Enabled, 0},
@@ -179,9 +179,9 @@ TEST_F(ViewStateFlags, EachViewLeavesTheFlagsOfItsState)
           {"Action_StopTrial", F::Enabled, 1}}},
         {"trial ended, new data set",
          [](MainActions& a) {
-             trials::ApplyTrialStartedFlags(a);
-             trials::ApplyTrialEndedFlags(a);
-             trials::ApplyNewDataSetFlags(a, false);
+             mainwindow::ApplyTrialStartedFlags(a);
+             mainwindow::ApplyTrialEndedFlags(a);
+             mainwindow::ApplyNewDataSetFlags(a, false);
          },
          {{"Action_New", F::Enabled, 1},
           {"Action_Exit", F::Enabled, 1},

@@ -4,7 +4,6 @@
 
 using namespace zet;
 using namespace zet::data;
-
 namespace {
 
 class ScreenLayoutReader : public ScreenLayoutFixture {};

@@ -11,8 +11,9 @@
 #include <QTabBar>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 class ScreenSetup : public ScreenLayoutFixture {

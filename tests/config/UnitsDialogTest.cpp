@@ -13,8 +13,9 @@
 #include <QToolButton>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 const QString Duplicate =

@@ -8,8 +8,9 @@
 #include <QPushButton>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 class UnitsReport : public ConfigFixture {};

@@ -10,8 +10,9 @@
 #include <QPushButton>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 const QString Duplicate =

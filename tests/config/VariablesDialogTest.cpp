@@ -12,8 +12,9 @@
 #include <QSpinBox>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 class VariablesDialog : public VariablesFixture {

@@ -4,8 +4,9 @@
 #include <zet/data/VarSelection.h>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 class VariablesReport : public VariablesFixture {};

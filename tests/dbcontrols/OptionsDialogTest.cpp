@@ -26,6 +26,8 @@
 #include <QTest>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
-using namespace zet::heatbalance;
-
+using namespace zet::designer;
+using namespace zet::diagram;
 namespace {
 
 // Counts the command key presses that reach a widget.

@@ -10,8 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 const QRgb kBackground = qRgb(0x12, 0x34, 0x56);

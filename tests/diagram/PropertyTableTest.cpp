@@ -15,8 +15,7 @@
 #include <functional>
 #include <memory>
 
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 // One entry per published property: the name, "=default" when one is

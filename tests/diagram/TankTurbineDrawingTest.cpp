@@ -7,8 +7,7 @@
 
 #include <QRegularExpression>
 
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 const QString kOutlinePen = " $000000 2 solid";

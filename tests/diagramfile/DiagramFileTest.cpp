@@ -21,8 +21,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 // Byte helpers for writing expected streams by hand.

@@ -9,6 +9,8 @@
 
 using namespace zet::data;
 
+using namespace zet::disks;
+using namespace zet::disks;
 namespace {
 
 QStringList names(const QStringList& paths)

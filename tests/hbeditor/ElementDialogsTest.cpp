@@ -22,6 +22,8 @@
 #include <QToolButton>
 
 using namespace zet;
+using namespace zet::diagram;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::WhenModalOf;
 

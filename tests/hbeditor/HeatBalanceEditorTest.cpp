@@ -48,6 +48,8 @@
 #include <unistd.h>
 
 using namespace zet;
+using namespace zet::diagram;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::WhenModal;
 using zet::test::WhenModalOf;
@@ -362,30 +364,30 @@ TEST_F(HeatBalanceEditorTest, PropertiesOnAComponentOfNoListedClass)
 
 TEST_F(HeatBalanceEditorTest, OutsideAdministrationModeTheHookOpensNothing)
 {
-    trials::mainActionHooks() = {};
-    trials::InstallHeatBalanceEditorHooks();
-    trials::TFrm_Main main(demo.folder.path());
+    mainwindow::mainActionHooks() = {};
+    program::InstallHeatBalanceEditorHooks();
+    mainwindow::TFrm_Main main(demo.folder.path());
     ASSERT_FALSE(main.administrationMode()->active());
     bool opened = false;
     QTimer* watch = WhenModalOf<TFrm_HeatBalance>([&opened](TFrm_HeatBalance* w) {
         opened = true;
         w->reject();
     });
-    trials::mainActionHooks().heatBalanceEditor();
+    mainwindow::mainActionHooks().heatBalanceEditor();
     delete watch;
     EXPECT_FALSE(opened);
-    trials::mainActionHooks() = {};
+    mainwindow::mainActionHooks() = {};
 }
 
 // The administrator opens the editor on the demo diagram, adds one element of
 // every class through the background menu and their dialogs, and saves.
 TEST_F(HeatBalanceEditorTest, EndToEndOnTheDemoVessel)
 {
-    trials::mainActionHooks() = {};
-    trials::InstallHeatBalanceHooks();
-    trials::InstallHeatBalanceEditorHooks();
-    const auto resetHooks = qScopeGuard([] { trials::mainActionHooks() = {}; });
-    auto main = std::make_unique<trials::TFrm_Main>(demo.folder.path());
+    mainwindow::mainActionHooks() = {};
+    program::InstallHeatBalanceHooks();
+    program::InstallHeatBalanceEditorHooks();
+    const auto resetHooks = qScopeGuard([] { mainwindow::mainActionHooks() = {}; });
+    auto main = std::make_unique<mainwindow::TFrm_Main>(demo.folder.path());
     main->resize(1100, 800);
     main->show();
     main->administrationMode()->passwordResult(true);
@@ -452,7 +454,7 @@ TEST_F(HeatBalanceEditorTest, EndToEndOnTheDemoVessel)
     }
     EXPECT_EQ(WriteDiagram(*frame), saved);
 
-    trials::ApplyResultsFlags(*main->actions());
+    mainwindow::ApplyResultsFlags(*main->actions());
     main->views()->showResultPages();
     ASSERT_TRUE(main->actions()->at("Action_ViewHeatBalance").execute());
     auto* view = qobject_cast<DiagramView*>(main->views()->diagramFrame());
@@ -469,10 +471,10 @@ namespace {
 // the user sees.
 TEST_F(HeatBalanceEditorTest, DesignerMovesSizesUndoesAndCopiesInTheEditor)
 {
-    trials::mainActionHooks() = {};
-    trials::InstallHeatBalanceEditorHooks();
-    const auto resetHooks = qScopeGuard([] { trials::mainActionHooks() = {}; });
-    auto main = std::make_unique<trials::TFrm_Main>(demo.folder.path());
+    mainwindow::mainActionHooks() = {};
+    program::InstallHeatBalanceEditorHooks();
+    const auto resetHooks = qScopeGuard([] { mainwindow::mainActionHooks() = {}; });
+    auto main = std::make_unique<mainwindow::TFrm_Main>(demo.folder.path());
     main->show();
     main->administrationMode()->passwordResult(true);
     writeFile(WriteDiagram(*[] {

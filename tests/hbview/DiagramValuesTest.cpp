@@ -7,6 +7,8 @@
 #include "zet/heatbalance/DiagramValues.h"
 
 using namespace zet;
+using namespace zet::diagram;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::OneColumn;
 using zet::test::TwoColumns;

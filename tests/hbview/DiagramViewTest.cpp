@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 class DiagramViewTest : public ::testing::Test {

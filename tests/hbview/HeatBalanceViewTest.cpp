@@ -26,8 +26,10 @@
 #include <QProcess>
 
 using namespace zet;
-using namespace zet::heatbalance;
-using namespace zet::trials;
+using namespace zet::diagram;
+using namespace zet::mainwindow;
+using namespace zet::program;
+using namespace zet::reports;
 using zet::test::OneColumn;
 
 namespace {

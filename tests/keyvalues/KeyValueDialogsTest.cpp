@@ -22,6 +22,8 @@
 #include <algorithm>
 
 using namespace zet;
+using namespace zet::diagram;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::OneColumn;
 using zet::test::WhenModalOf;
@@ -206,10 +208,10 @@ TEST_F(KeyValueDialogsTest, ClosingAnEmptyTablePostsABlankRow)
 TEST_F(KeyValueDialogsTest, PresentationFromItsActionShowsRefreshedValues)
 {
     setKeyValues({{"Pi", OneColumn, "Pi", "stale", "stale"}, {"Pressure", OneColumn, "Pressure", "", ""}});
-    trials::mainActionHooks() = {};
-    trials::InstallHeatBalanceHooks();
-    trials::TFrm_Main window(demo.folder.path());
-    trials::Frm_Main = &window;
+    mainwindow::mainActionHooks() = {};
+    program::InstallHeatBalanceHooks();
+    mainwindow::TFrm_Main window(demo.folder.path());
+    mainwindow::Frm_Main = &window;
     QStringList shown;
     WhenModalOf<TFrm_HBKVPresent>([&shown](TFrm_HBKVPresent* d) {
         QAbstractItemModel* model = d->DBGrid_KeyValues->model();
@@ -219,8 +221,8 @@ TEST_F(KeyValueDialogsTest, PresentationFromItsActionShowsRefreshedValues)
         QTest::mouseClick(d->Cmd_OK, Qt::LeftButton);
     });
     EXPECT_TRUE(window.actions()->at("Action_ViewHeatBalanceKeyValues").execute());
-    trials::Frm_Main = nullptr;
-    trials::mainActionHooks() = {};
+    mainwindow::Frm_Main = nullptr;
+    mainwindow::mainActionHooks() = {};
     EXPECT_EQ(shown, (QStringList{"Pi", "3.14", "kW", "Pressure", "10.0", "bar(g)"}));
 }
 

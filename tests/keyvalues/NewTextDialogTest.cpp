@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 using namespace zet;
+using namespace zet::diagram;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::Apostrophe;
 using zet::test::OneColumn;

@@ -14,7 +14,8 @@
 
 using namespace zet;
 using namespace zet::data;
-
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 QDateTime day(int d)

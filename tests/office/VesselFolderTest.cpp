@@ -9,6 +9,8 @@
 
 using namespace zet::data;
 
+using namespace zet::office;
+using namespace zet::office;
 TEST(VesselFolder, NamesBecomeFoldersOfTheirOwn)
 {
     const QString vessels = QStringLiteral("/office/Vessels/");

@@ -10,7 +10,8 @@
 
 using namespace zet;
 using namespace zet::data;
-
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 QStringList entriesOf(const QString& folder)

@@ -12,7 +12,7 @@
 
 using namespace zet;
 using namespace zet::test;
-using trials::NumericPages;
+using trial::NumericPages;
 
 namespace {
 
@@ -116,9 +116,9 @@ TEST_F(InputValidationTest, StatusesOfAGroupOfTwoColumns)
                 trial().fieldByName(field).clear();
                 trial().post();
             }
-        trials::DataSetLoaded = c.loaded;
-        trials::BuildNumericPage("InputGroups");
-        trials::ValidateInputPage(c.applyCriteria);
+        trial::DataSetLoaded = c.loaded;
+        trial::BuildNumericPage("InputGroups");
+        trial::ValidateInputPage(c.applyCriteria);
 
         EXPECT_EQ(buttonStatus("TFlow"), c.flowStatus);
         EXPECT_EQ(buttonStatus("THead"), c.headStatus);
@@ -127,7 +127,7 @@ TEST_F(InputValidationTest, StatusesOfAGroupOfTwoColumns)
         EXPECT_EQ(resultsEnabled(), c.pumpsImage == 0 && c.trioImage == 0);
         EXPECT_EQ(storedTrialValue(key, "Pumps1").toBool(), c.column1Active);
         EXPECT_TRUE(storedTrialValue(key, "Pumps2").toBool());
-        for (trials::PageValueEdit* e : pages().edits()) {
+        for (trial::PageValueEdit* e : pages().edits()) {
             if (e->group == "Pumps" && e->column == 1) {
                 EXPECT_EQ(e->isEnabled(), c.column1Active);
             }
@@ -152,22 +152,22 @@ TEST_F(InputValidationTest, CriterionAndTrialPower)
          {Case{">", 50, true}, Case{">", 50.0001, false}, Case{"<", 50, true}, Case{"<", 49.9, false},
           Case{"=", 50, false}, Case{"=", 50.1, true}, Case{"<>", 50, true}, Case{"<>", 51, false},
           Case{"", 0, false}, Case{">=", 0, false}})
-        EXPECT_EQ(trials::CriterionNotMet(c.op, "kW", c.value, 50), c.notMet) << c.op << " " << c.value;
+        EXPECT_EQ(trial::CriterionNotMet(c.op, "kW", c.value, 50), c.notMet) << c.op << " " << c.value;
     // The unit's display conversion comes first: 0.5 as a fraction is 50 %.
-    EXPECT_TRUE(trials::CriterionNotMet(">", "Percent", 0.5, 50));
+    EXPECT_TRUE(trial::CriterionNotMet(">", "Percent", 0.5, 50));
 
     const QDateTime key = addTrial("Power", {{"ShaftPower1", 12345.6}});
-    trials::BuildNumericPage("InputGroups");
-    trials::ValidateInputPage(false);
+    trial::BuildNumericPage("InputGroups");
+    trial::ValidateInputPage(false);
     EXPECT_EQ(storedTrialValue(key, "TrialPower").toDouble(), 12346.0);
-    EXPECT_EQ(trials::RoundedTrialPower(2.5), 3.0);
-    EXPECT_EQ(trials::RoundedTrialPower(-2.5), -3.0);
+    EXPECT_EQ(trial::RoundedTrialPower(2.5), 3.0);
+    EXPECT_EQ(trial::RoundedTrialPower(-2.5), -3.0);
 }
 
 TEST_F(InputValidationTest, NothingHappensOnAnEmptyTrialTable)
 {
-    trials::BuildNumericPage("InputGroups");
-    trials::ValidateInputPage(true);
+    trial::BuildNumericPage("InputGroups");
+    trial::ValidateInputPage(true);
     EXPECT_TRUE(trial().isEmpty());
     EXPECT_FALSE(resultsEnabled());
 }

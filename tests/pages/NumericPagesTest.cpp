@@ -17,7 +17,7 @@
 
 using namespace zet;
 using namespace zet::test;
-using trials::NumericPages;
+using trial::NumericPages;
 
 namespace {
 
@@ -25,10 +25,10 @@ class NumericPagesTest : public PagesFixture {
 protected:
     NumericPages& pages() { return *NumericPages::of(window.get()); }
 
-    std::vector<trials::PageValueEdit*> editsOf(int page)
+    std::vector<trial::PageValueEdit*> editsOf(int page)
     {
-        std::vector<trials::PageValueEdit*> out;
-        for (trials::PageValueEdit* e : pages().edits())
+        std::vector<trial::PageValueEdit*> out;
+        for (trial::PageValueEdit* e : pages().edits())
             if (pages().surface(page)->isAncestorOf(e))
                 out.push_back(e);
         return out;
@@ -62,7 +62,7 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
         rows.push_back({"Quad'x", "Quad", QStringLiteral("Line %1").arg(i), "QR"});
     setLayout("InputGroups", rows);
 
-    trials::BuildNumericPage("InputGroups");
+    trial::BuildNumericPage("InputGroups");
     EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
     ASSERT_EQ(pages().pageCount(), 4);
     QTabWidget* control = window->views()->left()->numericPages();
@@ -73,7 +73,7 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
 
     // Both spellings on one tab, with the group of its first row.
     EXPECT_EQ(editsOf(0).size(), 4u);
-    for (trials::PageValueEdit* e : editsOf(0))
+    for (trial::PageValueEdit* e : editsOf(0))
         EXPECT_EQ(e->group, "Pumps");
     EXPECT_EQ(editsOf(0)[2]->fieldName, "TFlow1");
 
@@ -83,13 +83,13 @@ TEST_F(NumericPagesTest, InputPagesFromASmallLayout)
     const ui::FormScale scale = pageScale();
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(quad[std::size_t(n)]->x(), scale.x(370 + 70 * n));
-        EXPECT_EQ(quad[std::size_t(n)]->y(), scale.y(1 * trials::InputPitch + 30 - 4));
+        EXPECT_EQ(quad[std::size_t(n)]->y(), scale.y(1 * trial::InputPitch + 30 - 4));
         EXPECT_EQ(quad[std::size_t(n)]->width(), scale.x(55));
     }
-    QLabel* id = labelAt(1, 260, 5 * trials::InputPitch + 30);
+    QLabel* id = labelAt(1, 260, 5 * trial::InputPitch + 30);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->text(), "2.5");
-    QLabel* unit = labelAt(1, 290, 5 * trials::InputPitch + 30);
+    QLabel* unit = labelAt(1, 290, 5 * trial::InputPitch + 30);
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->text(), "kW");
     ASSERT_EQ(boxesOf(1).size(), 4u);
@@ -119,12 +119,12 @@ TEST_F(NumericPagesTest, ResultPagesShowLibraryValuesOrError)
     setLayout("Results", {{"Res", "Quad", "Quad value", "QR"}, {"Res", "Quad", "Unknown", "NoSuchVar"}});
     data::PutAValueIntoArray('B', 3, 12.345);
 
-    trials::BuildNumericPage("Results");
+    trial::BuildNumericPage("Results");
     EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
     ASSERT_EQ(pages().pageCount(), 1);
     EXPECT_EQ(window->views()->left()->panelHeading()->text(), "Numeric Results");
-    const int row1 = 1 * trials::ResultPitch + 30;
-    const int row2 = 2 * trials::ResultPitch + 30;
+    const int row1 = 1 * trial::ResultPitch + 30;
+    const int row2 = 2 * trial::ResultPitch + 30;
     for (int n = 0; n < 4; ++n) {
         QLabel* value = labelAt(0, 340 + 70 * n, row1);
         ASSERT_TRUE(value) << n;
@@ -152,8 +152,8 @@ TEST_F(NumericPagesTest, ResultValuesTooWideForTheirColumn)
     } cases[] = {{1e300, "1E300", true}, {123456789012.5, "123456789012.50", false}, {99.5, "99.50", true}};
     for (const auto& c : cases) {
         data::PutAValueIntoArray('B', 3, c.value);
-        trials::BuildNumericPage("Results");
-        QLabel* value = labelAt(0, 480, 1 * trials::ResultPitch + 30); // column 3 reads B3
+        trial::BuildNumericPage("Results");
+        QLabel* value = labelAt(0, 480, 1 * trial::ResultPitch + 30); // column 3 reads B3
         ASSERT_TRUE(value) << c.value;
         if (c.fits) {
             EXPECT_EQ(value->text(), c.whole) << c.value;
@@ -195,9 +195,9 @@ TEST_F(NumericPagesTest, ResultLinesConvertAndShowEachTheirOwnUnit)
     data::PutAValueIntoArray('B', 21, 7.5);
     data::PutAValueIntoArray('B', 31, 3.25);
 
-    trials::BuildNumericPage("Results");
+    trial::BuildNumericPage("Results");
     ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
-    const auto row = [](int r) { return r * trials::ResultPitch + 30; };
+    const auto row = [](int r) { return r * trial::ResultPitch + 30; };
     const struct {
         const char* unit;
         const char* value;
@@ -225,8 +225,8 @@ TEST_F(NumericPagesTest, TooManyRowsShowTheErrorAndAPartialPage)
     rows.push_back({"After", "Trio", "Never built", "T3"});
     setLayout("InputGroups", rows);
 
-    trials::BuildNumericPage("InputGroups");
-    ASSERT_EQ(messages->texts(), QStringList{trials::PageBuildErrorText});
+    trial::BuildNumericPage("InputGroups");
+    ASSERT_EQ(messages->texts(), QStringList{trial::PageBuildErrorText});
     EXPECT_EQ(pages().pageCount(), 2);
     EXPECT_EQ(editsOf(0).size(), 255u * 3);
     EXPECT_TRUE(editsOf(1).empty());
@@ -243,15 +243,15 @@ TEST_F(NumericPagesTest, TooManyResultRowsShowTheErrorAndAPartialPage)
     setLayout("Results", rows);
     window->show();
 
-    trials::BuildNumericPage("Results");
-    ASSERT_EQ(messages->texts(), QStringList{trials::PageBuildErrorText});
+    trial::BuildNumericPage("Results");
+    ASSERT_EQ(messages->texts(), QStringList{trial::PageBuildErrorText});
     ASSERT_EQ(pages().pageCount(), 2);
     const QStringList first = labelTexts(0);
     EXPECT_TRUE(first.contains("Line 255"));
     EXPECT_FALSE(first.contains("Line 256"));
     EXPECT_EQ(first.count("Error"), 0);
     EXPECT_EQ(pages().surface(0)->bottomLines.size(), 255u);
-    QLabel* last = labelAt(0, 10, 255 * trials::ResultPitch + 30);
+    QLabel* last = labelAt(0, 10, 255 * trial::ResultPitch + 30);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->text(), "Line 255");
     EXPECT_TRUE(last->isVisible());
@@ -269,12 +269,12 @@ TEST_F(NumericPagesTest, ANewBuildKeepsATypedValueAndRunsNoHandlers)
     const QDateTime key = addTrial("First", {{"T31", 5.0}});
     setLayout("InputGroups", {{"Trio", "Trio", "T", "T3"}});
     window->show();
-    trials::BuildNumericPage("InputGroups");
-    trials::PageValueEdit* edit = editsOf(0)[0];
+    trial::BuildNumericPage("InputGroups");
+    trial::PageValueEdit* edit = editsOf(0)[0];
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, "6.5");
-    trials::BuildNumericPage("InputGroups");
+    trial::BuildNumericPage("InputGroups");
     // The typed text went into the field; nothing was posted by a handler
     // of the old build.
     EXPECT_EQ(trial().fieldByName("T31").asFloat(), 6.5);
@@ -291,8 +291,8 @@ TEST_F(NumericPagesTest, MultiLineTabsWrap)
     setLayout("InputGroups", rows);
     setOption("MultiLinePageControl", true);
     window->show();
-    trials::BuildNumericPage("InputGroups");
-    trials::WrappingTabBar* bar = pages().wrappingTabBar();
+    trial::BuildNumericPage("InputGroups");
+    mainwindow::WrappingTabBar* bar = pages().wrappingTabBar();
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FALSE(window->views()->left()->numericPages()->tabBar()->isVisible());
@@ -302,7 +302,7 @@ TEST_F(NumericPagesTest, MultiLineTabsWrap)
     EXPECT_EQ(window->views()->left()->numericPages()->currentIndex(), 3);
 
     setOption("MultiLinePageControl", false);
-    trials::BuildNumericPage("InputGroups");
+    trial::BuildNumericPage("InputGroups");
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(window->views()->left()->numericPages()->tabBar()->isVisible());
 }

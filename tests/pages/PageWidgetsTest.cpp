@@ -27,7 +27,7 @@
 
 using namespace zet;
 using namespace zet::test;
-using trials::NumericPages;
+using trial::NumericPages;
 
 namespace {
 
@@ -56,9 +56,9 @@ protected:
                 return b;
         return nullptr;
     }
-    trials::PageValueEdit* editOf(const QString& field, int nth = 0)
+    trial::PageValueEdit* editOf(const QString& field, int nth = 0)
     {
-        for (trials::PageValueEdit* e : pages().edits())
+        for (trial::PageValueEdit* e : pages().edits())
             if (e->fieldName == field && nth-- == 0)
                 return e;
         return nullptr;
@@ -77,12 +77,12 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
     setLayout("InputGroups", {{"Trio", "Trio", "T", "T3"}, {"Trio", "Trio", "Other", "T3"}});
     addTrial("Typed", {{"T31", 5.0}, {"T32", 6.0}, {"T33", 7.0}});
     showWindow();
-    trials::BuildNumericPage("InputGroups");
-    trials::ValidateInputPage(true);
+    trial::BuildNumericPage("InputGroups");
+    trial::ValidateInputPage(true);
     ASSERT_TRUE(resultsEnabled());
     ASSERT_FALSE(infoOf("T3")->isVisibleTo(window.get()));
 
-    trials::PageValueEdit* edit = editOf("T32");
+    trial::PageValueEdit* edit = editOf("T32");
     ASSERT_TRUE(edit);
     edit->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -93,9 +93,9 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
     EXPECT_EQ(trial().fieldByName("T32").asFloat(), 250.0);
     for (QPushButton* info : pages().infoButtons()) { // both rows name T3
         EXPECT_TRUE(info->isVisibleTo(window.get()));
-        EXPECT_EQ(info->property("Tag").toInt(), trials::StatusRange);
+        EXPECT_EQ(info->property("Tag").toInt(), trial::StatusRange);
     }
-    EXPECT_EQ(pages().pageImage(0), trials::StatusRange);
+    EXPECT_EQ(pages().pageImage(0), trial::StatusRange);
     EXPECT_FALSE(resultsEnabled());
 
     // Info opens the data status dialog: three strips.
@@ -107,7 +107,7 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
         QSize size;
         ui::FormScale scale;
     } seen;
-    whenShown<trials::TFrm_DataStatus>(trials::Frm_DataStatus, [&seen](trials::TFrm_DataStatus& d) {
+    whenShown<trial::TFrm_DataStatus>(trial::Frm_DataStatus, [&seen](trial::TFrm_DataStatus& d) {
         seen.status = d.Lbl_Status->text();
         seen.variable = d.Lbl_Variable->text();
         seen.unit = d.Lbl_Unit->text();
@@ -129,9 +129,9 @@ TEST_F(PageWidgetsTest, TypedOutOfRangeValueShowsInfoAndTheDataStatusDialog)
         QTest::mouseClick(d.Cmd_OK, Qt::LeftButton);
     });
     QTest::mouseClick(infoOf("T3"), Qt::LeftButton);
-    EXPECT_FALSE(trials::Frm_DataStatus);
-    EXPECT_EQ(trials::DataStatusVariable, "T3");
-    EXPECT_EQ(trials::DataStatusState, trials::StatusRange);
+    EXPECT_FALSE(trial::Frm_DataStatus);
+    EXPECT_EQ(trial::DataStatusVariable, "T3");
+    EXPECT_EQ(trial::DataStatusState, trial::StatusRange);
     EXPECT_EQ(seen.status, "Range Error");
     EXPECT_EQ(seen.variable, "T3");
     EXPECT_EQ(seen.unit, "kW");
@@ -167,8 +167,8 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
                                                 {"T32", 1.0},
                                                 {"T33", 1.0}});
     showWindow();
-    trials::BuildNumericPage("InputGroups");
-    trials::ValidateInputPage(true);
+    trial::BuildNumericPage("InputGroups");
+    trial::ValidateInputPage(true);
 
     std::vector<QCheckBox*> column2;
     for (QCheckBox* b : pages().activeBoxes())
@@ -179,7 +179,7 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
                       QPoint(column2[0]->width() - 8, column2[0]->height() / 2));
     EXPECT_FALSE(column2[0]->isChecked());
     EXPECT_FALSE(column2[1]->isChecked());
-    for (trials::PageValueEdit* e : pages().edits()) {
+    for (trial::PageValueEdit* e : pages().edits()) {
         if (e->group == "Pumps") {
             EXPECT_EQ(e->isEnabled(), e->column == 1) << e->fieldName.toStdString();
         }
@@ -196,7 +196,7 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
     EXPECT_TRUE(column2[0]->isChecked());
     EXPECT_TRUE(storedTrialValue(key, "Pumps2").toBool());
     EXPECT_EQ(storedTrialValue(key, "TFlow2").toDouble(), 0.0);
-    for (trials::PageValueEdit* e : pages().edits())
+    for (trial::PageValueEdit* e : pages().edits())
         EXPECT_TRUE(e->isEnabled());
 
     // The third tab's edits show the row once their tab is chosen.
@@ -212,7 +212,7 @@ TEST_F(PageWidgetsTest, OneGroupOnTwoTabsSwitchesTogether)
 // disk), the data-status buttons and the tab picture.
 TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
 {
-    trials::DataSetLoaded = false;
+    trial::DataSetLoaded = false;
     setLayout("InputGroups", {{"Trio", "Trio", "T", "T3"},
                               {"Pumps", "Pumps", "Load", "TLoad"},
                               {"Pumps", "Pumps", "Flow", "TFlow"}});
@@ -226,8 +226,8 @@ TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
                                              {"TFlow1", 30.0},
                                              {"TFlow2", 500.0}});
     showWindow();
-    trials::BuildNumericPage("InputGroups");
-    trials::ValidateInputPage(true);
+    trial::BuildNumericPage("InputGroups");
+    trial::ValidateInputPage(true);
     EXPECT_FALSE(pages().pageMade(1));
 
     EXPECT_FALSE(storedTrialValue(key, "Pumps1").toBool());
@@ -235,14 +235,14 @@ TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
     EXPECT_EQ(storedTrialValue(key, "TLoad1").toDouble(), 0.0);
     EXPECT_EQ(storedTrialValue(key, "TFlow1").toDouble(), 0.0);
     EXPECT_EQ(storedTrialValue(key, "TFlow2").toDouble(), 500.0);
-    EXPECT_EQ(pages().pageImage(0), trials::StatusOK);
-    EXPECT_EQ(pages().pageImage(1), trials::StatusRange);
+    EXPECT_EQ(pages().pageImage(0), trial::StatusOK);
+    EXPECT_EQ(pages().pageImage(1), trial::StatusRange);
     EXPECT_FALSE(resultsEnabled());
 
     // The cursor in a value of the first page, then the second tab clicked:
     // the cursor goes on to the first value that can take it there.
     QWidget* first = window->views()->left()->numericPages()->currentWidget();
-    auto* t31 = first->findChild<trials::PageValueEdit*>();
+    auto* t31 = first->findChild<trial::PageValueEdit*>();
     ASSERT_TRUE(t31);
     QTest::mouseClick(t31, Qt::LeftButton, {}, QPoint(5, t31->height() / 2));
     ASSERT_EQ(QApplication::focusWidget(), t31);
@@ -250,7 +250,7 @@ TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     ASSERT_EQ(window->views()->left()->numericPages()->currentIndex(), 1);
     ASSERT_TRUE(pages().pageMade(1));
-    auto* focused = qobject_cast<trials::PageValueEdit*>(QApplication::focusWidget());
+    auto* focused = qobject_cast<trial::PageValueEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->fieldName, "TLoad2"); // TLoad1 is switched off
     QWidget* page = window->views()->left()->numericPages()->currentWidget();
@@ -259,7 +259,7 @@ TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
         checked[b->property("Tag").toInt()] = b->isChecked();
     EXPECT_EQ(checked, (std::map<int, bool>{{1, false}, {2, true}}));
     int edits = 0;
-    for (auto* e : page->findChildren<trials::PageValueEdit*>()) {
+    for (auto* e : page->findChildren<trial::PageValueEdit*>()) {
         ++edits;
         EXPECT_TRUE(e->isVisible()) << e->fieldName.toStdString();
         EXPECT_EQ(e->isEnabled(), e->column == 2) << e->fieldName.toStdString();
@@ -270,7 +270,7 @@ TEST_F(PageWidgetsTest, APageShownLaterShowsWhatTheCheckFound)
     for (QPushButton* b : page->findChildren<QPushButton*>())
         if (b->isVisible())
             shown[b->property("Hint").toString()] = b->property("Tag").toInt();
-    EXPECT_EQ(shown, (std::map<QString, int>{{"TFlow", trials::StatusRange}}));
+    EXPECT_EQ(shown, (std::map<QString, int>{{"TFlow", trial::StatusRange}}));
 }
 
 TEST_F(PageWidgetsTest, LoadDataShowsTheChosenRowAndDeletes)
@@ -281,7 +281,7 @@ TEST_F(PageWidgetsTest, LoadDataShowsTheChosenRowAndDeletes)
     addTrial("Newest", {{"T31", 3.0}}, 0);
     showWindow();
 
-    whenShown<trials::TFrm_LoadData>(trials::Frm_LoadData, [](trials::TFrm_LoadData& d) {
+    whenShown<trial::TFrm_LoadData>(trial::Frm_LoadData, [](trial::TFrm_LoadData& d) {
         EXPECT_TRUE(d.Cmd_OK->isEnabled());
         EXPECT_EQ(d.DBGrid_LoadData->model()->headerData(4, Qt::Horizontal).toString(), "Power (kW)");
         EXPECT_EQ(d.DBGrid_LoadData->model()->headerData(0, Qt::Horizontal).toString(), "Time");
@@ -291,18 +291,18 @@ TEST_F(PageWidgetsTest, LoadDataShowsTheChosenRowAndDeletes)
         QTest::mouseClick(d.Cmd_OK, Qt::LeftButton);
     });
     window->actions()->at("Action_LoadData").execute();
-    EXPECT_FALSE(trials::Frm_LoadData);
+    EXPECT_FALSE(trial::Frm_LoadData);
     EXPECT_EQ(trial().fieldByName("TrialDateTime").asDateTime(), middle);
     EXPECT_EQ(window->statusBar1()->panelText(0), "Measured : 17 May 2024 14:20");
     EXPECT_EQ(window->statusBar1()->panelText(1), "Middle");
     EXPECT_EQ(editOf("T31")->text(), "2.00");
-    EXPECT_TRUE(trials::DataSetLoaded);
+    EXPECT_TRUE(trial::DataSetLoaded);
     EXPECT_TRUE(window->actions()->at("Action_SaveData").enabled());
     EXPECT_TRUE(window->actions()->at("Action_ViewInputForm").checked());
 
     // Delete: No keeps the row, Yes removes it.
     messages->answers = {MessageButton::No, MessageButton::Yes};
-    whenShown<trials::TFrm_LoadData>(trials::Frm_LoadData, [](trials::TFrm_LoadData& d) {
+    whenShown<trial::TFrm_LoadData>(trial::Frm_LoadData, [](trial::TFrm_LoadData& d) {
         QTest::mouseClick(d.Cmd_Delete, Qt::LeftButton);
         QTest::mouseClick(d.Cmd_Delete, Qt::LeftButton);
         QTest::mouseClick(d.Cmd_Cancel, Qt::LeftButton);
@@ -317,7 +317,7 @@ TEST_F(PageWidgetsTest, LoadDataShowsTheChosenRowAndDeletes)
 TEST_F(PageWidgetsTest, AnEmptyTrialTableOffersNothing)
 {
     showWindow();
-    whenShown<trials::TFrm_LoadData>(trials::Frm_LoadData, [](trials::TFrm_LoadData& d) {
+    whenShown<trial::TFrm_LoadData>(trial::Frm_LoadData, [](trial::TFrm_LoadData& d) {
         EXPECT_FALSE(d.Cmd_OK->isEnabled());
         EXPECT_FALSE(d.Cmd_Delete->isEnabled());
         QTest::mouseDClick(d.DBGrid_LoadData->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -328,9 +328,9 @@ TEST_F(PageWidgetsTest, AnEmptyTrialTableOffersNothing)
     EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
     EXPECT_TRUE(trial().isEmpty());
     EXPECT_EQ(NumericPages::of(window.get())->pageCount(), 0);
-    EXPECT_FALSE(trials::DataSetLoaded);
+    EXPECT_FALSE(trial::DataSetLoaded);
     // Input Form on the empty table does nothing either.
-    trials::mainActionHooks().viewInputForm();
+    mainwindow::mainActionHooks().viewInputForm();
     EXPECT_TRUE(trial().isEmpty());
 }
 
@@ -345,11 +345,11 @@ TEST(DemoTrials, ShowOnTheInputPages)
     DemoInstallation demo;
     ScopedMessageRecorder messages;
     demovessel::WriteDemoTrials(demo.layout.dataDir());
-    trials::mainActionHooks() = {};
-    trials::DataSetLoaded = false;
-    trials::TFrm_Main window(demo.folder.path());
+    mainwindow::mainActionHooks() = {};
+    trial::DataSetLoaded = false;
+    mainwindow::TFrm_Main window(demo.folder.path());
     data::CreateDataModule();
-    trials::InstallPageHooks();
+    program::InstallPageHooks();
     messages->clear();
     db::Table& trial = data::DM_System->Tab_TrialData;
     ASSERT_EQ(trial.recordCount(), 2);
@@ -361,24 +361,24 @@ TEST(DemoTrials, ShowOnTheInputPages)
         return -1;
     };
     trial.first(); // the logged trial at sea
-    trials::ShowCurrentDataSet();
+    trial::ShowCurrentDataSet();
     EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
     EXPECT_GT(NumericPages::of(&window)->pageCount(), 3);
-    EXPECT_EQ(statusOf("BoilerSteamTemp"), trials::StatusOK);
+    EXPECT_EQ(statusOf("BoilerSteamTemp"), trial::StatusOK);
     EXPECT_TRUE(window.actions()->at("Action_ViewResults").enabled());
 
     trial.last(); // the manual data set
-    trials::ShowCurrentDataSet();
+    trial::ShowCurrentDataSet();
     ASSERT_EQ(trial.fieldByName("TrialMode").asString(), "Manual");
     EXPECT_EQ(trial.fieldByName("BoilerSteamTemp1").asFloat(), 512 * 1.8);
     EXPECT_TRUE(trial.fieldByName("BoilerFlueGasO22").isNull());
     EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
-    EXPECT_EQ(statusOf("BoilerSteamTemp"), trials::StatusRange);
-    EXPECT_EQ(statusOf("BoilerFlueGasO2"), trials::StatusMissing);
+    EXPECT_EQ(statusOf("BoilerSteamTemp"), trial::StatusRange);
+    EXPECT_EQ(statusOf("BoilerFlueGasO2"), trial::StatusMissing);
     EXPECT_FALSE(window.actions()->at("Action_ViewResults").enabled());
     data::FreeDataModule();
-    trials::mainActionHooks() = {};
-    trials::DataSetLoaded = false;
+    mainwindow::mainActionHooks() = {};
+    trial::DataSetLoaded = false;
 }
 
 } // namespace

@@ -79,15 +79,15 @@ PagesFixture::PagesFixture()
                 variable("Quad", "QR", 0, 100, 4), variable("Trio", "T3", 0, 100, 3),
                 variable("ZeroGroup", "Z0", 0, 100, 0)});
 
-    trials::mainWindowHooks() = {};
-    trials::mainActionHooks() = {};
-    trials::ManualTrial = false;
-    trials::DataSetLoaded = false;
-    trials::ResultsComputed = false;
-    window = std::make_unique<trials::TFrm_Main>(demo.folder.path());
+    mainwindow::mainWindowHooks() = {};
+    mainwindow::mainActionHooks() = {};
+    trial::ManualTrial = false;
+    trial::DataSetLoaded = false;
+    mainwindow::ResultsComputed = false;
+    window = std::make_unique<mainwindow::TFrm_Main>(demo.folder.path());
     window->resize(1000, 700);
     data::CreateDataModule();
-    trials::InstallPageHooks();
+    program::InstallPageHooks();
     messages->clear();
 }
 
@@ -95,9 +95,9 @@ PagesFixture::~PagesFixture()
 {
     window.reset();
     data::FreeDataModule();
-    trials::mainActionHooks() = {};
-    trials::DataSetLoaded = false;
-    trials::ManualTrial = false;
+    mainwindow::mainActionHooks() = {};
+    trial::DataSetLoaded = false;
+    trial::ManualTrial = false;
 }
 
 db::Table& PagesFixture::trial()
@@ -164,7 +164,7 @@ ui::FormScale PagesFixture::pageScale() const
 
 QLabel* PagesFixture::labelAt(int page, int left, int top)
 {
-    auto* pages = trials::NumericPages::of(window.get());
+    auto* pages = trial::NumericPages::of(window.get());
     const ui::FormScale scale = pageScale();
     for (QLabel* l : pages->surface(page)->findChildren<QLabel*>())
         if (l->x() == scale.x(left) && l->y() == scale.y(top))

@@ -63,7 +63,7 @@ protected:
 
     DemoInstallation demo;
     ScopedMessageRecorder messages;
-    std::unique_ptr<trials::TFrm_Main> window;
+    std::unique_ptr<mainwindow::TFrm_Main> window;
 };
 
 } // namespace zet::test

@@ -8,7 +8,6 @@
 
 using namespace zet;
 using namespace zet::data;
-
 namespace {
 
 struct LayoutRow {

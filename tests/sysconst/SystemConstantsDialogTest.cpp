@@ -12,8 +12,9 @@
 #include <QPushButton>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
-
 namespace {
 
 class SystemConstantsDialog : public SystemConstantsFixture {

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 using namespace zet;
+using namespace zet::config;
+using namespace zet::config;
 using namespace zet::data;
 using zet::report::PageElement;
 using zet::report::PreparedReport;

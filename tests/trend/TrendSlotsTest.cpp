@@ -3,8 +3,7 @@
 #include "zet/trend/TrendSlots.h"
 
 using namespace zet;
-using namespace zet::trials;
-
+using namespace zet::trend;
 class TrendSlots : public TrendFixture {
 protected:
     double setting(const QString& field) { return settings().fieldByName(field).asFloat(); }

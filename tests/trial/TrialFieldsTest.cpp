@@ -5,7 +5,6 @@
 #include <map>
 
 using namespace zet::data;
-
 namespace {
 
 QStringList names(const std::vector<TrialFieldSpec>& fields)

@@ -5,7 +5,6 @@
 #include <map>
 
 using namespace zet::data;
-
 namespace {
 
 class FixtureUnits : public UnitTable {

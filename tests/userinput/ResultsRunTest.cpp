@@ -31,8 +31,12 @@
 namespace zet::test {
 namespace {
 
-using namespace zet::trials;
+using namespace zet::heatbalance;
+using namespace zet::mainwindow;
 
+using namespace zet::trend;
+
+using namespace zet::trial;
 const QString TrendTable = QStringLiteral("ZETDataTab_Trend.DB");
 // The complete logged trial of the demo's stored trials.
 const QString CompleteTrial = QStringLiteral("Sea trial, 90% MCR");

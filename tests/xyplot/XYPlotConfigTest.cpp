@@ -13,8 +13,7 @@
 #include <QTest>
 
 using namespace zet;
-using namespace zet::trials;
-
+using namespace zet::xyplot;
 namespace {
 
 // The dialog over the demo vessel's plots; the library listed is the test

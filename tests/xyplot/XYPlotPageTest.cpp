@@ -17,8 +17,9 @@
 #include <QWindow>
 
 using namespace zet;
-using namespace zet::trials;
-
+using namespace zet::mainwindow;
+using namespace zet::program;
+using namespace zet::xyplot;
 namespace {
 
 // The main window on the demo vessel, with a calculated trial.

@@ -20,8 +20,10 @@
 
 #include <algorithm>
 
-namespace zet::data {
-
+namespace zet::config {
+using namespace zet::config;
+using namespace zet::config;
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -367,4 +369,4 @@ void TFrm_VarGroup::done(int result)
     QDialog::done(result);
 }
 
-} // namespace zet::data
+} // namespace zet::config

@@ -14,8 +14,10 @@
 
 #include <exception>
 
-namespace zet::data {
-
+namespace zet::disks {
+using namespace zet::data;
+using namespace zet::disks;
+using namespace zet::disks;
 namespace {
 
 const QString LibShipMask = QStringLiteral("ZETLibShip.DLL");
@@ -227,4 +229,4 @@ ConfigDiskRun::Outcome ConfigDiskRun::execute()
     return Outcome::Created;
 }
 
-} // namespace zet::data
+} // namespace zet::disks

@@ -23,8 +23,10 @@
 
 #include <exception>
 
-namespace zet::data {
-
+namespace zet::disks {
+using namespace zet::data;
+using namespace zet::disks;
+using namespace zet::disks;
 namespace {
 
 // The hourglass until the end of the scope, also when it throws.
@@ -495,4 +497,4 @@ void TFrm_ConfigDisk::Cmd_CreateDiskClick()
     }
 }
 
-} // namespace zet::data
+} // namespace zet::disks

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 namespace {
 

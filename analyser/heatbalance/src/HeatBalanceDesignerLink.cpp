@@ -10,6 +10,9 @@
 #include <QPointer>
 
 namespace zet::heatbalance {
+using namespace zet::designer;
+using namespace zet::diagram;
+
 
 namespace {
 

@@ -42,6 +42,8 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 int NewElementX = 0;
 int NewElementY = 0;

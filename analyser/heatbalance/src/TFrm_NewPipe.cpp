@@ -5,6 +5,8 @@
 #include <QComboBox>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 TFrm_NewPipe::TFrm_NewPipe(QWidget* parent)
     : ElementPropertiesDialog(

@@ -5,6 +5,8 @@
 #include <QComboBox>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 TFrm_NewPump::TFrm_NewPump(QWidget* parent)
     : ElementPropertiesDialog(

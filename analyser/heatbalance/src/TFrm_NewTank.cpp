@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 TFrm_NewTank::TFrm_NewTank(QWidget* parent)
     : ElementPropertiesDialog(

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 namespace {
 

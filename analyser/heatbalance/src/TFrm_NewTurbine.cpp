@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 TFrm_NewTurbine::TFrm_NewTurbine(QWidget* parent)
     : ElementPropertiesDialog(

@@ -7,6 +7,8 @@
 #include <QComboBox>
 
 namespace zet::heatbalance {
+using namespace zet::diagram;
+
 
 QStringList VariableNames()
 {

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace zet::data {
-
+namespace zet::office {
+using namespace zet::data;
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 const QString AliasOfficeVessel = QStringLiteral("ZET Office Vessel");
@@ -121,4 +123,4 @@ DataModuleBinding::DataModuleBinding(std::function<void()> release, std::functio
     });
 }
 
-} // namespace zet::data
+} // namespace zet::office

@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
-
+namespace zet::office {
+using namespace zet::data;
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 template <class W> W* named(W* widget, const char* name)
@@ -303,4 +305,4 @@ void TFrm_ConfigVessel::Cmd_OkClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::office

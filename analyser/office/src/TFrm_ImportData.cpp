@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
-
+namespace zet::office {
+using namespace zet::data;
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 template <class W> W* named(W* widget, const char* name)
@@ -220,4 +222,4 @@ void TFrm_ImportData::runImport()
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-} // namespace zet::data
+} // namespace zet::office

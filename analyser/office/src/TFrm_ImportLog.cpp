@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
-
+namespace zet::office {
+using namespace zet::data;
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 template <class W> W* named(W* widget, const char* name)
@@ -121,4 +123,4 @@ void TFrm_ImportLog::Cmd_ClearClick()
     FormActivate();
 }
 
-} // namespace zet::data
+} // namespace zet::office

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
-
+namespace zet::office {
+using namespace zet::data;
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 template <class W> W* named(W* widget, const char* name)
@@ -68,4 +70,4 @@ void TFrm_SelectVessel::Cmd_OkClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::office

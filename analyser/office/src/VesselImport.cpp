@@ -8,8 +8,10 @@
 
 #include <QDateTime>
 
-namespace zet::data {
-
+namespace zet::office {
+using namespace zet::data;
+using namespace zet::office;
+using namespace zet::office;
 namespace {
 
 const QString Imported = QStringLiteral("New Vessel Data imported successfully.");
@@ -112,4 +114,4 @@ QStringList FinishVesselImport()
     return problems;
 }
 
-} // namespace zet::data
+} // namespace zet::office

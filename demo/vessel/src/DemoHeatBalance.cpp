@@ -15,8 +15,7 @@
 
 namespace zet::demovessel {
 
-using namespace zet::heatbalance;
-
+using namespace zet::diagram;
 namespace {
 
 const QString ObjectMenu = QStringLiteral("Frm_HeatBalance.PopupMenu_Object");

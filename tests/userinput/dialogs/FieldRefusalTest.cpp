@@ -21,8 +21,9 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
+using namespace zet::diagram;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
-
 namespace {
 
 void settle()
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(XYPlotTabs, ARefusedAxisValueKeepsTabAndRowTogetherWithOneMessage)
 {
-    trials::TFrm_XYPlotConfig dialog;
+    xyplot::TFrm_XYPlotConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     ASSERT_GE(dialog.TabCtr->count(), 2);

@@ -32,6 +32,10 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
+using namespace zet::designer;
+using namespace zet::diagram;
+using namespace zet::designer;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::WhenModalOf;
 

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Cross branch: a main pipe through the middle and two legs.
 class TFourWayBranch : public TCustomPipe {
@@ -23,4 +23,4 @@ private:
     TPipeSize branchPipeSize_ = TPipeSize::psSmall;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

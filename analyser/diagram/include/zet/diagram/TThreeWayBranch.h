@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // T-branch: a main pipe along one edge and a leg in BranchDirection.
 class TThreeWayBranch : public TCustomPipe {
@@ -23,4 +23,4 @@ private:
     TPipeSize branchPipeSize_ = TPipeSize::psSmall;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram
