@@ -21,7 +21,6 @@
 namespace zet::designer {
 using namespace zet::diagram;
 
-
 namespace {
 
 struct Look {

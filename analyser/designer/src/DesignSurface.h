@@ -15,7 +15,6 @@ class QMenu;
 
 namespace zet::designer {
 
-
 // The application event filter that hands the mouse and key events of
 // designed widgets to their designers. A designer with a gesture in progress
 // gets every event until the release; otherwise each attached designer in

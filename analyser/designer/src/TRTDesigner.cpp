@@ -16,7 +16,6 @@
 namespace zet::designer {
 using namespace zet::diagram;
 
-
 using namespace designer_detail;
 
 bool TKeySupportObject::Met(TKeySupportOptions option, TShiftState shift)

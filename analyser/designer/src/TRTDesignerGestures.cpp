@@ -17,7 +17,6 @@
 namespace zet::designer {
 using namespace zet::diagram;
 
-
 using namespace designer_detail;
 
 void TRTDesigner::Guard(const std::function<void()>& body)

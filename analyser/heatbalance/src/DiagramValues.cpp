@@ -13,7 +13,6 @@
 namespace zet::heatbalance {
 using namespace zet::diagram;
 
-
 std::optional<TColor> ValveColor(PlantTables& tables, const ArrayReader& read, const QString& valveVar)
 {
     const std::optional<PlantVariable> variable = tables.VariableNamed(valveVar);

@@ -13,7 +13,6 @@ namespace zet::heatbalance {
 using namespace zet::designer;
 using namespace zet::diagram;
 
-
 namespace {
 
 class EditorDesigner : public HeatBalanceDesigner {

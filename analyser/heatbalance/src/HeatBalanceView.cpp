@@ -26,12 +26,9 @@ using namespace zet::diagram;
 using namespace zet::mainwindow;
 using namespace zet::reports;
 
-
 using namespace zet::diagram;
 
-
 using namespace zet::diagram;
-
 
 using namespace zet::heatbalance;
 namespace {

@@ -7,7 +7,6 @@
 namespace zet::heatbalance {
 using namespace zet::diagram;
 
-
 TFrm_NewPump::TFrm_NewPump(QWidget* parent)
     : ElementPropertiesDialog(
           QStringLiteral("Frm_NewPump"), QStringLiteral("Set properties for a new pump object"),

@@ -31,7 +31,6 @@
 namespace zet::heatbalance {
 using namespace zet::diagram;
 
-
 namespace {
 
 const QString ApplyMessage = QStringLiteral(

@@ -9,7 +9,6 @@
 namespace zet::heatbalance {
 using namespace zet::diagram;
 
-
 QStringList VariableNames()
 {
     QStringList names;

@@ -9,7 +9,6 @@ namespace zet::heatbalance {
 using namespace zet::diagram;
 using namespace zet::reports;
 
-
 using namespace zet::report;
 
 namespace {

@@ -21,7 +21,6 @@ using namespace zet::office;
 using namespace zet::office;
 using namespace zet::mainwindow;
 
-
 namespace {
 
 const QString NotAvailable = QStringLiteral("N/A");

@@ -18,7 +18,6 @@
 namespace zet::program {
 using namespace zet::mainwindow;
 
-
 namespace {
 QPointer<config::TFrm_Units> Frm_Units;
 QPointer<config::TFrm_Vars> Frm_Vars;

@@ -14,7 +14,6 @@ namespace zet::program {
 using namespace zet::heatbalance;
 using namespace zet::mainwindow;
 
-
 namespace {
 
 QPointer<heatbalance::TFrm_HeatBalance> Frm_HeatBalance;

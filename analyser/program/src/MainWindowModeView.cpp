@@ -9,7 +9,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::office;
 
-
 MainWindowModeView::MainWindowModeView(TFrm_Main* window, std::function<void()> refreshOfficeStatus)
     : window_(window), refresh_(std::move(refreshOfficeStatus))
 {

@@ -17,7 +17,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::office;
 
-
 namespace {
 
 QPointer<disks::TFrm_ConfigDisk> Frm_ConfigDisk;

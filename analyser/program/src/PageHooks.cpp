@@ -14,7 +14,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::trial;
 
-
 void InstallPageHooks()
 {
     MainActionHooks& hooks = mainActionHooks();

@@ -22,7 +22,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::trial;
 
-
 int RunZet(int argc, char** argv, std::function<void()> started)
 {
     diagram::RegisterDiagramClasses();

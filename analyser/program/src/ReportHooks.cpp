@@ -17,7 +17,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::reports;
 
-
 namespace {
 
 QPointer<TFrm_ReportSelect> Frm_ReportSelect;

@@ -19,7 +19,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::trend;
 
-
 namespace {
 
 std::function<bool()>& dataSetLoadedSource()

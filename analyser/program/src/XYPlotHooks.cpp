@@ -15,7 +15,6 @@ namespace zet::program {
 using namespace zet::mainwindow;
 using namespace zet::xyplot;
 
-
 namespace {
 QPointer<TFrm_XYPlotConfig> Frm_XYPlotConfig;
 }

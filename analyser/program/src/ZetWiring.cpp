@@ -32,7 +32,6 @@ using namespace zet::mainwindow;
 using namespace zet::results;
 using namespace zet::trial;
 
-
 void InstallZetWiring()
 {
     auto& hooks = mainWindowHooks();

@@ -8,7 +8,6 @@
 namespace zet::reports {
 using namespace zet::mainwindow;
 
-
 std::function<void(const report::PreparedReport&)>& PdfExportCollector()
 {
     static std::function<void(const report::PreparedReport&)> collector;

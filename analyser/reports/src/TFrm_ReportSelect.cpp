@@ -27,7 +27,6 @@
 namespace zet::reports {
 using namespace zet::mainwindow;
 
-
 namespace {
 
 // A chosen report whose action handed nothing over (it was disabled, or it

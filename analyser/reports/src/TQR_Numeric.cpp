@@ -21,7 +21,6 @@ namespace zet::reports {
 using namespace zet::mainwindow;
 using namespace zet::trial;
 
-
 using namespace zet::report;
 
 namespace {

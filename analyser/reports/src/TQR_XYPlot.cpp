@@ -14,7 +14,6 @@
 namespace zet::reports {
 using namespace zet::xyplot;
 
-
 using namespace zet::report;
 
 namespace {

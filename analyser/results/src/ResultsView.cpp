@@ -31,7 +31,6 @@ namespace zet::results {
 using namespace zet::mainwindow;
 using namespace zet::trial;
 
-
 namespace {
 
 const QColor Green(0x00, 0x80, 0x00);     // $008000

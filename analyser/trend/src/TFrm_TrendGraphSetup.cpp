@@ -35,7 +35,6 @@
 namespace zet::trend {
 using namespace zet::mainwindow;
 
-
 namespace {
 
 const QString NoData = QStringLiteral("<No Data Available>");

@@ -43,7 +43,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 bool ManualTrial = false;
 
 namespace {

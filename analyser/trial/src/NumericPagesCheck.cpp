@@ -26,7 +26,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 namespace {
 
 const QString InputGroups = QStringLiteral("InputGroups");

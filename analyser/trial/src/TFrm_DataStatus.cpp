@@ -16,7 +16,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 QPointer<TFrm_DataStatus> Frm_DataStatus;
 
 namespace {

@@ -23,7 +23,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 QPointer<TFrm_LoadData> Frm_LoadData;
 
 namespace {

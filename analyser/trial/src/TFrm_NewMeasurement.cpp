@@ -25,7 +25,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 QPointer<TFrm_NewMeasurement> Frm_NewMeasurement;
 
 namespace {

@@ -19,7 +19,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 QPointer<TFrm_StopTrial> Frm_StopTrial;
 
 TFrm_StopTrial::TFrm_StopTrial(QWidget* parent)

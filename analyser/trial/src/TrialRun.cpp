@@ -28,7 +28,6 @@
 namespace zet::trial {
 using namespace zet::mainwindow;
 
-
 std::int32_t TrialSecondsLeft = 0;
 std::int32_t BlinkDots = 0;
 int TrialEndWaitMs = 17000;

@@ -25,7 +25,6 @@
 namespace zet::xyplot {
 using namespace zet::mainwindow;
 
-
 namespace {
 
 constexpr int DeviationLinesTop = 14; // design pixels below the panel's title

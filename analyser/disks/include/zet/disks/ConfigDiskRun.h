@@ -13,7 +13,6 @@
 
 namespace zet::disks {
 
-
 // The tabs of the disk dialog, by index.
 enum class DiskTab { Config = 0, Backup = 1, Transfer = 2 };
 

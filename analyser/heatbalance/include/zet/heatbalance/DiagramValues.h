@@ -11,7 +11,6 @@
 
 namespace zet::heatbalance {
 
-
 // A valve's handle colour for its variable's library value: clRed when the
 // value is at most 0.1, else clLime. None when no variable of any group has
 // that name (ignoring case) or it has no CalcRefArray: the valve keeps its

@@ -7,7 +7,6 @@
 
 namespace zet::heatbalance {
 
-
 // The main window's heat-balance view: the panels are hidden, the diagram
 // file DataDir + "HeatBalance.res" is read into a new frame shown by a
 // DiagramView over the whole client area, the action flags of the diagram

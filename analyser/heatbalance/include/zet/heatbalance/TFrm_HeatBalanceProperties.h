@@ -12,7 +12,6 @@ class QPushButton;
 
 namespace zet::heatbalance {
 
-
 // "Set propteries for TScrollbox on background": position, size, colour and
 // automatic scroll bars of the diagram's scroll box.
 class TFrm_HeatBalanceProperties : public QDialog {

@@ -4,7 +4,6 @@
 
 namespace zet::office {
 
-
 // Brings the office status bar and the vessel-dependent actions of `window`
 // up to date: the current vessel (none when the vessel list is empty, which
 // also empties CurrentVessel), "N/A" for the data set, the date of the

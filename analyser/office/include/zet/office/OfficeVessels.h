@@ -10,7 +10,6 @@
 
 namespace zet::office {
 
-
 // The folder below which every vessel has its own: SharedDataDir + "Vessels/".
 QString VesselsDir();
 

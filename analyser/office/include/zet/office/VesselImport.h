@@ -10,7 +10,6 @@
 
 namespace zet::office {
 
-
 // What one import of a vessel archive did.
 struct VesselImportOutcome {
     bool unzipped = false;

@@ -9,7 +9,6 @@
 
 namespace zet::program {
 
-
 // The main window as the data module sees it when it applies the program
 // mode: actions (and menu items with handlers of their own) are shown or
 // hidden through their Visible flag, which leaves Enabled alone; the status

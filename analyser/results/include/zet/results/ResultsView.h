@@ -18,7 +18,6 @@ class DataMemo;
 
 namespace zet::results {
 
-
 // The calculation run of the main window's Results action: commits the
 // typed input, loads the trial into the calculation library, runs its three
 // calculation steps, evaluates the plant-operation checks and fills their

@@ -26,7 +26,6 @@ class QTabWidget;
 
 namespace zet::trial {
 
-
 // Where a page's controls stand: the layout's design pixels scaled to the
 // form's font, with everything from the ID column on moved right as far as
 // the page's widest description needs.

@@ -14,7 +14,6 @@ class QMouseEvent;
 
 namespace zet::xyplot {
 
-
 // --- drawing a model into any chart (the page's or a report's) ---
 
 // Series order of an XY chart: curves 1 to 3, then columns 1 to 4.
