@@ -328,4 +328,4 @@ private:
 
 } // namespace zet::designer
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(zet::heatbalance::TRTDOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(zet::designer::TRTDOptions)
