@@ -23,8 +23,8 @@
 #include <vector>
 
 using namespace zet::designer;
-
 using namespace zet::diagram;
+
 namespace {
 
 std::unique_ptr<TFrame2> MakeDiagram()

@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace zet::diagram;
+
 namespace {
 
 std::unique_ptr<DiagramControl> MakeElement(int i)

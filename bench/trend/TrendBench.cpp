@@ -27,6 +27,7 @@
 
 using namespace zet;
 using namespace zet::trend;
+
 namespace {
 
 constexpr int Rows = 100000;

@@ -27,7 +27,6 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

@@ -4,6 +4,7 @@
 
 using namespace zet;
 using namespace zet::data;
+
 namespace {
 
 class ScreenLayoutReader : public ScreenLayoutFixture {};

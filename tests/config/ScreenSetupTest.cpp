@@ -12,8 +12,8 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
+
 namespace {
 
 class ScreenSetup : public ScreenLayoutFixture {

@@ -10,7 +10,6 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
 using zet::report::PageElement;
 using zet::report::PreparedReport;

@@ -14,8 +14,8 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
+
 namespace {
 
 const QString Duplicate =

@@ -9,8 +9,8 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
+
 namespace {
 
 class UnitsReport : public ConfigFixture {};

@@ -11,8 +11,8 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
+
 namespace {
 
 const QString Duplicate =

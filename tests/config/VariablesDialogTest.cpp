@@ -13,8 +13,8 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
+
 namespace {
 
 class VariablesDialog : public VariablesFixture {

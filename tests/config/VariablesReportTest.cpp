@@ -5,8 +5,8 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
+
 namespace {
 
 class VariablesReport : public VariablesFixture {};

@@ -5,6 +5,7 @@
 #include <map>
 
 using namespace zet::data;
+
 namespace {
 
 QStringList names(const std::vector<TrialFieldSpec>& fields)

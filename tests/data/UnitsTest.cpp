@@ -5,6 +5,7 @@
 #include <map>
 
 using namespace zet::data;
+
 namespace {
 
 class FixtureUnits : public UnitTable {

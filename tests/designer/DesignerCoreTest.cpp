@@ -15,6 +15,7 @@
 using namespace zet;
 using namespace zet::designer;
 using namespace zet::diagram;
+
 namespace {
 
 // A diagram as the editor makes it: an unnamed scroll box with unnamed

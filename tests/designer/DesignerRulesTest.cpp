@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet::designer;
+
 namespace {
 
 constexpr TRTDOptions kNone{};

@@ -16,6 +16,7 @@
 using namespace zet;
 using namespace zet::designer;
 using namespace zet::diagram;
+
 namespace {
 
 // Counts the command key presses that reach a widget.

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet::diagram;
+
 namespace {
 
 // Byte helpers for writing expected streams by hand.

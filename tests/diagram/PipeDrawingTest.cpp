@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet::diagram;
+
 namespace {
 
 QStringList Paint(DiagramControl& element)

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 using namespace zet::diagram;
+
 namespace {
 
 const QRgb kBackground = qRgb(0x12, 0x34, 0x56);

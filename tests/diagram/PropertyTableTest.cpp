@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace zet::diagram;
+
 namespace {
 
 // One entry per published property: the name, "=default" when one is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet::diagram;
+
 TEST(Shading, NearRoundsHalvesToEven)
 {
     EXPECT_EQ(Near(2.5), 2);

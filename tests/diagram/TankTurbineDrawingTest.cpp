@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 using namespace zet::diagram;
+
 namespace {
 
 const QString kOutlinePen = " $000000 2 solid";

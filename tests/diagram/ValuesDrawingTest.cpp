@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet::diagram;
+
 namespace {
 
 const QString kFont = " font $80000008 esc 0 bg $8000000F";

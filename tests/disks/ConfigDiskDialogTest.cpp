@@ -17,7 +17,7 @@
 using namespace zet;
 using namespace zet::data;
 using namespace zet::disks;
-using namespace zet::disks;
+
 class ConfigDiskDialogTest : public DiskFixture {
 protected:
     void storeTarget(const QString& folder)

@@ -6,8 +6,6 @@
 #include <QFileInfo>
 
 using namespace zet::data;
-
-using namespace zet::disks;
 using namespace zet::disks;
 using zet::test::TempFolder;
 

@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace zet::data;
+using namespace zet::disks;
 
-using namespace zet::disks;
-using namespace zet::disks;
 namespace {
 
 QStringList names(const QStringList& paths)

@@ -8,7 +8,6 @@
 
 using namespace zet;
 using namespace zet::diagram;
-using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::OneColumn;
 using zet::test::TwoColumns;

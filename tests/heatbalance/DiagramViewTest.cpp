@@ -12,6 +12,7 @@
 
 using namespace zet;
 using namespace zet::diagram;
+
 namespace {
 
 class DiagramViewTest : public ::testing::Test {

@@ -23,7 +23,6 @@
 
 using namespace zet;
 using namespace zet::diagram;
-using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::WhenModalOf;
 

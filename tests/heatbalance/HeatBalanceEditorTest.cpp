@@ -49,7 +49,6 @@
 
 using namespace zet;
 using namespace zet::diagram;
-using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::WhenModal;
 using zet::test::WhenModalOf;

@@ -18,7 +18,6 @@
 
 using namespace zet;
 using namespace zet::diagram;
-using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::Apostrophe;
 using zet::test::OneColumn;

@@ -26,6 +26,7 @@
 
 using namespace zet::help;
 using namespace zet::mainwindow;
+
 namespace {
 
 const QString DemoHelpFile = QStringLiteral(ZET_HELP_FILE);

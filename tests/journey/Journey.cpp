@@ -107,21 +107,15 @@ namespace zet::test {
 namespace {
 
 using namespace zet::diagram;
-
 using namespace zet::heatbalance;
 using namespace zet::mainwindow;
-
 using namespace zet::office;
-
 using namespace zet::program;
-
 using namespace zet::reports;
-
 using namespace zet::trend;
-
 using namespace zet::trial;
-
 using namespace zet::xyplot;
+
 constexpr const char* VesselName = "Northern Venture";
 
 // ---------------------------------------------------------------------------

@@ -18,8 +18,7 @@ using namespace zet;
 using namespace zet::data;
 using namespace zet::disks;
 using namespace zet::office;
-using namespace zet::disks;
-using namespace zet::office;
+
 namespace {
 
 QDateTime day(int d)

@@ -15,7 +15,7 @@
 using namespace zet;
 using namespace zet::data;
 using namespace zet::office;
-using namespace zet::office;
+
 class OfficeStatusTest : public OfficeFixture {
 protected:
     void start()

@@ -8,9 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace zet::data;
+using namespace zet::office;
 
-using namespace zet::office;
-using namespace zet::office;
 TEST(VesselFolder, NamesBecomeFoldersOfTheirOwn)
 {
     const QString vessels = QStringLiteral("/office/Vessels/");

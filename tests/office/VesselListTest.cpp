@@ -11,7 +11,7 @@
 using namespace zet;
 using namespace zet::data;
 using namespace zet::office;
-using namespace zet::office;
+
 namespace {
 
 QStringList entriesOf(const QString& folder)

@@ -26,6 +26,7 @@ using namespace zet::mainwindow;
 using namespace zet::program;
 using namespace zet::reports;
 using namespace zet::xyplot;
+
 namespace {
 
 // What the XY page shows: the bar's selected plot, the title and the chart.

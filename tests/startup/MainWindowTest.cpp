@@ -38,8 +38,8 @@
 #include <algorithm>
 
 using namespace zet::mainwindow;
-
 using namespace zet::program;
+
 namespace data = zet::data;
 
 namespace {

@@ -23,6 +23,7 @@
 
 using namespace zet;
 using namespace zet::trend;
+
 namespace {
 
 void clickItem(QListWidget* list, const QString& text, Qt::KeyboardModifiers modifiers = {})

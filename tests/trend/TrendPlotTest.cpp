@@ -17,6 +17,7 @@
 
 using namespace zet;
 using namespace zet::trend;
+
 namespace {
 
 class FakeUnits : public data::UnitTable {

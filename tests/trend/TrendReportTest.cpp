@@ -11,6 +11,7 @@
 
 using namespace zet;
 using namespace zet::trend;
+
 class TrendReport : public TrendFixture {};
 
 TEST_F(TrendReport, PrintsTheChartUnderTheShipHeaderOnOnePage)

@@ -4,6 +4,7 @@
 
 using namespace zet;
 using namespace zet::trend;
+
 class TrendSlots : public TrendFixture {
 protected:
     double setting(const QString& field) { return settings().fieldByName(field).asFloat(); }

@@ -29,6 +29,7 @@ using namespace zet::mainwindow;
 using namespace zet::program;
 using namespace zet::trend;
 using namespace zet::trial;
+
 class TrendWiring : public TrendFixture {
 protected:
     ~TrendWiring() override

@@ -8,6 +8,7 @@
 
 using namespace zet;
 using namespace zet::data;
+
 namespace {
 
 struct LayoutRow {

@@ -40,10 +40,9 @@ namespace zet::test {
 namespace {
 
 using namespace zet::mainwindow;
-
 using namespace zet::program;
-
 using namespace zet::trial;
+
 // A whole row of a table read from disk by a reader of its own.
 std::map<QString, QVariant> rowOf(const QString& path, const std::function<bool(db::Table&)>& pick)
 {

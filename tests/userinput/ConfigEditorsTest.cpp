@@ -10,7 +10,6 @@
 
 using namespace zet;
 using namespace zet::config;
-using namespace zet::config;
 using namespace zet::data;
 using zet::test::clickAt;
 using zet::test::pressKey;

@@ -38,8 +38,8 @@ namespace zet::test {
 namespace {
 
 using namespace zet::mainwindow;
-
 using namespace zet::trial;
+
 const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
 
 // The tool bar's New, then the wizard: Next (a logged trial is its

@@ -33,10 +33,9 @@ namespace {
 
 using namespace zet::heatbalance;
 using namespace zet::mainwindow;
-
 using namespace zet::trend;
-
 using namespace zet::trial;
+
 const QString TrendTable = QStringLiteral("ZETDataTab_Trend.DB");
 // The complete logged trial of the demo's stored trials.
 const QString CompleteTrial = QStringLiteral("Sea trial, 90% MCR");

@@ -32,10 +32,9 @@ namespace zet::test {
 namespace {
 
 using namespace zet::mainwindow;
-
 using namespace zet::reports;
-
 using namespace zet::trial;
+
 const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
 
 // File > New Measurement, Manual, a description, Next, Finish: all by

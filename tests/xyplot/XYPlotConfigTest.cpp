@@ -14,6 +14,7 @@
 
 using namespace zet;
 using namespace zet::xyplot;
+
 namespace {
 
 // The dialog over the demo vessel's plots; the library listed is the test

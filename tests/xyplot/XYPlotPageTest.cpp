@@ -20,6 +20,7 @@ using namespace zet;
 using namespace zet::mainwindow;
 using namespace zet::program;
 using namespace zet::xyplot;
+
 namespace {
 
 // The main window on the demo vessel, with a calculated trial.

@@ -19,8 +19,7 @@
 #include <memory>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

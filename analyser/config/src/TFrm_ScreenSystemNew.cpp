@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
+
 TFrm_ScreenSystemNew::TFrm_ScreenSystemNew(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_ScreenSystemNew"));

@@ -20,8 +20,7 @@
 #include <QVBoxLayout>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

@@ -21,8 +21,7 @@
 #include <algorithm>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

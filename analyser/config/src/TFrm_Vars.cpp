@@ -24,8 +24,7 @@
 #include <vector>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

@@ -21,8 +21,7 @@
 #include <QVBoxLayout>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::dbcontrols;
 

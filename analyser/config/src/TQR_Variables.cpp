@@ -10,8 +10,7 @@
 #include <QScopeGuard>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::report;
 

@@ -8,8 +8,7 @@
 #include <QDateTime>
 
 namespace zet::config {
-using namespace zet::config;
-using namespace zet::config;
+
 using namespace zet::data;
 using namespace zet::report;
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 namespace zet::designer {
+
 using namespace zet::diagram;
 
 namespace {

@@ -14,6 +14,7 @@
 #include <set>
 
 namespace zet::designer {
+
 using namespace zet::diagram;
 
 using namespace designer_detail;

@@ -15,6 +15,7 @@
 #include <set>
 
 namespace zet::designer {
+
 using namespace zet::diagram;
 
 using namespace designer_detail;

@@ -15,9 +15,9 @@
 #include <exception>
 
 namespace zet::disks {
+
 using namespace zet::data;
-using namespace zet::disks;
-using namespace zet::disks;
+
 namespace {
 
 const QString LibShipMask = QStringLiteral("ZETLibShip.DLL");

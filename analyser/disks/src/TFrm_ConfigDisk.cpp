@@ -24,9 +24,9 @@
 #include <exception>
 
 namespace zet::disks {
+
 using namespace zet::data;
-using namespace zet::disks;
-using namespace zet::disks;
+
 namespace {
 
 // The hourglass until the end of the scope, also when it throws.

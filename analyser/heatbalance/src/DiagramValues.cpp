@@ -11,6 +11,7 @@
 #include <algorithm>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 std::optional<TColor> ValveColor(PlantTables& tables, const ArrayReader& read, const QString& valveVar)

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 namespace zet::heatbalance {
+
 using namespace zet::designer;
 using namespace zet::diagram;
 

@@ -22,15 +22,13 @@
 #include <vector>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 using namespace zet::mainwindow;
 using namespace zet::reports;
 
-using namespace zet::diagram;
 
-using namespace zet::diagram;
 
-using namespace zet::heatbalance;
 namespace {
 
 void collect(DiagramObject& object, std::vector<TValues*>& boxes, DiagramScrollBox*& scrollBox)

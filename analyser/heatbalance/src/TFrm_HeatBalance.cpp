@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 int NewElementX = 0;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 TFrm_HeatBalanceProperties::TFrm_HeatBalanceProperties(QWidget* parent) : QDialog(parent)

@@ -1,6 +1,7 @@
 #include "zet/heatbalance/TFrm_New3Way.h"
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 TFrm_New3Way::TFrm_New3Way(QWidget* parent)

@@ -1,6 +1,7 @@
 #include "zet/heatbalance/TFrm_New4Way.h"
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 TFrm_New4Way::TFrm_New4Way(QWidget* parent)

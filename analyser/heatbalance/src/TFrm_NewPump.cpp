@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 TFrm_NewPump::TFrm_NewPump(QWidget* parent)

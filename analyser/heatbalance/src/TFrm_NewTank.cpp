@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 TFrm_NewTank::TFrm_NewTank(QWidget* parent)

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 TFrm_NewTurbine::TFrm_NewTurbine(QWidget* parent)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 namespace zet::heatbalance {
+
 using namespace zet::diagram;
 
 QStringList VariableNames()

@@ -6,7 +6,7 @@
 #include "zet/reports/ReportPageFrame.h"
 
 namespace zet::heatbalance {
-using namespace zet::diagram;
+
 using namespace zet::reports;
 
 using namespace zet::report;

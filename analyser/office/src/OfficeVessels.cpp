@@ -11,9 +11,9 @@
 #include <QFileInfo>
 
 namespace zet::office {
+
 using namespace zet::data;
-using namespace zet::office;
-using namespace zet::office;
+
 namespace {
 
 const QString AliasOfficeVessel = QStringLiteral("ZET Office Vessel");

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 namespace zet::office {
+
 using namespace zet::data;
-using namespace zet::office;
-using namespace zet::office;
+
 namespace {
 
 template <class W> W* named(W* widget, const char* name)

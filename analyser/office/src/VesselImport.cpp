@@ -9,9 +9,9 @@
 #include <QDateTime>
 
 namespace zet::office {
+
 using namespace zet::data;
-using namespace zet::office;
-using namespace zet::office;
+
 namespace {
 
 const QString Imported = QStringLiteral("New Vessel Data imported successfully.");

@@ -16,6 +16,7 @@
 #include <memory>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 
 namespace {

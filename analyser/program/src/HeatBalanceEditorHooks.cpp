@@ -11,6 +11,7 @@
 #include <QPointer>
 
 namespace zet::program {
+
 using namespace zet::heatbalance;
 using namespace zet::mainwindow;
 

@@ -6,6 +6,7 @@
 #include "zet/ui/Action.h"
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::office;
 

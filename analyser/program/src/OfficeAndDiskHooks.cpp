@@ -14,6 +14,7 @@
 #include <QPointer>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::office;
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::trial;
 

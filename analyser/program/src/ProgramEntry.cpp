@@ -19,6 +19,7 @@
 #include <utility>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::trial;
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::trend;
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::xyplot;
 

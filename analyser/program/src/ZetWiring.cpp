@@ -28,6 +28,7 @@
 #include <memory>
 
 namespace zet::program {
+
 using namespace zet::mainwindow;
 using namespace zet::results;
 using namespace zet::trial;

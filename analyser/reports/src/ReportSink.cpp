@@ -6,6 +6,7 @@
 #include "zet/report/ReportOutput.h"
 
 namespace zet::reports {
+
 using namespace zet::mainwindow;
 
 std::function<void(const report::PreparedReport&)>& PdfExportCollector()

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 namespace zet::reports {
+
 using namespace zet::mainwindow;
 
 namespace {

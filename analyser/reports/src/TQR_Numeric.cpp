@@ -18,6 +18,7 @@
 #include <algorithm>
 
 namespace zet::reports {
+
 using namespace zet::mainwindow;
 using namespace zet::trial;
 

@@ -12,6 +12,7 @@
 #include <QHash>
 
 namespace zet::reports {
+
 using namespace zet::xyplot;
 
 using namespace zet::report;

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 namespace zet::trend {
+
 using namespace zet::mainwindow;
 
 namespace {

@@ -41,6 +41,7 @@
 #include <optional>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 bool ManualTrial = false;

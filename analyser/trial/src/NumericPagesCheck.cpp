@@ -24,6 +24,7 @@
 #include <memory>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 namespace {

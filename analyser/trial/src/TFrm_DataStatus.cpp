@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 QPointer<TFrm_DataStatus> Frm_DataStatus;

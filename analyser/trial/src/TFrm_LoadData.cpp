@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 QPointer<TFrm_LoadData> Frm_LoadData;

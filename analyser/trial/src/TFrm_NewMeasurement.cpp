@@ -23,6 +23,7 @@
 #include <algorithm>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 QPointer<TFrm_NewMeasurement> Frm_NewMeasurement;

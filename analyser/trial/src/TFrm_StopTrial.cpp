@@ -17,6 +17,7 @@
 #include <memory>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 QPointer<TFrm_StopTrial> Frm_StopTrial;

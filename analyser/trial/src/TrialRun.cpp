@@ -26,6 +26,7 @@
 #include <utility>
 
 namespace zet::trial {
+
 using namespace zet::mainwindow;
 
 std::int32_t TrialSecondsLeft = 0;

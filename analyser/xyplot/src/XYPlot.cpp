@@ -23,6 +23,7 @@
 #include <functional>
 
 namespace zet::xyplot {
+
 using namespace zet::mainwindow;
 
 namespace {

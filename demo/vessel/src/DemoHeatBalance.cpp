@@ -16,6 +16,7 @@
 namespace zet::demovessel {
 
 using namespace zet::diagram;
+
 namespace {
 
 const QString ObjectMenu = QStringLiteral("Frm_HeatBalance.PopupMenu_Object");

@@ -18,6 +18,7 @@
 using namespace zet;
 using namespace zet::designer;
 using namespace zet::diagram;
+
 namespace {
 
 class DesignerPointer : public ::testing::Test {

@@ -22,8 +22,8 @@
 
 using namespace zet;
 using namespace zet::diagram;
-using namespace zet::diagram;
 using namespace zet::heatbalance;
+
 namespace {
 
 void settle()

@@ -34,8 +34,6 @@
 using namespace zet;
 using namespace zet::designer;
 using namespace zet::diagram;
-using namespace zet::designer;
-using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::WhenModalOf;
 

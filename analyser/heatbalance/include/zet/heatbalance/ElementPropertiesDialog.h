@@ -43,12 +43,12 @@ ElementControl EnumList(const char* name, const char* caption, Enum (E::*get)() 
     c.kind = ElementControl::Kind::List;
     c.name = QString::fromLatin1(name);
     c.caption = QString::fromLatin1(caption);
-    c.items = [] { return EnumIdentifiers<Enum>(); };
+    c.items = [] { return diagram::EnumIdentifiers<Enum>(); };
     c.get = [get](const diagram::DiagramControl& e) {
         return QVariant(static_cast<int>((static_cast<const E&>(e).*get)()));
     };
     c.set = [set](diagram::DiagramControl& e, const QVariant& v) {
-        const auto count = EnumIdentifiers<Enum>().size();
+        const auto count = diagram::EnumIdentifiers<Enum>().size();
         const int index = std::clamp(v.toInt(), 0, static_cast<int>(count) - 1);
         (static_cast<E&>(e).*set)(static_cast<Enum>(index));
     };
