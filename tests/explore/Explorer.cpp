@@ -465,6 +465,9 @@ struct Question {
     QString text;
     QString answer;
     Rows before;
+    // Tables with a row being edited as the question came, and the fields
+    // that row held then (with what the user typed, not yet stored).
+    std::map<QString, std::map<QString, QString>> editing;
 };
 
 // A step running on a dialog (or the main window when `dialog` is null).
@@ -539,6 +542,7 @@ private:
 
     // -- checks
     Rows configRows() const;
+    std::map<QString, std::map<QString, QString>> editedRows() const;
     std::map<QString, QByteArray> files() const;
     void finding(const QString& kind, const QString& detail);
     void checkQuestions(const Frame& frame);
@@ -611,6 +615,24 @@ Rows Session::configRows() const
         }
     }
     return rows;
+}
+
+std::map<QString, std::map<QString, QString>> Session::editedRows() const
+{
+    std::map<QString, std::map<QString, QString>> out;
+    if (!data::DM_System)
+        return out;
+    data::TDM_System& dm = *data::DM_System;
+    for (db::Table* t : {&dm.Tab_Units, &dm.Tab_VarConfig, &dm.Tab_VarGroup, &dm.Tab_ScreenSystem, &dm.Tab_PlantOp,
+                         &dm.Tab_SystemConst, &dm.Tab_Options, &dm.Tab_Calibration, &dm.Tab_XYPlotConfig,
+                         &dm.Tab_HBKeyValues, &dm.Tab_HBUnits, &dm.Tab_TrendConfig, &dm.Tab_TrendPlotConfig}) {
+        if (!t->active() || t->state() != db::DataSetState::Edit)
+            continue;
+        auto& fields = out[QFileInfo(t->tablePath()).fileName()];
+        for (int i = 0; i < t->fieldCount(); ++i)
+            fields[t->field(i).fieldName()] = t->field(i).isNull() ? QString() : t->field(i).asVariant().toString();
+    }
+    return out;
 }
 
 std::map<QString, QByteArray> Session::files() const
@@ -695,6 +717,18 @@ void Session::checkQuestions(const Frame& frame)
         bool anyName = false; // any one row
         int rows = 0;         // how many rows it may take
         QString field;        // the field that holds the name, when known
+        // The row being edited that the name names (by what was typed into
+        // it): its table and fields.
+        QString editedTable;
+        std::map<QString, QString> edited;
+    };
+    // A stored row is the edited one when it differs from it in no more
+    // fields than a user types into before asking.
+    const auto isEdited = [](const Row& row, const std::map<QString, QString>& edited) {
+        int differ = 0;
+        for (const auto& [field, value] : edited)
+            differ += rowField(row, field) != value ? 1 : 0;
+        return differ <= 2;
     };
     std::vector<Allowance> allowed;
     for (const Question& q : frame.questions) {
@@ -704,32 +738,41 @@ void Session::checkQuestions(const Frame& frame)
         if (q.text == QStringLiteral("Delete record?")) {
             // The row the grid stood on; none when it stood on a new row.
             if (!frame.preInsert)
-                allowed.push_back({{}, true, 1, {}});
+                allowed.push_back({{}, true, 1, {}, {}, {}});
             continue;
         }
         if (const auto m = oneRow.match(q.text); m.hasMatch()) {
             const QString name = (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).trimmed();
+            // A row being edited is named by what was typed into it.
+            QString editedTable;
+            std::map<QString, QString> edited;
+            for (const auto& [table, fields] : q.editing)
+                for (const auto& [field, value] : fields)
+                    if (!name.isEmpty() && value.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                        editedTable = table;
+                        edited = fields;
+                    }
             if (!name.isEmpty())
-                allowed.push_back({name, false, 1, {}});
+                allowed.push_back({name, false, 1, {}, editedTable, edited});
             else if (!frame.preInsert)
-                allowed.push_back({{}, true, 1, {}});
+                allowed.push_back({{}, true, 1, {}, {}, {}});
             continue;
         }
         if (const auto m = manyRows.match(q.text); m.hasMatch()) {
             // A page: its rows; a group: its row and its variables (deleted,
             // or on No detached).
             allowed.push_back({(m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).trimmed(), false, 1 << 20,
-                               m.capturedStart(1) >= 0 ? QStringLiteral("Tab") : QStringLiteral("VarGroup")});
+                               m.capturedStart(1) >= 0 ? QStringLiteral("Tab") : QStringLiteral("VarGroup"), {}, {}});
             continue;
         }
-        allowed.push_back({{}, true, 1 << 20, {}}); // a question the explorer does not know: no judgement
+        allowed.push_back({{}, true, 1 << 20, {}, {}, {}}); // a question the explorer does not know: no judgement
     }
     for (const auto& [table, row] : gone) {
         bool ok = false;
         for (Allowance& a : allowed) {
             if (a.rows <= 0)
                 continue;
-            bool matches = a.anyName;
+            bool matches = a.anyName || (a.editedTable == table && isEdited(row, a.edited));
             if (!a.field.isEmpty())
                 matches = rowField(row, a.field).trimmed().compare(a.name, Qt::CaseInsensitive) == 0;
             for (const QString& value : rowValues(row))
@@ -1322,7 +1365,7 @@ void Session::answerBox(QMessageBox* box)
                 opened_->refused << quotedValue.match(text).captured(1);
         }
         if (text.contains(QStringLiteral("delete"), Qt::CaseInsensitive) || text == QStringLiteral("Delete record?"))
-            owner->questions.push_back({text, answer, configRows()});
+            owner->questions.push_back({text, answer, configRows(), editedRows()});
     }
     QAbstractButton* wanted = nullptr;
     if (answer == QStringLiteral("Yes"))

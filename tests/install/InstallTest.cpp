@@ -295,9 +295,12 @@ public:
                 QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             const QString name = QStringLiteral(":%1").arg(n);
-            server_.start(QStringLiteral("Xvfb"),
-                          {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                           QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+            // -noreset: by default the server resets when its last client
+            // leaves and refuses connections meanwhile, so a program started
+            // just after the previous one ended could find no display.
+            server_.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                                                   QStringLiteral("0"), QStringLiteral("1024x768x24")});
             if (!server_.waitForStarted(10000))
                 return;
             QElapsedTimer waited;
@@ -405,7 +408,8 @@ TEST_F(Installation, DesktopEntriesNameTheWindowClassOfTheirPrograms)
             QThread::msleep(100);
             classes = x.windowClasses();
         }
-        ASSERT_FALSE(classes.isEmpty()) << exec.toStdString() << " showed no window";
+        ASSERT_FALSE(classes.isEmpty()) << exec.toStdString() << " showed no window\n"
+                                        << program.errors().toStdString();
         classes.removeDuplicates();
         EXPECT_EQ(classes, QStringList{windowClass}) << exec.toStdString();
     }

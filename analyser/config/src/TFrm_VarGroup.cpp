@@ -259,6 +259,9 @@ void TFrm_VarGroup::ShowGroupColumns()
 
 void TFrm_VarGroup::DBLookupCmb_CriterionVarNameCloseUp()
 {
+    // A list left by Esc chose nothing, and stores nothing.
+    if (!DBLookupCmb_CriterionVarName->closedByChoice())
+        return;
     db::Table* groups = groupTable();
     if (!groups || !DM_System)
         return;

@@ -608,7 +608,10 @@ void TFrm_XYPlotConfig::filterVariables(const QString& group)
 void TFrm_XYPlotConfig::DBLookupCmb_XVarGroupCloseUp()
 {
     // The chosen group is the row's X group (also when the same group was
-    // chosen again and the group table's cursor stayed elsewhere).
+    // chosen again and the group table's cursor stayed elsewhere). A list
+    // left by Esc chose nothing.
+    if (!DBLookupCmb_XVarGroup->closedByChoice())
+        return;
     db::Table& t = plots();
     dbcontrols::DataLink::updateRecord(t);
     filterVariables(fieldText(QStringLiteral("XVarGroup")));
@@ -623,6 +626,8 @@ void TFrm_XYPlotConfig::DBLookupCmb_XVarGroupCloseUp()
 
 void TFrm_XYPlotConfig::DBLookupCmb_YVarGroupCloseUp()
 {
+    if (!DBLookupCmb_YVarGroup->closedByChoice())
+        return;
     db::Table& t = plots();
     dbcontrols::DataLink::updateRecord(t);
     const QString x = fieldText(QStringLiteral("XVarGroup"));

@@ -19,7 +19,16 @@ DataComboBox::DataComboBox(QWidget* parent) : QComboBox(parent), choice_(new Pop
     connect(&link_, &DataLink::recordChanged, this, &DataComboBox::load);
     connect(&link_, &DataLink::fieldChanged, this, &DataComboBox::load);
     connect(&link_, &DataLink::stateChanged, this, &DataComboBox::load);
-    connect(this, &QComboBox::activated, this, &DataComboBox::onChosen);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (choice_->takeEcho(index)) {
+            // The list's row again, handled as the list closed: show the
+            // field as that left it.
+            link_.setModified(false);
+            load();
+            return;
+        }
+        onChosen(index);
+    });
     connect(this, &QComboBox::editTextChanged, this, &DataComboBox::onEdited);
     load();
 }
@@ -80,7 +89,7 @@ void DataComboBox::onChosen(int index)
 
 void DataComboBox::onEdited(const QString& text)
 {
-    if (loading_ || !lineEdit() || !lineEdit()->hasFocus() || !link_.canModify())
+    if (loading_ || !lineEdit() || !lineEdit()->hasFocus() || !link_.canModify() || choice_->echoPending())
         return;
     link_.setModified(true);
     if (!link_.editing() && !link_.edit()) {
@@ -111,6 +120,8 @@ void DataComboBox::hidePopup()
     // window closes, when what the list last saw is long handled.
     const int taken = popupShown_ ? choice_->take() : -1;
     QComboBox::hidePopup();
+    if (taken >= 0)
+        choice_->handedOn(taken);
     if (taken >= 0 && taken != shownIndex_)
         onChosen(taken);
     else if (currentIndex() != shownIndex_)

@@ -27,7 +27,16 @@ DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent), cho
         }
         refill();
     });
-    connect(this, &QComboBox::activated, this, &DataLookupComboBox::onChosen);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (choice_->takeEcho(index)) {
+            // The list's row again, handled as the list closed: show the
+            // field as that left it.
+            link_.setModified(false);
+            load();
+            return;
+        }
+        onChosen(index);
+    });
 }
 
 void DataLookupComboBox::setKeyField(const QString& name)
@@ -100,6 +109,7 @@ bool DataLookupComboBox::choose(const QString& key)
     if (index < 0)
         return false;
     onChosen(index);
+    closedByChoice_ = true;
     emit closeUp();
     db::Field* f = link_.field();
     return f && f->text() == key;
@@ -142,12 +152,15 @@ void DataLookupComboBox::hidePopup()
     // window closes, when what the list last saw is long handled.
     const int taken = popupShown_ ? choice_->take() : -1;
     QComboBox::hidePopup();
+    if (taken >= 0)
+        choice_->handedOn(taken);
     if (taken >= 0 && taken != shownIndex_)
         onChosen(taken);
     else if (currentIndex() != shownIndex_)
         onChosen(currentIndex());
     if (popupShown_) {
         popupShown_ = false;
+        closedByChoice_ = taken >= 0;
         emit closeUp();
     }
 }

@@ -124,6 +124,18 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             emit editorLeftByKey(Qt::Key_Return);
             return false;
         }
+        const bool shiftOnly = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+        if ((key->key() == Qt::Key_Tab && plain) || (key->key() == Qt::Key_Backtab && (plain || shiftOnly))) {
+            // To the next or previous cell, the text written first; a refused
+            // text keeps its cell and its editor, as Enter does.
+            refused_ = false;
+            emit commitData(editor);
+            if (refused_)
+                return true;
+            emit closeEditor(editor, key->key() == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem
+                                                               : QAbstractItemDelegate::EditPreviousItem);
+            return true;
+        }
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

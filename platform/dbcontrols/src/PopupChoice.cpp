@@ -3,17 +3,26 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <utility>
 
 namespace zet::dbcontrols {
 
-PopupChoice::PopupChoice(QComboBox* combo) : QObject(combo), combo_(combo) {}
+PopupChoice::PopupChoice(QComboBox* combo) : QObject(combo), combo_(combo)
+{
+    combo->installEventFilter(this);
+}
 
 void PopupChoice::watch()
 {
     row_ = -1;
+    echo_ = -1;
+    if (QLineEdit* edit = combo_->lineEdit(); edit && edit != edit_) {
+        edit_ = edit;
+        edit->installEventFilter(this);
+    }
     QAbstractItemView* view = combo_->view();
     if (!view || view == view_)
         return;
@@ -30,8 +39,27 @@ int PopupChoice::take()
     return std::exchange(row_, -1);
 }
 
+bool PopupChoice::takeEcho(int row)
+{
+    return std::exchange(echo_, -1) == row && row >= 0;
+}
+
 bool PopupChoice::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == combo_ || (edit_ && watched == edit_)) {
+        // A key, a click or the wheel on the box itself comes after the
+        // repeat of an earlier list's row, or there was none.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            echo_ = -1;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     if (!view_)
         return false;
     switch (event->type()) {

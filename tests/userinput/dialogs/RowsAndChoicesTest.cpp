@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -158,7 +159,8 @@ TEST_F(DeleteWhileInserting, ScreenLayoutRemovesOnlyTheNewRow)
 
 // ---- A refused cell value and the ways to OK -------------------------------
 
-enum class ToOk { Enter, Accelerator, Click };
+// The ways towards OK, and Tab, the way to the next cell.
+enum class ToOk { Enter, Accelerator, Click, Tab };
 
 struct RefusedCase {
     const char* name;
@@ -212,6 +214,9 @@ TEST_P(RefusedCell, KeepsTheDialogOpenOnTheCellAndPostsNothing)
                 break;
             case ToOk::Click:
                 clickAt(dialog.Cmd_OK);
+                break;
+            case ToOk::Tab:
+                pressKey(Qt::Key_Tab);
                 break;
             }
         },
@@ -273,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(WaysToOk, RefusedCell,
                                          "'abc' is not a valid floating point value"},
                              RefusedCase{"ClickOK", ToOk::Click, "Value", "Value", "1,5",
                                          "'1,5' is not a valid floating point value"},
+                             RefusedCase{"Tab", ToOk::Tab, "Value", "Value", "1,5",
+                                         "'1,5' is not a valid floating point value"},
                              // An integer field refuses a fraction rather than round it.
                              RefusedCase{"IntegerEnter", ToOk::Enter, "Index", "Index", "3.7",
                                          "'3.7' is not a valid integer value"},
@@ -303,6 +310,11 @@ protected:
         return {};
     }
     db::Table& plots() const { return DM_System->Tab_XYPlotConfig; }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     zet::test::DemoInstallation demo;
     zet::test::RealMessageBoxes boxes;
@@ -342,6 +354,25 @@ TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
     dialog.close();
 }
 
+TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
+{
+    trials::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    plotId = plots().fieldByName("PlotID").asString();
+    const QByteArray before = fileBytes(plots().tablePath());
+    for (auto* list : {dialog.DBLookupCmb_XVarGroup, dialog.DBLookupCmb_YVarGroup}) {
+        zet::test::openList(list);
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([list] { return !list->view()->isVisible(); }, 5000));
+        settle();
+        EXPECT_TRUE(dialog.isVisible()) << list->objectName();
+        EXPECT_TRUE(fileBytes(plots().tablePath()) == before) << list->objectName() << " changed the table";
+    }
+    dialog.close();
+}
+
 TEST_F(XYPlotGroups, AYGroupOfAnotherColumnCountIsWarnedAndNotStored)
 {
     xyplot::TFrm_XYPlotConfig dialog;
@@ -364,6 +395,29 @@ TEST_F(XYPlotGroups, AYGroupOfAnotherColumnCountIsWarnedAndNotStored)
     settle();
     EXPECT_EQ(stored("YVarGroup"), QString());
     EXPECT_EQ(stored("XVarGroup"), xGroup);
+    EXPECT_EQ(y->displayedText(), QString());
+    // A later store of the row (a Clear button writes what the controls
+    // show) keeps the refused group out.
+    clickAt(dialog.Cmd_ClearRef[2]);
+    settle();
+    EXPECT_EQ(stored("YVarGroup"), QString());
+
+    // The same by keys in the open list.
+    const QString keyed = answerNextBox(
+        [&] {
+            zet::test::openList(y);
+            pressKey(Qt::Key_Home);
+            for (int i = 0; i < y->findText(other); ++i)
+                pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Return);
+        },
+        Qt::Key_Return);
+    EXPECT_EQ(keyed, warning);
+    settle();
+    EXPECT_EQ(y->displayedText(), QString());
+    clickAt(dialog.Cmd_ClearRef[2]);
+    settle();
+    EXPECT_EQ(stored("YVarGroup"), QString());
     dialog.close();
 }
 

@@ -45,6 +45,10 @@ public:
     // does not offer it or the field refused it.
     bool choose(const QString& key);
 
+    // The list last closed by taking a row (a click on it, Enter), not by
+    // Esc or a click elsewhere: a close-up handler acts on a choice only.
+    bool closedByChoice() const { return closedByChoice_; }
+
     void showPopup() override;
     void hidePopup() override;
 
@@ -64,6 +68,7 @@ private:
     QString listField_;
     bool loading_ = false;
     bool popupShown_ = false;
+    bool closedByChoice_ = false;
     int shownIndex_ = -1;
     std::vector<QMetaObject::Connection> listConnections_;
     PopupChoice* choice_;
