@@ -356,7 +356,7 @@ TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
 
 TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
 {
-    trials::TFrm_XYPlotConfig dialog;
+    xyplot::TFrm_XYPlotConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     plotId = plots().fieldByName("PlotID").asString();
