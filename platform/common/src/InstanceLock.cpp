@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -13,9 +14,20 @@ namespace zet {
 
 QString InstanceLock::lockFilePath(const QString& name)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+    // Asked every second while a trial runs. Without XDG_RUNTIME_DIR Qt
+    // makes a folder of its own (in the temporary folder) and warns on every
+    // call, so the answer is kept for as long as both stay the same.
+    static std::mutex guard;
+    static QByteArray askedWith;
+    static QString folder;
+    const std::lock_guard lock(guard);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR") + '\0' + QFile::encodeName(QDir::tempPath());
+    if (folder.isEmpty() || runtime != askedWith) {
+        askedWith = runtime;
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+    }
     return folder + QLatin1Char('/') + name + QStringLiteral(".lock");
 }
 
