@@ -22,7 +22,8 @@
 #include <memory>
 #include <vector>
 
-using namespace zet::heatbalance;
+using namespace zet::designer;
+using namespace zet::diagram;
 
 namespace {
 

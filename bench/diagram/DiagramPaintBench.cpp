@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 namespace {
 

@@ -108,15 +108,15 @@ int main(int argc, char** argv)
     QStringList files;
     double mb = 0;
     for (int round = 0; round < 5; ++round) {
-        zet::data::ConfigDiskRun run(*zet::data::DM_System);
+        zet::disks::ConfigDiskRun run(*zet::data::DM_System);
         run.targetFolder = out;
-        run.tab = zet::data::DiskTab::Backup;
+        run.tab = zet::disks::DiskTab::Backup;
         run.checked = {true, true, true, true};
         QElapsedTimer t;
         t.start();
         const auto outcome = run.execute();
         const double s = double(t.nsecsElapsed()) / 1e9;
-        if (outcome != zet::data::ConfigDiskRun::Outcome::Created) {
+        if (outcome != zet::disks::ConfigDiskRun::Outcome::Created) {
             std::fprintf(stderr, "backup failed: %s\n", qPrintable(run.failureText()));
             return 1;
         }

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     const demovessel::DemoLayout& layout = folder.layout();
     writePlant(layout.dataDir());
 
-    auto window = std::make_unique<trials::TFrm_Main>(folder.path());
+    auto window = std::make_unique<mainwindow::TFrm_Main>(folder.path());
     window->resize(1200, 800);
     data::CreateDataModule();
     addTrial();
@@ -197,21 +197,21 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         cpu = bench::CpuMs();
         timer.start();
-        trials::BuildNumericPage(QStringLiteral("InputGroups"));
+        trial::BuildNumericPage(QStringLiteral("InputGroups"));
         build.push_back(double(timer.nsecsElapsed()) / 1e6);
         paintNow();
         shown.push_back(double(timer.nsecsElapsed()) / 1e6);
         shownCpu.push_back(bench::CpuMs() - cpu);
         QElapsedTimer checkTimer;
         checkTimer.start();
-        trials::ValidateInputPage(true);
+        trial::ValidateInputPage(true);
         paintNow();
         check.push_back(double(checkTimer.nsecsElapsed()) / 1e6);
         total.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    auto* pages = trials::NumericPages::of(window.get());
+    auto* pages = trial::NumericPages::of(window.get());
     std::printf("pages %d, lines of the first page %d, messages %zu\n", pages->pageCount(),
-                int(pages->surface(0)->findChildren<trials::PageValueEdit*>().size()),
+                int(pages->surface(0)->findChildren<trial::PageValueEdit*>().size()),
                 messages->messages.size());
     const Figures s = figures(shown), b = figures(build), c = figures(check), t = figures(total),
                   a = figures(anchor);

@@ -35,8 +35,8 @@ constexpr auto figuresOf = bench::FiguresOf;
 
 report::PreparedReport numeric(data::TDM_System& dm, const char* kind)
 {
-    trials::NumericReportKind = QString::fromLatin1(kind);
-    trials::TQR_Numeric r(dm);
+    mainwindow::NumericReportKind = QString::fromLatin1(kind);
+    reports::TQR_Numeric r(dm);
     r.BuildRows();
     r.MeasurePass = true;
     r.prepare();
@@ -104,9 +104,9 @@ int main(int argc, char** argv)
     const std::vector<Case> cases{
         {"Input Data", [&] { return numeric(dm, "InputGroups"); }},
         {"Numeric Results", [&] { return numeric(dm, "Results"); }},
-        {"Reference Plots", [&] { return trials::TQR_XYPlot(dm).prepare(); }},
-        {"Plant Operation", [&] { return trials::TQR_PlantOp(dm).prepare(); }},
-        {"Heat Balance", [&] { return trials::TQR_HeatBalance(dm).prepare(); }},
+        {"Reference Plots", [&] { return reports::TQR_XYPlot(dm).prepare(); }},
+        {"Plant Operation", [&] { return reports::TQR_PlantOp(dm).prepare(); }},
+        {"Heat Balance", [&] { return heatbalance::TQR_HeatBalance(dm).prepare(); }},
     };
     const QString inputPdf = folder.path() + QStringLiteral("/input.pdf");
     const QString resultsPdf = folder.path() + QStringLiteral("/results.pdf");
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     const auto exportAll = [&] {
         QElapsedTimer timer;
         timer.start();
-        trials::ReportsPdfExport files;
+        reports::ReportsPdfExport files;
         const report::PreparedReport input = cases[0].make();
         int pages = input.pageCount();
         files.startInputData(inputPdf, {input});
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     };
     const auto anchor = [&] {
         const report::PreparedReport r = oneLine();
-        trials::WriteReportsPdf(anchorPdf, {r});
+        reports::WriteReportsPdf(anchorPdf, {r});
         return r.pageCount();
     };
 
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round)
             ms.push_back(timed([&] {
                 const report::PreparedReport r = c.make();
-                trials::WriteReportsPdf(out, {r});
+                reports::WriteReportsPdf(out, {r});
                 n = r.pageCount();
             }));
         const Figures f = figuresOf(ms);

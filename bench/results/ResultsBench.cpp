@@ -210,14 +210,14 @@ int main(int argc, char** argv)
     const demovessel::DemoLayout& layout = folder.layout();
     extendResults(layout.dataDir());
 
-    auto window = std::make_unique<trials::TFrm_Main>(folder.path());
+    auto window = std::make_unique<mainwindow::TFrm_Main>(folder.path());
     window->resize(1200, 800);
     data::CreateDataModule();
-    trials::InstallPageHooks();
-    trials::InstallResultsHooks();
+    program::InstallPageHooks();
+    results::InstallResultsHooks();
     // The trend and XY plot steps stay empty.
-    trials::mainActionHooks().saveTrendData = {};
-    trials::mainActionHooks().buildXYPlotBar = {};
+    mainwindow::mainActionHooks().saveTrendData = {};
+    mainwindow::mainActionHooks().buildXYPlotBar = {};
     data::TDM_System& dm = *data::DM_System;
 
     // A stored trial of the demo vessel's typical values, every column active.
@@ -235,10 +235,10 @@ int main(int argc, char** argv)
     messages->clear();
 
     ui::Action& results = window->actions()->at(QStringLiteral("Action_ViewResults"));
-    trials::NumericPages& pages = *trials::NumericPages::of(window.get());
+    trial::NumericPages& pages = *trial::NumericPages::of(window.get());
     // The engineer's road: the trial's input pages, then Results.
     const auto showInputs = [&] {
-        trials::ShowCurrentDataSet();
+        trial::ShowCurrentDataSet();
         settle();
         if (!results.enabled() || pages.screen() != QLatin1String("InputGroups")) {
             std::fprintf(stderr, "Results is not enabled on the input pages: %s\n",
@@ -249,7 +249,7 @@ int main(int argc, char** argv)
 
     std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
     std::vector<double> ours, run, runCpu, after, loadCalc, checks, build, buildCpu, anchor, ratio;
-    PaintCount<trials::PageSurface> surfacePaints;
+    PaintCount<trial::PageSurface> surfacePaints;
     PaintCount<QLabel> labelPaints;
     app.installEventFilter(&surfacePaints);
     app.installEventFilter(&labelPaints);
@@ -312,7 +312,7 @@ int main(int argc, char** argv)
             checks.push_back(msSince(timer));
             cpu = cpuMs();
             timer.start();
-            trials::BuildNumericPage(QStringLiteral("Results"));
+            trial::BuildNumericPage(QStringLiteral("Results"));
             build.push_back(msSince(timer));
             buildCpu.push_back(cpuMs() - cpu);
             settle();

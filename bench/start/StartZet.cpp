@@ -8,6 +8,6 @@
 int main(int argc, char** argv)
 {
     zet::bench::ReportWhenMainWindowPainted();
-    zet::trials::InstallZetWiring();
-    return zet::trials::RunZet(argc, argv);
+    zet::program::InstallZetWiring();
+    return zet::program::RunZet(argc, argv);
 }

@@ -26,7 +26,7 @@
 #include <vector>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::trend;
 
 namespace {
 

@@ -68,11 +68,11 @@ int main(int argc, char** argv)
         demovessel::AppendDemoTrial(dm.Tab_TrialData, QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addDays(t),
                                     QStringLiteral("Trial %1").arg(t + 1), 0.9 + 0.2 * t / (Trials - 1));
 
-    trials::LeftPanel panel;
+    mainwindow::LeftPanel panel;
     panel.resize(1400, 420);
     panel.xyPlotPanel()->show();
     panel.show();
-    trials::XYPlotPage& page = trials::XYPlotPage::of(panel);
+    xyplot::XYPlotPage& page = xyplot::XYPlotPage::of(panel);
     page.BuildXYPlotBar();
     const int plots = page.plotList()->count();
 

@@ -53,7 +53,7 @@ protected:
         return out;
     }
 
-    static QStringList tabs(const zet::data::TFrm_ScreenSystem& d)
+    static QStringList tabs(const zet::config::TFrm_ScreenSystem& d)
     {
         QStringList out;
         for (int i = 0; i < d.TabCtr->count(); ++i)

@@ -11,6 +11,7 @@
 #include <QTabBar>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 
 namespace {

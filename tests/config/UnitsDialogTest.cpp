@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 
 namespace {

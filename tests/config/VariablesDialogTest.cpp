@@ -12,6 +12,7 @@
 #include <QSpinBox>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 
 namespace {

@@ -4,6 +4,7 @@
 #include <zet/data/VarSelection.h>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 
 namespace {

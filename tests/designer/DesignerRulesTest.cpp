@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zet::heatbalance;
+using namespace zet::designer;
 
 namespace {
 

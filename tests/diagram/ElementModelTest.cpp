@@ -20,7 +20,7 @@
 
 #include <functional>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 using zet::TColor;
 
 TEST(ElementModel, NewElementsStartWithTheirClassValues)

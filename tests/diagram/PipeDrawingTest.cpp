@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QPainter>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 TEST(Shading, NearRoundsHalvesToEven)
 {

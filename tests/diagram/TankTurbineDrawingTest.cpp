@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 namespace {
 

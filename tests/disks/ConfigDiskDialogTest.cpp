@@ -16,6 +16,7 @@
 
 using namespace zet;
 using namespace zet::data;
+using namespace zet::disks;
 
 class ConfigDiskDialogTest : public DiskFixture {
 protected:

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 using namespace zet::data;
+using namespace zet::disks;
 using zet::test::TempFolder;
 
 namespace {
@@ -28,7 +29,7 @@ protected:
         // An open table keeps its idle journal beside it; that is never packed.
         QStringList out =
             QDir(dataDir()).entryList({QStringLiteral("ZETConfigTab_*")}, QDir::Files | QDir::CaseSensitive);
-        out.removeIf([](const QString& name) { return zet::data::IsTableWorkFile(name); });
+        out.removeIf([](const QString& name) { return zet::disks::IsTableWorkFile(name); });
         out << QStringLiteral("zetconfigtab_MIXED.db") << QStringLiteral("heatbalance.RES");
         return out;
     }

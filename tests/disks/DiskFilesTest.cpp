@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zet::data;
+using namespace zet::disks;
 
 namespace {
 

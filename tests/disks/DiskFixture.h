@@ -80,13 +80,13 @@ protected:
         return o.fieldByName(QString::fromLatin1(name)).asDateTime();
     }
 
-    std::unique_ptr<zet::data::ConfigDiskRun> run(zet::data::DiskTab tab, bool incremental = true)
+    std::unique_ptr<zet::disks::ConfigDiskRun> run(zet::disks::DiskTab tab, bool incremental = true)
     {
-        auto r = std::make_unique<zet::data::ConfigDiskRun>(dm());
+        auto r = std::make_unique<zet::disks::ConfigDiskRun>(dm());
         r->targetFolder = targetDir();
         r->tab = tab;
         r->incremental = incremental;
-        const bool data = tab != zet::data::DiskTab::Config;
+        const bool data = tab != zet::disks::DiskTab::Config;
         r->checked = {true, data, data, true};
         return r;
     }

@@ -49,7 +49,7 @@
 
 namespace zet::explore {
 
-using trials::Frm_Main;
+using mainwindow::Frm_Main;
 
 // ---------------------------------------------------------------- notation
 
@@ -1391,7 +1391,7 @@ Outcome Session::run()
     static int argc = 1;
     static char name[] = "ZET";
     static char* argv[] = {name, nullptr};
-    outcome_.exitCode = trials::RunZet(argc, argv, [this] {
+    outcome_.exitCode = program::RunZet(argc, argv, [this] {
         schedule();
         QTimer::singleShot(120000 + 60000, qApp, [this] {
             if (!done_) {

@@ -86,7 +86,7 @@ void walk(double factor)
     static char name[] = "ZET";
     static char* argv[] = {name, nullptr};
     ui::GuardedApplication app(argc, argv);
-    heatbalance::RegisterDiagramClasses();
+    diagram::RegisterDiagramClasses();
     test::DemoInstallation demo;
     ScopedMessageRecorder messages;
     data::CreateDataModule();
@@ -94,17 +94,17 @@ void walk(double factor)
     QWidget mainWindow;
 
     const std::vector<Form> forms = {
-        {"TFrm_Options", [&] { return std::make_unique<data::TFrm_Options>(&mainWindow); }},
-        {"TFrm_ScreenSystemNew", [] { return std::make_unique<data::TFrm_ScreenSystemNew>(); }},
-        {"TFrm_ScreenSystem", [] { return std::make_unique<data::TFrm_ScreenSystem>(); }},
+        {"TFrm_Options", [&] { return std::make_unique<config::TFrm_Options>(&mainWindow); }},
+        {"TFrm_ScreenSystemNew", [] { return std::make_unique<config::TFrm_ScreenSystemNew>(); }},
+        {"TFrm_ScreenSystem", [] { return std::make_unique<config::TFrm_ScreenSystem>(); }},
         // File > Update Config Disk and File > Transfer to Office.
-        {"TFrm_ConfigDisk", [] { return std::make_unique<data::TFrm_ConfigDisk>(false); }},
-        {"TFrm_ConfigDisk", [] { return std::make_unique<data::TFrm_ConfigDisk>(true); }},
-        {"TFrm_TrendGraphSetup", [] { return std::make_unique<trials::TFrm_TrendGraphSetup>([] {}); }},
-        {"TFrm_XYPlotConfig", [] { return std::make_unique<trials::TFrm_XYPlotConfig>(); }},
-        {"TFrm_VarGroup", [] { return std::make_unique<data::TFrm_VarGroup>(); }},
+        {"TFrm_ConfigDisk", [] { return std::make_unique<disks::TFrm_ConfigDisk>(false); }},
+        {"TFrm_ConfigDisk", [] { return std::make_unique<disks::TFrm_ConfigDisk>(true); }},
+        {"TFrm_TrendGraphSetup", [] { return std::make_unique<trend::TFrm_TrendGraphSetup>([] {}); }},
+        {"TFrm_XYPlotConfig", [] { return std::make_unique<xyplot::TFrm_XYPlotConfig>(); }},
+        {"TFrm_VarGroup", [] { return std::make_unique<config::TFrm_VarGroup>(); }},
         {"TFrm_TableUtility", [] { return std::make_unique<data::TFrm_TableUtility>(); }},
-        {"TFrm_TrialProgress", [] { return std::make_unique<trials::TFrm_TrialProgress>(); }},
+        {"TFrm_TrialProgress", [] { return std::make_unique<trial::TFrm_TrialProgress>(); }},
         {"TFrm_HBKVPresent", [] { return std::make_unique<heatbalance::TFrm_HBKVPresent>(); }},
         {"TFrm_HBKeyValues", [] { return std::make_unique<heatbalance::TFrm_HBKeyValues>(); }},
         {"TFrm_HeatBalanceProperties",

@@ -25,7 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet::help;
-using namespace zet::trials;
+using namespace zet::mainwindow;
 
 namespace {
 

@@ -101,7 +101,15 @@
 namespace zet::test {
 namespace {
 
-using namespace zet::trials;
+using namespace zet::diagram;
+using namespace zet::heatbalance;
+using namespace zet::mainwindow;
+using namespace zet::office;
+using namespace zet::program;
+using namespace zet::reports;
+using namespace zet::trend;
+using namespace zet::trial;
+using namespace zet::xyplot;
 
 constexpr const char* VesselName = "Northern Venture";
 
@@ -654,13 +662,13 @@ void JourneyRun::viewHeatBalance()
     QWidget* frame = Frm_Main->views()->diagramFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(HeatBalanceFrame, frame);
-    auto* view = qobject_cast<heatbalance::DiagramView*>(frame);
+    auto* view = qobject_cast<diagram::DiagramView*>(frame);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->ScrollBox(), nullptr);
     QStringList lines;
     int withValues = 0;
     for (const auto& child : view->ScrollBox()->Children())
-        if (auto* box = dynamic_cast<heatbalance::TValues*>(child.get()))
+        if (auto* box = dynamic_cast<diagram::TValues*>(child.get()))
             for (const QString& line : box->Lines()) {
                 lines << line;
                 withValues += line.contains(QLatin1String(" = ")) && !line.isEmpty() && line.back().isDigit();
@@ -728,7 +736,7 @@ void changeVariable(const AdminChanges& a)
 {
     whenModal(
         [&](QWidget* modal) {
-            auto* vars = as<data::TFrm_Vars>(modal, "Variables");
+            auto* vars = as<config::TFrm_Vars>(modal, "Variables");
             if (!vars)
                 return;
             const int group = rowWith(vars->DBGrid_VarGroup, a.group);
@@ -739,7 +747,7 @@ void changeVariable(const AdminChanges& a)
             clickRow(vars->DBGrid_Vars, variable);
             whenModal(
                 [&](QWidget* inner) {
-                    if (auto* edit = as<data::TFrm_VarsEdit>(inner, "variable details")) {
+                    if (auto* edit = as<config::TFrm_VarsEdit>(inner, "variable details")) {
                         EXPECT_EQ(edit->DBTxt_VarName->text(), a.variable);
                         typeInto(edit->DBTxt_Decimals, QString::number(a.decimals));
                         QTest::keyClick(edit->DBTxt_Decimals, Qt::Key_Tab);
@@ -759,7 +767,7 @@ void changeUnit(const AdminChanges& a)
 {
     whenModal(
         [&](QWidget* modal) {
-            auto* units = as<data::TFrm_Units>(modal, "Units");
+            auto* units = as<config::TFrm_Units>(modal, "Units");
             if (!units)
                 return;
             const int row = rowWith(units->DBGrid_Units, a.unit);
@@ -767,7 +775,7 @@ void changeUnit(const AdminChanges& a)
             clickRow(units->DBGrid_Units, row);
             whenModal(
                 [&](QWidget* inner) {
-                    if (auto* edit = as<data::TFrm_UnitEdit>(inner, "unit")) {
+                    if (auto* edit = as<config::TFrm_UnitEdit>(inner, "unit")) {
                         EXPECT_EQ(edit->DBTxt_UnitName->text().trimmed(), a.unit);
                         typeInto(edit->DBTxt_Displayed, a.displayedUnit);
                         QTest::keyClick(edit->DBTxt_Displayed, Qt::Key_Tab);
@@ -787,7 +795,7 @@ void changeLayoutLine(const AdminChanges& a)
 {
     whenModal(
         [&](QWidget* modal) {
-            auto* setup = as<data::TFrm_ScreenSystem>(modal, "Results layout");
+            auto* setup = as<config::TFrm_ScreenSystem>(modal, "Results layout");
             if (!setup)
                 return;
             QTableView* grid = setup->DBGrid_ScreenSystem;
@@ -805,13 +813,13 @@ void changePlantOpCheck(const AdminChanges& a)
 {
     whenModal(
         [&](QWidget* modal) {
-            auto* checks = as<data::TFrm_PlantOp>(modal, "Plant Operation");
+            auto* checks = as<config::TFrm_PlantOp>(modal, "Plant Operation");
             if (!checks)
                 return;
             clickRow(checks->DBGrid_PlantOp, 0);
             whenModal(
                 [&](QWidget* inner) {
-                    if (auto* edit = as<data::TFrm_PlantOpEdit>(inner, "plant-operation check")) {
+                    if (auto* edit = as<config::TFrm_PlantOpEdit>(inner, "plant-operation check")) {
                         typeInto(edit->DBTxt_Description, a.checkDescription);
                         QTest::keyClick(edit->DBTxt_Description, Qt::Key_Tab);
                         click(edit->Cmd_OK);
@@ -848,7 +856,7 @@ void changeTrendField(const AdminChanges& a)
 {
     whenModal(
         [&](QWidget* modal) {
-            auto* config = as<data::TFrm_TrendConfig>(modal, "Trend Configuration");
+            auto* config = as<trend::TFrm_TrendConfig>(modal, "Trend Configuration");
             if (!config)
                 return;
             typeIntoCell(config->DBGrid_TrendConfig, 0, 0, a.trendDescription);
@@ -863,7 +871,7 @@ void changeTrendField(const AdminChanges& a)
 // from the View menu when it is not up).
 std::size_t diagramElements()
 {
-    auto* view = qobject_cast<heatbalance::DiagramView*>(Frm_Main->views()->diagramFrame());
+    auto* view = qobject_cast<diagram::DiagramView*>(Frm_Main->views()->diagramFrame());
     return view ? view->ElementWidgets().size() : 0;
 }
 
@@ -1041,7 +1049,7 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
     QString status;
     whenModal(
         [&](QWidget* modal) {
-            auto* disk = as<data::TFrm_ConfigDisk>(modal, "disk");
+            auto* disk = as<disks::TFrm_ConfigDisk>(modal, "disk");
             if (!disk)
                 return;
             if (transfer) {
@@ -1146,7 +1154,7 @@ void JourneyRun::addVesselAtStart()
     (*messages_)->inputAnswers = {QString::fromLatin1(VesselName)};
     whenModal(
         [](QWidget* modal) {
-            if (auto* list = as<data::TFrm_ConfigVessel>(modal, "Config Vessels")) {
+            if (auto* list = as<office::TFrm_ConfigVessel>(modal, "Config Vessels")) {
                 click(list->Cmd_Add);
                 click(list->Cmd_Ok);
             }
@@ -1161,7 +1169,7 @@ void JourneyRun::importArchive(const QString& archive, const QString& expectedSt
     QString status;
     whenModal(
         [&](QWidget* modal) {
-            auto* dialog = as<data::TFrm_ImportData>(modal, "Import New Vessel Data");
+            auto* dialog = as<office::TFrm_ImportData>(modal, "Import New Vessel Data");
             if (!dialog)
                 return;
             (*messages_)->fileAnswers = {archive};
@@ -1200,7 +1208,7 @@ void JourneyRun::ashore()
             // Choose the new vessel.
             whenModal(
                 [](QWidget* modal) {
-                    if (auto* select = as<data::TFrm_SelectVessel>(modal, "Select Vessel"))
+                    if (auto* select = as<office::TFrm_SelectVessel>(modal, "Select Vessel"))
                         click(select->Cmd_Ok);
                 },
                 "Select Vessel");

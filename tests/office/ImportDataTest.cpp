@@ -16,6 +16,8 @@
 
 using namespace zet;
 using namespace zet::data;
+using namespace zet::disks;
+using namespace zet::office;
 
 namespace {
 
@@ -207,8 +209,8 @@ TEST_F(ImportDataTest, TransferArchivesFromTheShipArriveInTheOffice)
     const QString archive1 = transferArchive({day(1), day(2), day(3)}, {day(1), day(2)}, first, true);
 
     test::TempFolder programDir;
-    trials::TFrm_Main window(programDir.path());
-    office(std::make_shared<trials::MainWindowModeView>(&window));
+    mainwindow::TFrm_Main window(programDir.path());
+    office(std::make_shared<program::MainWindowModeView>(&window));
     dbcontrols::DataGrid trialView;
     const auto bindView = [&] { trialView.setDataSource(DM_System ? &DM_System->DS_TrialData : nullptr); };
     DataModuleBinding binding([&] { trialView.setDataSource(nullptr); }, [&](TDM_System*) { bindView(); });
@@ -254,7 +256,7 @@ TEST_F(ImportDataTest, TransferArchivesFromTheShipArriveInTheOffice)
     const QDateTime now = QDateTime::currentDateTime();
     const QString archive2 =
         transferArchive({now.addDays(1), now.addDays(2)}, {now.addDays(1)}, second, false);
-    office(std::make_shared<trials::MainWindowModeView>(&window));
+    office(std::make_shared<program::MainWindowModeView>(&window));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         rec->clear();

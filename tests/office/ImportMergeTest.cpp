@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
-using namespace zet::data;
+using namespace zet::office;
 
 namespace {
 

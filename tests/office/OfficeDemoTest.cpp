@@ -87,7 +87,7 @@ TEST(OfficeDemo, TheVesselArrivesFromTheBoardsOwnTransferArchive)
     EXPECT_EQ(dm.Tab_Vessels.fieldByName(QStringLiteral("SourceDirName")).asString(),
               board.layout.transferDir());
     EXPECT_EQ(dm.Tab_ImportLog.recordCount(), 1);
-    data::OpenSelectedVessel();
+    office::OpenSelectedVessel();
     ASSERT_NE(data::DM_System, nullptr);
     EXPECT_EQ(data::CurrentVessel, QStringLiteral("SS Northern Venture"));
     EXPECT_EQ(data::DM_System->Tab_TrialData.recordCount(), boardTrials);

@@ -5,7 +5,7 @@
 void OfficeFixture::openVessel(const QString& name)
 {
     ASSERT_TRUE(dm().Tab_Vessels.locate(QStringLiteral("VesselName"), name)) << name.toStdString();
-    zet::data::TFrm_SelectVessel dialog;
+    zet::office::TFrm_SelectVessel dialog;
     QTest::mouseClick(dialog.Cmd_Ok, Qt::LeftButton);
     ASSERT_EQ(zet::data::CurrentVessel, name);
 }
@@ -33,12 +33,12 @@ QString OfficeFixture::transferArchive(const std::vector<QDateTime>& trials,
         trend.fieldByName(QStringLiteral("LogDate")).setAsDateTime(at);
         trend.post();
     }
-    zet::data::ConfigDiskRun run(dm());
+    zet::disks::ConfigDiskRun run(dm());
     run.targetFolder = zet::IncludeTrailingSeparator(target.path());
-    run.tab = zet::data::DiskTab::Transfer;
+    run.tab = zet::disks::DiskTab::Transfer;
     run.incremental = true;
     run.checked = {true, true, true, false};
-    EXPECT_EQ(run.execute(), zet::data::ConfigDiskRun::Outcome::Created);
+    EXPECT_EQ(run.execute(), zet::disks::ConfigDiskRun::Outcome::Created);
     const QString archive = run.archivePath();
     zet::data::FreeDataModule();
     setMode("2");

@@ -73,7 +73,7 @@ protected:
     // Types `typed` into the Add box of the vessel list.
     void addVessel(const QString& typed)
     {
-        zet::data::TFrm_ConfigVessel dialog;
+        zet::office::TFrm_ConfigVessel dialog;
         rec->inputAnswers.push_back(typed);
         QTest::mouseClick(dialog.Cmd_Add, Qt::LeftButton);
     }

@@ -14,12 +14,13 @@
 
 using namespace zet;
 using namespace zet::data;
+using namespace zet::office;
 
 class OfficeStatusTest : public OfficeFixture {
 protected:
     void start()
     {
-        office(std::make_shared<trials::MainWindowModeView>(&window));
+        office(std::make_shared<program::MainWindowModeView>(&window));
         rec->clear();
     }
     QString panel(int i) const { return window.statusBarOffice()->panelText(i); }
@@ -45,7 +46,7 @@ protected:
     }
 
     test::TempFolder programDir;
-    trials::TFrm_Main window{programDir.path()};
+    mainwindow::TFrm_Main window{programDir.path()};
 };
 
 TEST_F(OfficeStatusTest, StatusFollowsTheVesselItsImportsAndTrendRows)
@@ -58,7 +59,7 @@ TEST_F(OfficeStatusTest, StatusFollowsTheVesselItsImportsAndTrendRows)
     EXPECT_FALSE(enabled("Action_ViewTrend"));
 
     addVessel(QStringLiteral("Ship"));
-    trials::RefreshOfficeStatus(window);
+    office::RefreshOfficeStatus(window);
     EXPECT_EQ((QStringList{panel(1), panel(3), panel(5)}), (QStringList{"", "N/A", "N/A"}));
     EXPECT_FALSE(enabled("Mnu_PrintEmptyInputForm"));
     EXPECT_FALSE(visible("Action_LoadData"));
@@ -91,7 +92,7 @@ TEST_F(OfficeStatusTest, SelectingWithoutVesselsOpensTheVesselList)
             list->reject();
         }
     });
-    trials::Action_SelectVesselExecute();
+    office::Action_SelectVesselExecute();
     EXPECT_TRUE(listShown);
     EXPECT_EQ(
         rec->texts(),

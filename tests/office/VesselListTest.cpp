@@ -10,6 +10,7 @@
 
 using namespace zet;
 using namespace zet::data;
+using namespace zet::office;
 
 namespace {
 

@@ -16,7 +16,9 @@
 #include <QSet>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::reports;
+using namespace zet::trial;
 using zet::test::LayoutRow;
 using zet::test::OneColumn;
 

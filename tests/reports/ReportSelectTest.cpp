@@ -29,7 +29,10 @@
 #include <QTest>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::program;
+using namespace zet::reports;
+using namespace zet::results;
 using zet::test::OneColumn;
 
 namespace {
@@ -142,7 +145,7 @@ TEST_F(ReportSelectTest, PrintRunsTheActionsInOrderAndResultsAfterTheHeatBalance
 
 TEST_F(ReportSelectTest, CreatePdfWritesTheInputFormAndTheResultsInOrder)
 {
-    heatbalance::RegisterDiagramClasses();
+    diagram::RegisterDiagramClasses();
     InstallHeatBalanceHooks();
     ASSERT_NO_FATAL_FAILURE(runResults());
     QStringList order;

@@ -17,11 +17,11 @@ class ReportsFixture : public HeatBalanceFixture {
 protected:
     ~ReportsFixture() override
     {
-        trials::NumericReportKind.clear();
-        trials::PrintingInputForm = false;
-        trials::ManualTrial = false;
-        trials::ExportToPDF = false;
-        trials::PdfExportCollector() = {};
+        mainwindow::NumericReportKind.clear();
+        mainwindow::PrintingInputForm = false;
+        trial::ManualTrial = false;
+        mainwindow::ExportToPDF = false;
+        reports::PdfExportCollector() = {};
     }
 
     void setLayout(const QString& screen, const std::vector<LayoutRow>& rows)

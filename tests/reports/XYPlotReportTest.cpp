@@ -22,7 +22,10 @@
 #include <utility>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::program;
+using namespace zet::reports;
+using namespace zet::xyplot;
 
 namespace {
 

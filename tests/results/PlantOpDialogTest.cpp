@@ -113,16 +113,16 @@ protected:
 
 TEST_F(PlantOpDialogTest, TheTextOrVariableChoiceShowsItsOwnControls)
 {
-    data::TFrm_PlantOpEdit editor;
+    config::TFrm_PlantOpEdit editor;
     editor.show();
-    const auto& actual = editor.blocks[data::TFrm_PlantOpEdit::Actual];
-    const auto& normal = editor.blocks[data::TFrm_PlantOpEdit::Normal];
-    const auto variableShown = [](const data::TFrm_PlantOpEdit::Block& b) {
+    const auto& actual = editor.blocks[config::TFrm_PlantOpEdit::Actual];
+    const auto& normal = editor.blocks[config::TFrm_PlantOpEdit::Normal];
+    const auto variableShown = [](const config::TFrm_PlantOpEdit::Block& b) {
         const QWidget* w = b.option->window();
         return b.group->isVisibleTo(w) && b.name->isVisibleTo(w) && b.column->isVisibleTo(w) &&
                b.groupLabel->isVisibleTo(w) && b.nameLabel->isVisibleTo(w) && b.columnLabel->isVisibleTo(w);
     };
-    const auto textShown = [](const data::TFrm_PlantOpEdit::Block& b) {
+    const auto textShown = [](const config::TFrm_PlantOpEdit::Block& b) {
         const QWidget* w = b.option->window();
         return b.text->isVisibleTo(w) && !b.group->isVisibleTo(w) && !b.name->isVisibleTo(w) &&
                !b.column->isVisibleTo(w) && !b.groupLabel->isVisibleTo(w) && !b.nameLabel->isVisibleTo(w) &&
@@ -145,17 +145,17 @@ TEST_F(PlantOpDialogTest, TheTextOrVariableChoiceShowsItsOwnControls)
     EXPECT_EQ(checks().fieldByName("ActualBasedOn").asInteger(), 1);
     EXPECT_EQ(checks().fieldByName("NormalBasedOn").asInteger(), 0);
     checks().next();
-    EXPECT_TRUE(variableShown(editor.blocks[data::TFrm_PlantOpEdit::Actual]));
+    EXPECT_TRUE(variableShown(editor.blocks[config::TFrm_PlantOpEdit::Actual]));
 }
 
 TEST_F(PlantOpDialogTest, AGroupWithAnApostropheOffersItsVariablesUntilTheListCloses)
 {
     const int all = variables().recordCount();
     {
-        data::TFrm_PlantOpEdit editor;
+        config::TFrm_PlantOpEdit editor;
         editor.show();
-        clickChoice(editor.blocks[data::TFrm_PlantOpEdit::Actual].option, 1);
-        const auto& normal = editor.blocks[data::TFrm_PlantOpEdit::Normal];
+        clickChoice(editor.blocks[config::TFrm_PlantOpEdit::Actual].option, 1);
+        const auto& normal = editor.blocks[config::TFrm_PlantOpEdit::Normal];
         pick(normal.group, "Boiler's Group");
         EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
         EXPECT_EQ(variables().recordCount(), 2);
@@ -176,9 +176,9 @@ TEST_F(PlantOpDialogTest, AGroupWithAnApostropheOffersItsVariablesUntilTheListCl
     EXPECT_EQ(checks().fieldByName("NormalVarGroup").asString(), "Other");
     EXPECT_EQ(checks().fieldByName("NormalVarName").asString(), "DrumPress");
 
-    data::TFrm_PlantOpEdit editor;
+    config::TFrm_PlantOpEdit editor;
     editor.show();
-    pick(editor.blocks[data::TFrm_PlantOpEdit::Limit].group, "Boiler's Group");
+    pick(editor.blocks[config::TFrm_PlantOpEdit::Limit].group, "Boiler's Group");
     EXPECT_EQ(variables().recordCount(), 2);
     QTest::mouseClick(editor.Cmd_Cancel, Qt::LeftButton);
     EXPECT_EQ(variables().recordCount(), all);
@@ -186,7 +186,7 @@ TEST_F(PlantOpDialogTest, AGroupWithAnApostropheOffersItsVariablesUntilTheListCl
 
 TEST_F(PlantOpDialogTest, DeleteAsksNothing)
 {
-    data::TFrm_PlantOp dialog;
+    config::TFrm_PlantOp dialog;
     dialog.show();
     QTest::mouseClick(dialog.Cmd_Delete, Qt::LeftButton);
     EXPECT_TRUE(messages->empty());
@@ -195,7 +195,7 @@ TEST_F(PlantOpDialogTest, DeleteAsksNothing)
 
 TEST_F(PlantOpDialogTest, AnInsertedOrAppendedRowStaysWhenItsEditorIsCancelled)
 {
-    data::TFrm_PlantOp dialog;
+    config::TFrm_PlantOp dialog;
     dialog.show();
     checks().last();
     whenModal([](QWidget* editor) {

@@ -47,15 +47,15 @@ protected:
     ResultsViewTest()
     {
         setDecimalSeparator(QLatin1Char('.'));
-        trials::mainWindowHooks() = {};
-        trials::mainActionHooks() = {};
-        trials::ResultsComputed = false;
-        window = std::make_unique<trials::TFrm_Main>(demo.folder.path());
+        mainwindow::mainWindowHooks() = {};
+        mainwindow::mainActionHooks() = {};
+        mainwindow::ResultsComputed = false;
+        window = std::make_unique<mainwindow::TFrm_Main>(demo.folder.path());
         window->resize(1100, 760);
         data::CreateDataModule();
-        trials::InstallPageHooks();
-        trials::InstallResultsHooks();
-        trials::mainActionHooks().saveTrendData = [this] { ++trendCalls; };
+        program::InstallPageHooks();
+        results::InstallResultsHooks();
+        mainwindow::mainActionHooks().saveTrendData = [this] { ++trendCalls; };
         demovessel::AppendDemoTrial(dm().Tab_TrialData, QDateTime(QDate(2024, 5, 17), QTime(14, 30)),
                                     "Trial");
         db::Table& trial = dm().Tab_TrialData;
@@ -68,18 +68,18 @@ protected:
         window->show();
         QApplication::setActiveWindow(window.get());
         (void)QTest::qWaitForWindowActive(window.get());
-        trials::ShowCurrentDataSet();
+        trial::ShowCurrentDataSet();
         messages->clear();
     }
     ~ResultsViewTest() override
     {
         window.reset();
         data::FreeDataModule();
-        trials::mainActionHooks() = {};
+        mainwindow::mainActionHooks() = {};
     }
 
     data::TDM_System& dm() { return *data::DM_System; }
-    trials::NumericPages& pages() { return *trials::NumericPages::of(window.get()); }
+    trial::NumericPages& pages() { return *trial::NumericPages::of(window.get()); }
     ui::Action& results() { return window->actions()->at("Action_ViewResults"); }
 
     void clickResultsOnToolBar()
@@ -114,7 +114,7 @@ protected:
     // Clicks a row of the summary grid in its first column.
     void clickSummaryRow(int row)
     {
-        dbcontrols::DataGrid* grid = trials::PlantOpSummary::of(window.get())->grid();
+        dbcontrols::DataGrid* grid = results::PlantOpSummary::of(window.get())->grid();
         ASSERT_NE(grid, nullptr);
         const QRect r = grid->visualRect(grid->model()->index(row, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
@@ -132,7 +132,7 @@ protected:
 
     DemoInstallation demo;
     ScopedMessageRecorder messages;
-    std::unique_ptr<trials::TFrm_Main> window;
+    std::unique_ptr<mainwindow::TFrm_Main> window;
     int trendCalls = 0;
 };
 
@@ -141,10 +141,10 @@ TEST_F(ResultsViewTest, ATypedValueReachesTheLibraryWhenResultsComesFromTheToolB
     ASSERT_EQ(pages().screen(), "InputGroups");
     ASSERT_TRUE(results().enabled()) << messages->texts().join("|").toStdString();
     // The first edit open to typing (a manual variable), on its page.
-    trials::PageValueEdit* edit = nullptr;
+    trial::PageValueEdit* edit = nullptr;
     for (int p = 0; p < pages().pageCount() && !edit; ++p) {
         pages().pageControl()->setCurrentIndex(p);
-        for (trials::PageValueEdit* e : pages().edits())
+        for (trial::PageValueEdit* e : pages().edits())
             if (!edit && e->isEnabled() && e->isVisible())
                 edit = e;
     }
@@ -190,7 +190,7 @@ TEST_F(ResultsViewTest, TheRunShowsLibraryValuesChecksAndReportAndRepeatsTheSame
 {
     ASSERT_TRUE(results().execute());
     ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
-    EXPECT_TRUE(trials::ResultsComputed);
+    EXPECT_TRUE(mainwindow::ResultsComputed);
     EXPECT_FALSE(results().enabled());
     EXPECT_TRUE(results().checked());
     EXPECT_EQ(trendCalls, 1);
@@ -293,7 +293,7 @@ TEST_F(ResultsViewTest, ALibraryWithoutBoilerCalcStopsTheRunNamingIt)
     ASSERT_EQ(messages->texts().size(), 1);
     EXPECT_TRUE(messages->texts().at(0).contains("BoilerCalc")) << messages->texts().at(0).toStdString();
     EXPECT_EQ(trendCalls, 0);
-    EXPECT_FALSE(trials::ResultsComputed);
+    EXPECT_FALSE(mainwindow::ResultsComputed);
     EXPECT_EQ(results().enabled(), enabled);
     EXPECT_EQ(results().checked(), checked);
     EXPECT_EQ(pages().screen(), "InputGroups");
@@ -327,7 +327,7 @@ TEST_F(ResultsViewTest, ClickingThroughTheSummaryShowsTheDetailsOfChecksThatAreN
     const QString lowLimit = ops.fieldByName("LimitText").asString();
     ops.first();
 
-    dbcontrols::DataGrid* grid = trials::PlantOpSummary::of(window.get())->grid();
+    dbcontrols::DataGrid* grid = results::PlantOpSummary::of(window.get())->grid();
     ASSERT_NE(grid, nullptr);
     auto clickRow = [&](int row) {
         const QRect r = grid->visualRect(grid->model()->index(row, 0));
@@ -410,7 +410,7 @@ TEST_F(ResultsViewTest, NonFiniteLibraryValuesShowAsTextOnThePagesAndInTheDetail
                           Case{-std::numeric_limits<double>::infinity(), "-INF"}}) {
         // The trend hook runs after the calculation and before the pages
         // are built: the library then holds the value the pages read.
-        trials::mainActionHooks().saveTrendData = [&] {
+        mainwindow::mainActionHooks().saveTrendData = [&] {
             data::PutAValueIntoArray(page.first, page.second, c.value);
             data::PutAValueIntoArray(actual.first, actual.second, c.value);
         };
@@ -435,14 +435,14 @@ TEST_F(ResultsViewTest, NonFiniteLibraryValuesShowAsTextOnThePagesAndInTheDetail
         EXPECT_FALSE(label("Lbl_ActualUnitName")->text().isEmpty()) << c.shown;
         EXPECT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
     }
-    trials::mainActionHooks().saveTrendData = {};
+    mainwindow::mainActionHooks().saveTrendData = {};
 }
 
 TEST_F(ResultsViewTest, ACheckWhoseActualColumnIsOutOfRangeShowsAnEmptyActualLine)
 {
     ASSERT_TRUE(results().execute());
     ASSERT_TRUE(messages->empty()) << messages->texts().join("|").toStdString();
-    dbcontrols::DataGrid* grid = trials::PlantOpSummary::of(window.get())->grid();
+    dbcontrols::DataGrid* grid = results::PlantOpSummary::of(window.get())->grid();
     db::Table& ops = dm().Tab_PlantOp;
     for (int column : {0, 5}) {
         ops.setRecNo(3);

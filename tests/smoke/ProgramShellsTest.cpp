@@ -55,7 +55,7 @@ TEST_P(ProgramShell, ProgramStartsAndRuns)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ProgramShell,
-    ::testing::Values(ShellCase{"ZET", ZET_EXE, [] { return std::make_unique<zet::trials::TFrm_Main>(); },
+    ::testing::Values(ShellCase{"ZET", ZET_EXE, [] { return std::make_unique<zet::mainwindow::TFrm_Main>(); },
                                 "Orvel Steam Analyzer"},
                       ShellCase{"Lineprobe", LINEPROBE_EXE,
                                 [] { return std::make_unique<zet::serialtool::TForm1>(); },

@@ -37,7 +37,9 @@
 
 #include <algorithm>
 
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::program;
+
 namespace data = zet::data;
 
 namespace {

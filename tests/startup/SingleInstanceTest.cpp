@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using zet::trials::InstanceLock;
+using zet::mainwindow::InstanceLock;
 
 namespace {
 

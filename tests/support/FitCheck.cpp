@@ -69,7 +69,7 @@ QString describe(const QWidget* w, const QString& text)
 bool inDrawing(const QWidget* w)
 {
     for (const QWidget* p = w; p; p = p->parentWidget())
-        if (p->inherits("zet::heatbalance::DiagramView"))
+        if (p->inherits("zet::diagram::DiagramView"))
             return true;
     return false;
 }

@@ -22,7 +22,7 @@
 #include <qcustomplot.h>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::trend;
 
 namespace {
 
@@ -234,7 +234,7 @@ TEST_F(TrendDialog, ScalePanelFollowsTheSelectedSlotAndCancelledColourChangesNot
 
 TEST_F(TrendDialog, TrendConfigurationOkOnlyAfterAKeyPress)
 {
-    data::TFrm_TrendConfig dialog;
+    trend::TFrm_TrendConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), "Trend Configuration");

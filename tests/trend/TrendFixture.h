@@ -23,7 +23,7 @@ protected:
     TrendFixture()
     {
         zet::data::CreateDataModule();
-        zet::trials::TrendColors = {zet::clRed, zet::clBlue, zet::clGreen, zet::clPurple};
+        zet::trend::TrendColors = {zet::clRed, zet::clBlue, zet::clGreen, zet::clPurple};
     }
 
     zet::data::TDM_System& dm() { return *zet::data::DM_System; }
@@ -57,13 +57,13 @@ protected:
         for (int i = 0; i < 4; ++i) {
             const bool used = i < int(rows.size());
             settings()
-                .fieldByName(zet::trials::TrendSlotField(i))
+                .fieldByName(zet::trend::TrendSlotField(i))
                 .setAsString(used ? std::get<0>(rows[i]) : "");
             settings()
-                .fieldByName(zet::trials::TrendSlotMinField(i))
+                .fieldByName(zet::trend::TrendSlotMinField(i))
                 .setAsFloat(used ? std::get<1>(rows[i]) : 0);
             settings()
-                .fieldByName(zet::trials::TrendSlotMaxField(i))
+                .fieldByName(zet::trend::TrendSlotMaxField(i))
                 .setAsFloat(used ? std::get<2>(rows[i]) : 0);
         }
         settings().post();

@@ -16,7 +16,7 @@
 #include <optional>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::trend;
 
 namespace {
 

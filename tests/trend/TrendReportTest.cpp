@@ -10,7 +10,7 @@
 #include <qcustomplot.h>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::trend;
 
 class TrendReport : public TrendFixture {};
 

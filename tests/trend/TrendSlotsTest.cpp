@@ -3,7 +3,7 @@
 #include "zet/trend/TrendSlots.h"
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::trend;
 
 class TrendSlots : public TrendFixture {
 protected:

@@ -25,7 +25,10 @@
 #include <qcustomplot.h>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::program;
+using namespace zet::trend;
+using namespace zet::trial;
 
 class TrendWiring : public TrendFixture {
 protected:

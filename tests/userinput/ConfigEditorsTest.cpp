@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 using namespace zet;
+using namespace zet::config;
 using namespace zet::data;
 using zet::test::clickAt;
 using zet::test::pressKey;

@@ -37,7 +37,8 @@
 namespace zet::test {
 namespace {
 
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::trial;
 
 const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
 

@@ -27,7 +27,7 @@
 
 namespace zet::test {
 
-using trials::Frm_Main;
+using mainwindow::Frm_Main;
 
 namespace {
 
@@ -99,7 +99,7 @@ DemoProgram::DemoProgram()
     db::DbConfig::reloadGlobal();
     // The wiring lives for the process, as in the program.
     static const bool wired = [] {
-        trials::InstallZetWiring();
+        program::InstallZetWiring();
         return true;
     }();
     (void)wired;
@@ -135,7 +135,7 @@ int DemoProgram::run(const std::function<void()>& body)
     std::unique_ptr<ScopedMessageRecorder> recorder;
     std::unique_ptr<ScopedShowingRecorder> showing;
     bool ran = false;
-    const int code = trials::RunZet(argc, argv, [&] {
+    const int code = program::RunZet(argc, argv, [&] {
         if (realBoxes)
             showing = std::make_unique<ScopedShowingRecorder>();
         else

@@ -31,7 +31,10 @@
 namespace zet::test {
 namespace {
 
-using namespace zet::trials;
+using namespace zet::heatbalance;
+using namespace zet::mainwindow;
+using namespace zet::trend;
+using namespace zet::trial;
 
 const QString TrendTable = QStringLiteral("ZETDataTab_Trend.DB");
 // The complete logged trial of the demo's stored trials.

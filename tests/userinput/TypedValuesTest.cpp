@@ -31,7 +31,9 @@
 namespace zet::test {
 namespace {
 
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::reports;
+using namespace zet::trial;
 
 const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
 

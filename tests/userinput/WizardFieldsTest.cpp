@@ -20,7 +20,7 @@
 namespace zet::test {
 namespace {
 
-using namespace zet::trials;
+using namespace zet::trial;
 
 // The trial page of New Measurement, filled by keys: the period fields show
 // their largest values whole, and the sea state takes no more than its 50

@@ -13,7 +13,7 @@
 #include <QTest>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::xyplot;
 
 namespace {
 

@@ -28,9 +28,9 @@ struct FakeLibrary {
     std::vector<double> curveCalls;      // every X handed to a curve
     std::function<double(double)> shape; // replaces the lines when set
 
-    trials::XYPlotLibrary library()
+    xyplot::XYPlotLibrary library()
     {
-        trials::XYPlotLibrary lib;
+        xyplot::XYPlotLibrary lib;
         lib.arrayValue = [this](char letter, std::int32_t index) {
             const auto it = values.find({letter, index});
             return it == values.end() ? 0.0 : it->second;
@@ -98,14 +98,14 @@ protected:
         v.post();
     }
 
-    trials::XYPlotTables tables()
+    xyplot::XYPlotTables tables()
     {
         return {dm().Tab_XYPlotConfig, dm().Tab_VarConfig, dm().Tab_VarGroup, *data::currentUnitTable()};
     }
 
-    trials::XYPlotModel build(const QString& id, trials::XYPanelGeometry panel = {})
+    xyplot::XYPlotModel build(const QString& id, xyplot::XYPanelGeometry panel = {})
     {
-        return trials::BuildXYPlotModel(id, tables(), fake.library(), panel);
+        return xyplot::BuildXYPlotModel(id, tables(), fake.library(), panel);
     }
 
     // Stores a demo trial and runs the library's calculation on it.

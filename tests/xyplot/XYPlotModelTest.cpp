@@ -8,7 +8,7 @@
 #include <limits>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::xyplot;
 using zet::test::FieldValues;
 
 namespace {

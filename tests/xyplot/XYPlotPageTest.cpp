@@ -17,7 +17,9 @@
 #include <QWindow>
 
 using namespace zet;
-using namespace zet::trials;
+using namespace zet::mainwindow;
+using namespace zet::program;
+using namespace zet::xyplot;
 
 namespace {
 

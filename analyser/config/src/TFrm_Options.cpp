@@ -19,8 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -187,4 +188,4 @@ void TFrm_Options::Cmd_OKClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::config

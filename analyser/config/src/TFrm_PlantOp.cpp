@@ -14,8 +14,9 @@
 #include <memory>
 #include <new>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -158,4 +159,4 @@ void TFrm_PlantOp::Cmd_DeleteClick()
     }
 }
 
-} // namespace zet::data
+} // namespace zet::config

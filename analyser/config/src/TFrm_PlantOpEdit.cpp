@@ -19,8 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -220,4 +221,4 @@ void TFrm_PlantOpEdit::done(int result)
     QDialog::done(result);
 }
 
-} // namespace zet::data
+} // namespace zet::config

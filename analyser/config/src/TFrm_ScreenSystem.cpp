@@ -18,8 +18,9 @@
 #include <exception>
 #include <memory>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 QString LayoutScreen;
@@ -501,4 +502,4 @@ void TFrm_ScreenSystem::done(int result)
     QDialog::done(result);
 }
 
-} // namespace zet::data
+} // namespace zet::config

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::config {
+
+using namespace zet::data;
 
 TFrm_ScreenSystemNew::TFrm_ScreenSystemNew(QWidget* parent) : QDialog(parent)
 {
@@ -87,4 +89,4 @@ void TFrm_ScreenSystemNew::Cmd_OKClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::config

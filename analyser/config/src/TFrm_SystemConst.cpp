@@ -20,8 +20,9 @@
 #include <algorithm>
 #include <new>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -180,4 +181,4 @@ void TFrm_SystemConst::Cmd_PrintClick()
     }
 }
 
-} // namespace zet::data
+} // namespace zet::config

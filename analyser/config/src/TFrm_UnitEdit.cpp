@@ -19,8 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 QString UnitEditMode;
@@ -207,4 +208,4 @@ void TFrm_UnitEdit::Cmd_HelpClick()
         QStringLiteral("This feature is not a part of this version. Please refer to installations manual!"));
 }
 
-} // namespace zet::data
+} // namespace zet::config

@@ -17,8 +17,9 @@
 #include <memory>
 #include <new>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -155,4 +156,4 @@ void TFrm_Units::Cmd_OKClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::config

@@ -20,8 +20,9 @@
 
 #include <algorithm>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -370,4 +371,4 @@ void TFrm_VarGroup::done(int result)
     QDialog::done(result);
 }
 
-} // namespace zet::data
+} // namespace zet::config

@@ -23,8 +23,9 @@
 #include <utility>
 #include <vector>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 QString CurrentVarGroup;
@@ -573,4 +574,4 @@ void TFrm_Vars::done(int result)
     QDialog::done(result);
 }
 
-} // namespace zet::data
+} // namespace zet::config

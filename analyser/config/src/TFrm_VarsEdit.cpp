@@ -20,8 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -429,4 +430,4 @@ void TFrm_VarsEdit::done(int result)
     QDialog::done(result);
 }
 
-} // namespace zet::data
+} // namespace zet::config

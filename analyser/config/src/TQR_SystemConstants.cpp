@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 
-namespace zet::data {
+namespace zet::config {
 
 using namespace zet::report;
 
@@ -177,4 +177,4 @@ bool TQR_SystemConstants::print(QPrinter& printer, QWidget* parent)
     return printReportWithProgress(prepare(), printer, parent);
 }
 
-} // namespace zet::data
+} // namespace zet::config

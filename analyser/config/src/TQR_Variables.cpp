@@ -9,8 +9,9 @@
 
 #include <QScopeGuard>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::report;
 
 namespace {
@@ -222,4 +223,4 @@ bool TQR_Variables::print(QPrinter& printer, QWidget* parent)
     return printReportWithProgress(prepare(), printer, parent);
 }
 
-} // namespace zet::data
+} // namespace zet::config

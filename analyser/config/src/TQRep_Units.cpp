@@ -7,8 +7,9 @@
 
 #include <QDateTime>
 
-namespace zet::data {
+namespace zet::config {
 
+using namespace zet::data;
 using namespace zet::report;
 
 namespace {
@@ -177,4 +178,4 @@ bool TQRep_Units::print(QPrinter& printer, QWidget* parent)
     return printReportWithProgress(prepared, printer, parent);
 }
 
-} // namespace zet::data
+} // namespace zet::config

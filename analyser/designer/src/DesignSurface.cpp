@@ -18,7 +18,9 @@
 
 #include <algorithm>
 
-namespace zet::heatbalance {
+namespace zet::designer {
+
+using namespace zet::diagram;
 
 namespace {
 
@@ -582,4 +584,4 @@ void TRTDesigner::AttachView(DiagramView* view)
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::designer

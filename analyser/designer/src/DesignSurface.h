@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zet/designer/TRTDesigner.h"
+#include "zet/diagram/DiagramView.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,9 +13,7 @@
 
 class QMenu;
 
-namespace zet::heatbalance {
-
-class DiagramView;
+namespace zet::designer {
 
 // The application event filter that hands the mouse and key events of
 // designed widgets to their designers. A designer with a gesture in progress
@@ -44,7 +43,7 @@ private:
 // designer's calls, draws the overlay and keeps the grab handles in place.
 class DesignSurface : public QObject {
 public:
-    DesignSurface(TRTDesigner& designer, DiagramView& view);
+    DesignSurface(TRTDesigner& designer, diagram::DiagramView& view);
     ~DesignSurface() override;
 
     TRTDesigner& Designer() const { return designer_; }
@@ -76,7 +75,7 @@ private:
     QMenu* PopulateDesignerMenu();
 
     TRTDesigner& designer_;
-    QPointer<DiagramView> view_;
+    QPointer<diagram::DiagramView> view_;
     QPointer<QWidget> box_;
     QPointer<OverlayWidget> overlay_;
     std::array<QPointer<GrabHandle>, 8> handles_{};
@@ -87,4 +86,4 @@ private:
     QPointer<QWidget> lastKeyReceiver_;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::designer

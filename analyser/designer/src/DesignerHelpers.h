@@ -11,7 +11,7 @@
 #include <cmath>
 #include <set>
 
-namespace zet::heatbalance::designer_detail {
+namespace zet::designer::designer_detail {
 
 // Round to the nearest integer, halves to the even neighbour.
 inline int RoundEven(double value)
@@ -19,12 +19,12 @@ inline int RoundEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-inline QRect BoundsOf(const DiagramControl& c)
+inline QRect BoundsOf(const diagram::DiagramControl& c)
 {
     return QRect(c.Left(), c.Top(), c.Width(), c.Height());
 }
 
-inline void CollectControls(const DiagramObject& parent, std::set<const DiagramObject*>& into)
+inline void CollectControls(const diagram::DiagramObject& parent, std::set<const diagram::DiagramObject*>& into)
 {
     for (const auto& child : parent.Children()) {
         into.insert(child.get());
@@ -32,18 +32,18 @@ inline void CollectControls(const DiagramObject& parent, std::set<const DiagramO
     }
 }
 
-inline DiagramObject* FindIn(const DiagramObject& parent, ObjectId id)
+inline diagram::DiagramObject* FindIn(const diagram::DiagramObject& parent, diagram::ObjectId id)
 {
     for (const auto& child : parent.Children()) {
         if (child->Id() == id)
             return child.get();
-        if (DiagramObject* found = FindIn(*child, id))
+        if (diagram::DiagramObject* found = FindIn(*child, id))
             return found;
     }
     return nullptr;
 }
 
-inline bool NameUsed(const DiagramObject& parent, const QString& name, const DiagramObject* except)
+inline bool NameUsed(const diagram::DiagramObject& parent, const QString& name, const diagram::DiagramObject* except)
 {
     for (const auto& child : parent.Children()) {
         if (child.get() != except && child->Name().compare(name, Qt::CaseInsensitive) == 0)
@@ -54,4 +54,4 @@ inline bool NameUsed(const DiagramObject& parent, const QString& name, const Dia
     return false;
 }
 
-} // namespace zet::heatbalance::designer_detail
+} // namespace zet::designer::designer_detail

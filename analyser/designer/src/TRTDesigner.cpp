@@ -13,7 +13,9 @@
 #include <cmath>
 #include <set>
 
-namespace zet::heatbalance {
+namespace zet::designer {
+
+using namespace zet::diagram;
 
 using namespace designer_detail;
 
@@ -490,4 +492,4 @@ void TRTDesigner::ResizeSelection(int dw, int dh)
         AfterSized();
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::designer

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <set>
 
-namespace zet::heatbalance {
+namespace zet::designer {
+
+using namespace zet::diagram;
 
 using namespace designer_detail;
 
@@ -237,4 +239,4 @@ void TRTDesigner::Undo()
 
 // --- Input ---------------------------------------------------------------------
 
-} // namespace zet::heatbalance
+} // namespace zet::designer

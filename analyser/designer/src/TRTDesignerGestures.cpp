@@ -14,7 +14,9 @@
 #include <cmath>
 #include <set>
 
-namespace zet::heatbalance {
+namespace zet::designer {
+
+using namespace zet::diagram;
 
 using namespace designer_detail;
 
@@ -451,4 +453,4 @@ std::vector<QRect> TRTDesigner::MarkRects() const
     return marks;
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::designer

@@ -11,7 +11,7 @@
 #include "zet/diagram/TValues.h"
 #include "zet/diagram/TValve.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 DiagramClassRegistry& DiagramClassRegistry::Instance()
 {
@@ -87,4 +87,4 @@ void RegisterDiagramClasses()
     Add<DiagramScrollBox>(registry);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

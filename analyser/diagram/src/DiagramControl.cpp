@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace props {
 
@@ -192,4 +192,4 @@ void DiagramControl::AppendFontProperties(PropertyTable& table)
                                                    &DiagramControl::SetParentFont, true));
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

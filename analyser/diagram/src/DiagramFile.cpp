@@ -10,7 +10,7 @@
 
 #include <array>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace {
 
@@ -320,4 +320,4 @@ std::vector<std::unique_ptr<DiagramObject>> ElementsFromText(const QString& text
     return out;
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 DiagramObject::DiagramObject()
 {
@@ -83,4 +83,4 @@ void DiagramObject::Notify(Change change)
         observer_(*this, change);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

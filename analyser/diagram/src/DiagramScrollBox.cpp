@@ -2,7 +2,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 DiagramScrollBox::DiagramScrollBox()
 {
@@ -35,4 +35,4 @@ const PropertyTable& DiagramScrollBox::Properties() const
     return table;
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

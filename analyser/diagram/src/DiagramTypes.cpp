@@ -1,6 +1,6 @@
 #include "zet/diagram/DiagramTypes.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 #define ZET_ENUM_IDS(Type, ...)                                                                              \
     template <> const QStringList& EnumIdentifiers<Type>()                                                   \
@@ -30,4 +30,4 @@ ZET_ENUM_IDS(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 
 #undef ZET_ENUM_IDS
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

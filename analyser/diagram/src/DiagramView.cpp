@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <set>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // The scroll box on the screen: its colour behind the elements.
 class DiagramView::BoxWidget : public QWidget {
@@ -313,4 +313,4 @@ bool DiagramView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

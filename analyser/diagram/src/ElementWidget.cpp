@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 ElementWidget::ElementWidget(DiagramControl* element, QWidget* parent) : QWidget(parent)
 {
@@ -65,4 +65,4 @@ void ElementWidget::paintEvent(QPaintEvent*)
     painting_ = false;
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

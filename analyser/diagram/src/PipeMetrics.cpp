@@ -1,6 +1,6 @@
 #include "zet/diagram/PipeMetrics.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 PipeMetrics GetPipeMetrics(TPipeSize size)
 {
@@ -52,4 +52,4 @@ ValveMetrics GetValveMetrics(TPipeSize size)
     return {8, 2, 15, 9};
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -8,7 +8,7 @@
 
 // Builders for the per-class property tables; getters and setters go
 // through the class's own member functions.
-namespace zet::heatbalance::props {
+namespace zet::diagram::props {
 
 template <class C> const C& As(const DiagramObject& o)
 {
@@ -149,4 +149,4 @@ inline PropertyInfo Event(const QString& name)
 const std::vector<NamedInteger>& CursorNames();
 const std::vector<NamedInteger>& CharsetNames();
 
-} // namespace zet::heatbalance::props
+} // namespace zet::diagram::props

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/DiagramControl.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace {
 
@@ -105,4 +105,4 @@ int OrdinalValue(const PropertyValue& value, qsizetype count)
     return static_cast<int>(v);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

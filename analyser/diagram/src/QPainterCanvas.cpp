@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace {
 
@@ -270,4 +270,4 @@ int QPainterCanvas::TextHeight(const QString&)
     return QFontMetrics(font_).height();
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

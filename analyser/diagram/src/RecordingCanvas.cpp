@@ -1,6 +1,6 @@
 #include "zet/diagram/RecordingCanvas.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace {
 
@@ -139,4 +139,4 @@ int RecordingCanvas::TextHeight(const QString&)
     return lineHeight;
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

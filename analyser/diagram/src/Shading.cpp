@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace {
 
@@ -183,4 +183,4 @@ void FillRadialGradient(DiagramCanvas& canvas, TColor from, TColor to, int cx, i
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

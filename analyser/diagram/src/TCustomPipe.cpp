@@ -5,7 +5,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TCustomPipe::TCustomPipe()
 {
@@ -64,4 +64,4 @@ void TCustomPipe::DrawFlangeV(DiagramCanvas& canvas, int x, int y, TPipeSize siz
     canvas.Line(x - m.a, top + m.c - 1, x + m.a, top + m.c - 1);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 namespace {
 
@@ -71,4 +71,4 @@ void TCustomTank::PaintLines(DiagramCanvas& canvas, int bodyTop, int bodyHeight)
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

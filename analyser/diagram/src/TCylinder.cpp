@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 void TCylinder::SetDirection(TDirection direction)
 {
@@ -73,4 +73,4 @@ void TCylinder::AppendCylinderProperties(PropertyTable& table)
     table.push_back(props::Reference<C>("PopupMenu", &C::PopupMenu, &C::SetPopupMenu));
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

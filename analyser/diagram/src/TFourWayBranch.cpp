@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TFourWayBranch::TFourWayBranch() : TBranchPipe(50, TFourWayBranchDirection::bdUpDown) {}
 
@@ -45,4 +45,4 @@ void TFourWayBranch::Paint(DiagramCanvas& canvas) const
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 template <> const QStringList& EnumIdentifiers<TAlign>()
 {
@@ -32,4 +32,4 @@ const PropertyTable& TFrame2::Properties() const
     return table;
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TPipe::TPipe()
 {
@@ -136,4 +136,4 @@ void DrawFlowArrow(DiagramCanvas& canvas, int orientation, int x, int y, TPipeSi
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

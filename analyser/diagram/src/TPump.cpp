@@ -5,7 +5,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TPump::TPump()
 {
@@ -90,4 +90,4 @@ void TPump::Paint(DiagramCanvas& canvas) const
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

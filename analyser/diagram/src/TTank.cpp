@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TTank::TTank()
 {
@@ -158,4 +158,4 @@ void TTank::Paint(DiagramCanvas& canvas) const
     PaintLines(canvas, b, h - b - l - 4);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

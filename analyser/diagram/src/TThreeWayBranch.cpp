@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TThreeWayBranch::TThreeWayBranch() : TBranchPipe(45, TThreeWayBranchDirection::bdDown) {}
 
@@ -62,4 +62,4 @@ void TThreeWayBranch::Paint(DiagramCanvas& canvas) const
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TTurbine::TTurbine()
 {
@@ -126,4 +126,4 @@ void TTurbine::Paint(DiagramCanvas& canvas) const
         PaintLines(canvas, 0, h - 4);
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

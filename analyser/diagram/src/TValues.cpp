@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TValues::TValues()
 {
@@ -133,4 +133,4 @@ void TValues::Paint(DiagramCanvas& canvas) const
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

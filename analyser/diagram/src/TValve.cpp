@@ -5,7 +5,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 TValve::TValve()
 {
@@ -145,4 +145,4 @@ void TValve::Paint(DiagramCanvas& canvas) const
     }
 }
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

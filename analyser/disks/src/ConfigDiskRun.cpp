@@ -14,7 +14,9 @@
 
 #include <exception>
 
-namespace zet::data {
+namespace zet::disks {
+
+using namespace zet::data;
 
 namespace {
 
@@ -227,4 +229,4 @@ ConfigDiskRun::Outcome ConfigDiskRun::execute()
     return Outcome::Created;
 }
 
-} // namespace zet::data
+} // namespace zet::disks

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zet::data {
+namespace zet::disks {
 
 bool IsTableWorkFile(const QString& fileName)
 {
@@ -64,4 +64,4 @@ QString MediumFolder(const QString& target)
     return QLatin1Char('/') + parts.mid(0, n).join(QLatin1Char('/')) + QLatin1Char('/');
 }
 
-} // namespace zet::data
+} // namespace zet::disks

@@ -23,7 +23,9 @@
 
 #include <exception>
 
-namespace zet::data {
+namespace zet::disks {
+
+using namespace zet::data;
 
 namespace {
 
@@ -495,4 +497,4 @@ void TFrm_ConfigDisk::Cmd_CreateDiskClick()
     }
 }
 
-} // namespace zet::data
+} // namespace zet::disks

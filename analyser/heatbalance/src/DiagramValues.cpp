@@ -12,6 +12,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 std::optional<TColor> ValveColor(PlantTables& tables, const ArrayReader& read, const QString& valveVar)
 {
     const std::optional<PlantVariable> variable = tables.VariableNamed(valveVar);

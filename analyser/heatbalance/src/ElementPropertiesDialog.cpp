@@ -23,6 +23,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 namespace {
 
 // Memo text as lines: no text is no lines (not one empty line).

@@ -11,6 +11,9 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::designer;
+using namespace zet::diagram;
+
 namespace {
 
 class EditorDesigner : public HeatBalanceDesigner {

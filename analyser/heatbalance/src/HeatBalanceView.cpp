@@ -21,9 +21,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace zet::trials {
+namespace zet::heatbalance {
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
+using namespace zet::mainwindow;
+using namespace zet::reports;
+
+
 
 namespace {
 
@@ -45,7 +49,7 @@ void Action_ViewHeatBalanceExecute(TFrm_Main& window)
     MainViews* views = window.views();
     views->showDiagram(nullptr);
     std::unique_ptr<TFrame2> frame =
-        LoadDiagramFile(data::DataDir + QString::fromLatin1(heatbalance::DiagramFileName));
+        LoadDiagramFile(data::DataDir + QString::fromLatin1(diagram::DiagramFileName));
     auto* view = new DiagramView(std::move(frame));
     view->setObjectName(QStringLiteral("HeatBalanceFrame"));
     views->showDiagram(view);
@@ -96,4 +100,4 @@ void Action_PrintHeatBalanceExecute(TFrm_Main& window)
         DeliverReport(*report);
 }
 
-} // namespace zet::trials
+} // namespace zet::heatbalance

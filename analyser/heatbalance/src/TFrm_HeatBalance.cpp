@@ -43,6 +43,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 int NewElementX = 0;
 int NewElementY = 0;
 int ScrollBoxIndex = 0;

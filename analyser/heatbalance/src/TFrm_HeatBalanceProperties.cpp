@@ -15,6 +15,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_HeatBalanceProperties::TFrm_HeatBalanceProperties(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_HeatBalanceProperties"));

@@ -2,6 +2,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_New3Way::TFrm_New3Way(QWidget* parent)
     : BranchPropertiesDialog(
           QStringLiteral("Frm_New3Way"), QStringLiteral("Set properties for a new 3-way branch object"),

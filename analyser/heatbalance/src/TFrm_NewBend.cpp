@@ -6,6 +6,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_NewBend::TFrm_NewBend(QWidget* parent)
     : ElementPropertiesDialog(
           QStringLiteral("Frm_NewBend"), QStringLiteral("Set properties for a new bend object"),

@@ -6,6 +6,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_NewPipe::TFrm_NewPipe(QWidget* parent)
     : ElementPropertiesDialog(
           QStringLiteral("Frm_NewPipe"), QStringLiteral("Set properties for a new pipe object"),

@@ -6,6 +6,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_NewPump::TFrm_NewPump(QWidget* parent)
     : ElementPropertiesDialog(
           QStringLiteral("Frm_NewPump"), QStringLiteral("Set properties for a new pump object"),

@@ -7,6 +7,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_NewTank::TFrm_NewTank(QWidget* parent)
     : ElementPropertiesDialog(
           QStringLiteral("Frm_NewTank"), QStringLiteral("Set properties for a new tank object"),

@@ -30,6 +30,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 namespace {
 
 const QString ApplyMessage = QStringLiteral(

@@ -6,6 +6,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 TFrm_NewTurbine::TFrm_NewTurbine(QWidget* parent)
     : ElementPropertiesDialog(
           QStringLiteral("Frm_NewTurbine"), QStringLiteral("Set properties for a new turbine object"),

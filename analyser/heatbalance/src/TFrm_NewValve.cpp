@@ -8,6 +8,8 @@
 
 namespace zet::heatbalance {
 
+using namespace zet::diagram;
+
 QStringList VariableNames()
 {
     QStringList names;

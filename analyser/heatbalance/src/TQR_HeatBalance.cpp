@@ -5,7 +5,9 @@
 #include "zet/heatbalance/HBKeyValues.h"
 #include "zet/reports/ReportPageFrame.h"
 
-namespace zet::trials {
+namespace zet::heatbalance {
+
+using namespace zet::reports;
 
 using namespace zet::report;
 
@@ -177,4 +179,4 @@ PreparedReport TQR_HeatBalance::prepare()
     return QuickRep.prepare();
 }
 
-} // namespace zet::trials
+} // namespace zet::heatbalance

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -72,4 +72,4 @@ QIcon ActionImage(int index)
     return QIcon(drawGlyph(index, glyphs[static_cast<std::size_t>(index)]));
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

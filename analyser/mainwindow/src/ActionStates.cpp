@@ -4,7 +4,7 @@
 #include "zet/mainwindow/MainActions.h"
 #include "zet/ui/Action.h"
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -130,4 +130,4 @@ void ApplyTrialEndedFlags(MainActions& actions)
     f.show("Action_StopTrial", false);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 ActivationWatcher::ActivationWatcher(QWidget* window) : QObject(window), window_(window)
 {
@@ -42,4 +42,4 @@ bool ActivationWatcher::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

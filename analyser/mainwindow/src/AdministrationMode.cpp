@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 AdministrationMode::AdministrationMode(QMenu* menu, ui::Action* viewArrays, PanelStatusBar* statusBar,
                                        QObject* parent)
@@ -46,4 +46,4 @@ void AdministrationMode::leave()
     statusBar_->releasePanel(1);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -2,7 +2,7 @@
 
 #include <QPrinter>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 QPrinter& CurrentPrinter()
 {
@@ -10,4 +10,4 @@ QPrinter& CurrentPrinter()
     return printer;
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 QPixmap DataStatusPicture(int status)
 {
@@ -27,4 +27,4 @@ QPixmap DataStatusPicture(int status)
     return picture;
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -4,7 +4,7 @@
 #include <QToolTip>
 #include <QWidget>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 HintHidePause::HintHidePause(int milliseconds, QObject* parent) : QObject(parent), milliseconds_(milliseconds)
 {
@@ -24,4 +24,4 @@ bool HintHidePause::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -10,7 +10,7 @@
 #include <QToolBox>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -222,4 +222,4 @@ void LeftPanel::showStartScreen()
     background_->show();
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

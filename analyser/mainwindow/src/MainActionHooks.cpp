@@ -1,6 +1,6 @@
 #include "zet/mainwindow/MainActionHooks.h"
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 MainActionHooks& mainActionHooks()
 {
@@ -8,4 +8,4 @@ MainActionHooks& mainActionHooks()
     return hooks;
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

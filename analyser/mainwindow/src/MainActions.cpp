@@ -18,7 +18,7 @@
 
 #include <stdexcept>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -208,4 +208,4 @@ void MainActions::closeDataset()
     ResultsComputed = false;
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

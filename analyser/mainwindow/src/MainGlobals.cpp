@@ -3,7 +3,7 @@
 #include "zet/help/HelpSystem.h"
 #include "zet/mainwindow/InstanceLock.h"
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 TFrm_Main* Frm_Main = nullptr;
 std::unique_ptr<InstanceLock> InstanceMutex;
@@ -20,4 +20,4 @@ bool ShowHelpContext(int context)
     return HelpHook && HelpHook->showContext(context);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -11,7 +11,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -206,4 +206,4 @@ void MainMenus::Mnu_PrintReportsClick()
         select();
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

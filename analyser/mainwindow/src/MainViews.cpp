@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 MainViews::MainViews(QWidget* parent) : QWidget(parent)
 {
@@ -111,4 +111,4 @@ void MainViews::showTrend()
     trend_->show();
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

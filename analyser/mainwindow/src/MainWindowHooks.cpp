@@ -1,6 +1,6 @@
 #include "zet/mainwindow/MainWindowHooks.h"
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 MainWindowHooks& mainWindowHooks()
 {
@@ -20,4 +20,4 @@ QString ReadShipName()
     }
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -3,7 +3,7 @@
 #include "zet/ui/Action.h"
 #include "zet/ui/GuardedApplication.h"
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 MenuItemLink::MenuItemLink(ui::Action& action, Options options, QObject* parent)
     : QAction(parent), action_(&action), options_(std::move(options))
@@ -42,4 +42,4 @@ void MenuItemLink::follow()
     setChecked(action_->checked());
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -113,4 +113,4 @@ QString PanelStatusBar::ownText(int index) const
     return panel(index) ? states_[static_cast<std::size_t>(index)].own : QString();
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 RightPanel::RightPanel(QWidget* parent) : QFrame(parent)
 {
@@ -66,4 +66,4 @@ QLabel* RightPanel::glyph(int status) const
     return status >= 0 && status < 3 ? glyphs_[status] : nullptr;
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

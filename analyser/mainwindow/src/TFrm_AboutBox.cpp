@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 QPointer<TFrm_AboutBox> Frm_AboutBox;
 
@@ -109,4 +109,4 @@ void ShowAboutBox(QWidget* parent)
     ShowModalDialog(Frm_AboutBox, parent);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -28,7 +28,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 namespace {
 
@@ -287,4 +287,4 @@ void TFrm_Main::FormClose()
     menuHelp_.reset();
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

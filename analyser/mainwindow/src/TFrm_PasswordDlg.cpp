@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 bool PasswordAccepted = false;
 QPointer<TFrm_PasswordDlg> Frm_PasswordDlg;
@@ -69,4 +69,4 @@ bool RunPasswordDialog(QWidget* parent)
     return accepted;
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

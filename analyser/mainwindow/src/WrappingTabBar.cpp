@@ -3,7 +3,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 WrappingTabBar::WrappingTabBar(QWidget* parent) : QWidget(parent)
 {
@@ -115,4 +115,4 @@ void WrappingTabBar::relayout()
         setFixedHeight(height);
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -13,7 +13,7 @@
 
 #include <exception>
 
-namespace zet::data {
+namespace zet::office {
 
 namespace {
 
@@ -141,4 +141,4 @@ void DeleteImportedTableFiles(const QString& vesselFolder)
         deleteChecked(withFolder(vesselFolder, QString::fromLatin1(name)));
 }
 
-} // namespace zet::data
+} // namespace zet::office

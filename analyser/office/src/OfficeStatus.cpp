@@ -15,14 +15,17 @@
 #include <QLocale>
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::office {
+
+using namespace zet::data;
+using namespace zet::mainwindow;
 
 namespace {
 
 const QString NotAvailable = QStringLiteral("N/A");
 
-QPointer<data::TFrm_SelectVessel> Frm_SelectVessel;
-QPointer<data::TFrm_ConfigVessel> Frm_ConfigVessel;
+QPointer<TFrm_SelectVessel> Frm_SelectVessel;
+QPointer<TFrm_ConfigVessel> Frm_ConfigVessel;
 
 void setEnabled(TFrm_Main& window, const char* name, bool on)
 {
@@ -96,18 +99,18 @@ void Action_SelectVesselExecute()
         msg::show(
             QStringLiteral("No vessels have been defined in the ship list.\rPlease add vessels using the ADD "
                            "Button."));
-        auto dialog = std::make_unique<data::TFrm_ConfigVessel>(Frm_Main);
+        auto dialog = std::make_unique<TFrm_ConfigVessel>(Frm_Main);
         Frm_ConfigVessel = dialog.get();
-        QObject::connect(dialog.get(), &data::TFrm_ConfigVessel::helpRequested,
+        QObject::connect(dialog.get(), &TFrm_ConfigVessel::helpRequested,
                          [](int context) { ShowHelpContext(context); });
         dialog->exec();
         return;
     }
-    auto dialog = std::make_unique<data::TFrm_SelectVessel>(Frm_Main);
+    auto dialog = std::make_unique<TFrm_SelectVessel>(Frm_Main);
     Frm_SelectVessel = dialog.get();
-    QObject::connect(dialog.get(), &data::TFrm_SelectVessel::helpRequested,
+    QObject::connect(dialog.get(), &TFrm_SelectVessel::helpRequested,
                      [](int context) { ShowHelpContext(context); });
     dialog->exec();
 }
 
-} // namespace zet::trials
+} // namespace zet::office

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace zet::data {
+namespace zet::office {
+
+using namespace zet::data;
 
 namespace {
 
@@ -121,4 +123,4 @@ DataModuleBinding::DataModuleBinding(std::function<void()> release, std::functio
     });
 }
 
-} // namespace zet::data
+} // namespace zet::office

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::office {
+
+using namespace zet::data;
 
 namespace {
 
@@ -303,4 +305,4 @@ void TFrm_ConfigVessel::Cmd_OkClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::office

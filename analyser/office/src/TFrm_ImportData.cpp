@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::office {
+
+using namespace zet::data;
 
 namespace {
 
@@ -220,4 +222,4 @@ void TFrm_ImportData::runImport()
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-} // namespace zet::data
+} // namespace zet::office

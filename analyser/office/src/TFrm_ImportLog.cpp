@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::office {
+
+using namespace zet::data;
 
 namespace {
 
@@ -121,4 +123,4 @@ void TFrm_ImportLog::Cmd_ClearClick()
     FormActivate();
 }
 
-} // namespace zet::data
+} // namespace zet::office

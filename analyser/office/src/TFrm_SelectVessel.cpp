@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::office {
+
+using namespace zet::data;
 
 namespace {
 
@@ -68,4 +70,4 @@ void TFrm_SelectVessel::Cmd_OkClick()
     accept();
 }
 
-} // namespace zet::data
+} // namespace zet::office

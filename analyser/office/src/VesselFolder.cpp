@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace zet::data {
+namespace zet::office {
 
 QString VesselNameOf(const QString& typed)
 {
@@ -50,4 +50,4 @@ bool IsVesselFolder(const QString& vesselsDir, const QString& folder)
            name != QLatin1String("..");
 }
 
-} // namespace zet::data
+} // namespace zet::office

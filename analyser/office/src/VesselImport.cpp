@@ -8,7 +8,9 @@
 
 #include <QDateTime>
 
-namespace zet::data {
+namespace zet::office {
+
+using namespace zet::data;
 
 namespace {
 
@@ -112,4 +114,4 @@ QStringList FinishVesselImport()
     return problems;
 }
 
-} // namespace zet::data
+} // namespace zet::office

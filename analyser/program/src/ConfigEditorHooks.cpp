@@ -15,17 +15,19 @@
 
 #include <memory>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
 
 namespace {
-QPointer<data::TFrm_Units> Frm_Units;
-QPointer<data::TFrm_Vars> Frm_Vars;
-QPointer<data::TFrm_PlantOp> Frm_PlantOp;
+QPointer<config::TFrm_Units> Frm_Units;
+QPointer<config::TFrm_Vars> Frm_Vars;
+QPointer<config::TFrm_PlantOp> Frm_PlantOp;
 
 void ShowPlantOpDialog()
 {
-    const auto dialog = std::make_unique<data::TFrm_PlantOp>(Frm_Main);
-    QObject::connect(dialog.get(), &data::TFrm_PlantOp::helpRequested,
+    const auto dialog = std::make_unique<config::TFrm_PlantOp>(Frm_Main);
+    QObject::connect(dialog.get(), &config::TFrm_PlantOp::helpRequested,
                      [](int context) { ShowHelpContext(context); });
     Frm_PlantOp = dialog.get();
     dialog->exec();
@@ -43,8 +45,8 @@ void InstallConfigEditorHooks()
                                                                      : nullptr);
         ShowModalDialog(Frm_Vars, &CurrentPrinter(), Frm_Main);
     };
-    hooks.screenSetup = [](const QString& screen) { data::ShowScreenSetup(screen, Frm_Main); };
+    hooks.screenSetup = [](const QString& screen) { config::ShowScreenSetup(screen, Frm_Main); };
     hooks.plantOperation = [] { ShowPlantOpDialog(); };
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -10,7 +10,10 @@
 
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::heatbalance;
+using namespace zet::mainwindow;
 
 namespace {
 
@@ -27,4 +30,4 @@ void InstallHeatBalanceEditorHooks()
     };
 }
 
-} // namespace zet::trials
+} // namespace zet::program

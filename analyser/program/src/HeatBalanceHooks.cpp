@@ -10,7 +10,10 @@
 
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::heatbalance;
+using namespace zet::mainwindow;
 
 namespace {
 
@@ -34,4 +37,4 @@ void InstallHeatBalanceHooks()
     };
 }
 
-} // namespace zet::trials
+} // namespace zet::program

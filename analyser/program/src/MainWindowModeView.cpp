@@ -5,7 +5,10 @@
 #include "zet/office/OfficeStatus.h"
 #include "zet/ui/Action.h"
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::office;
 
 MainWindowModeView::MainWindowModeView(TFrm_Main* window, std::function<void()> refreshOfficeStatus)
     : window_(window), refresh_(std::move(refreshOfficeStatus))
@@ -54,4 +57,4 @@ void MainWindowModeView::executeAction(const QString& name)
         action->execute();
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -13,17 +13,20 @@
 
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::office;
 
 namespace {
 
-QPointer<data::TFrm_ConfigDisk> Frm_ConfigDisk;
+QPointer<disks::TFrm_ConfigDisk> Frm_ConfigDisk;
 
 void showConfigDisk()
 {
-    const auto dialog = std::make_unique<data::TFrm_ConfigDisk>(TransferToOfficeFlag, Frm_Main);
+    const auto dialog = std::make_unique<disks::TFrm_ConfigDisk>(TransferToOfficeFlag, Frm_Main);
     Frm_ConfigDisk = dialog.get();
-    QObject::connect(dialog.get(), &data::TFrm_ConfigDisk::helpRequested,
+    QObject::connect(dialog.get(), &disks::TFrm_ConfigDisk::helpRequested,
                      [](int context) { ShowHelpContext(context); });
     dialog->exec();
 }
@@ -38,9 +41,9 @@ template <class Dialog> void showOfficeDialog(QPointer<Dialog>& reference)
     dialog->exec();
 }
 
-QPointer<data::TFrm_ConfigVessel> Frm_ConfigVessel;
-QPointer<data::TFrm_ImportData> Frm_ImportData;
-QPointer<data::TFrm_ImportLog> Frm_ImportLog;
+QPointer<office::TFrm_ConfigVessel> Frm_ConfigVessel;
+QPointer<office::TFrm_ImportData> Frm_ImportData;
+QPointer<office::TFrm_ImportLog> Frm_ImportLog;
 
 } // namespace
 
@@ -53,4 +56,4 @@ void InstallOfficeAndDiskHooks()
     mainWindowHooks().selectVessel = &Action_SelectVesselExecute;
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -10,7 +10,10 @@
 
 #include <memory>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::trial;
 
 void InstallPageHooks()
 {
@@ -53,4 +56,4 @@ bool PagesAllowClose()
     return false;
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -18,11 +18,14 @@
 
 #include <utility>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::trial;
 
 int RunZet(int argc, char** argv, std::function<void()> started)
 {
-    heatbalance::RegisterDiagramClasses();
+    diagram::RegisterDiagramClasses();
 
     ui::GuardedApplication app(argc, argv);
     QApplication::setStyle(new ui::ToolBarIconStyle);
@@ -73,4 +76,4 @@ int RunZet(int argc, char** argv, std::function<void()> started)
     return code;
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -13,7 +13,10 @@
 
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::reports;
 
 namespace {
 
@@ -47,4 +50,4 @@ void InstallReportHooks()
     };
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -15,7 +15,10 @@
 
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::trend;
 
 namespace {
 
@@ -62,7 +65,7 @@ void InstallTrendHooks(std::function<bool()> dataSetLoaded)
             Frm_Main);
     };
     hooks.trendConfig = [] {
-        QPointer<data::TFrm_TrendConfig> dialog;
+        QPointer<trend::TFrm_TrendConfig> dialog;
         ShowModalDialog(dialog, Frm_Main);
     };
     hooks.printTrend = [] {
@@ -77,4 +80,4 @@ void InstallTrendHooks(std::function<bool()> dataSetLoaded)
     };
 }
 
-} // namespace zet::trials
+} // namespace zet::program

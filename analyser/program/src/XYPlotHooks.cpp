@@ -11,7 +11,10 @@
 
 #include <QPointer>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::xyplot;
 
 namespace {
 QPointer<TFrm_XYPlotConfig> Frm_XYPlotConfig;
@@ -34,4 +37,4 @@ void InstallXYPlotHooks()
     };
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -27,7 +27,11 @@
 
 #include <memory>
 
-namespace zet::trials {
+namespace zet::program {
+
+using namespace zet::mainwindow;
+using namespace zet::results;
+using namespace zet::trial;
 
 void InstallZetWiring()
 {
@@ -37,12 +41,12 @@ void InstallZetWiring()
     hooks.resetOfficeVesselAlias = [] { data::ResetOfficeVesselAlias(); };
     hooks.mayClose = [] { return TrialAllowsClose() && PagesAllowClose(); };
     mainActionHooks().systemConstants = [] {
-        QPointer<data::TFrm_SystemConst> dialog;
+        QPointer<config::TFrm_SystemConst> dialog;
         ShowModalDialog(dialog, &CurrentPrinter(), Frm_Main);
     };
     mainActionHooks().options = [] {
-        const auto dialog = std::make_unique<data::TFrm_Options>(Frm_Main, Frm_Main);
-        QObject::connect(dialog.get(), &data::TFrm_Options::helpRequested,
+        const auto dialog = std::make_unique<config::TFrm_Options>(Frm_Main, Frm_Main);
+        QObject::connect(dialog.get(), &config::TFrm_Options::helpRequested,
                          [](int context) { ShowHelpContext(context); });
         dialog->exec();
     };
@@ -59,4 +63,4 @@ void InstallZetWiring()
     InstallReportHooks();
 }
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 
-namespace zet::trials {
+namespace zet::reports {
 
 using namespace zet::report;
 
@@ -173,4 +173,4 @@ bool CommonPageFooterBeforePrint(Band& band, PrintContext&)
     return true;
 }
 
-} // namespace zet::trials
+} // namespace zet::reports

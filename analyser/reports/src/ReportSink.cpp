@@ -5,7 +5,9 @@
 #include "zet/mainwindow/TFrm_Main.h"
 #include "zet/report/ReportOutput.h"
 
-namespace zet::trials {
+namespace zet::reports {
+
+using namespace zet::mainwindow;
 
 std::function<void(const report::PreparedReport&)>& PdfExportCollector()
 {
@@ -22,4 +24,4 @@ void DeliverReport(const report::PreparedReport& report)
     report::printReportWithProgress(report, CurrentPrinter(), Frm_Main);
 }
 
-} // namespace zet::trials
+} // namespace zet::reports

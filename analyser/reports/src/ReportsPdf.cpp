@@ -14,7 +14,7 @@
 #include <mutex>
 #include <optional>
 
-namespace zet::trials {
+namespace zet::reports {
 
 namespace {
 
@@ -258,4 +258,4 @@ std::exception_ptr ReportsPdfExport::abandon()
     return input;
 }
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -24,7 +24,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::reports {
+
+using namespace zet::mainwindow;
 
 namespace {
 
@@ -257,4 +259,4 @@ void TFrm_ReportSelect::Cmd_CreatePDFClick()
         ui::showException(error);
 }
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -17,7 +17,10 @@
 
 #include <algorithm>
 
-namespace zet::trials {
+namespace zet::reports {
+
+using namespace zet::mainwindow;
+using namespace zet::trial;
 
 using namespace zet::report;
 
@@ -391,4 +394,4 @@ void PrintNumericReport(data::TDM_System& dm)
     DeliverReport(report.prepare());
 }
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -11,7 +11,9 @@
 
 #include <QHash>
 
-namespace zet::trials {
+namespace zet::reports {
+
+using namespace zet::xyplot;
 
 using namespace zet::report;
 
@@ -338,4 +340,4 @@ bool TQR_PlantOp::PageFooterBand1BeforePrint(Band& band, PrintContext& context)
     return CommonPageFooterBeforePrint(band, context);
 }
 
-} // namespace zet::trials
+} // namespace zet::reports

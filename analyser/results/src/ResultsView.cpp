@@ -27,7 +27,10 @@
 
 #include <memory>
 
-namespace zet::trials {
+namespace zet::results {
+
+using namespace zet::mainwindow;
+using namespace zet::trial;
 
 namespace {
 
@@ -326,4 +329,4 @@ void InstallResultsHooks()
     mainActionHooks().viewResults = [] { Action_ViewResultsExecute(); };
 }
 
-} // namespace zet::trials
+} // namespace zet::results

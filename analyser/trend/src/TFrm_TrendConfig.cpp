@@ -14,8 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::data {
+namespace zet::trend {
 
+using namespace zet::data;
 using namespace zet::dbcontrols;
 
 namespace {
@@ -140,4 +141,4 @@ void TFrm_TrendConfig::Cmd_HelpClick()
         QStringLiteral("This feature is not a part of this version. Please refer to installation manual!"));
 }
 
-} // namespace zet::data
+} // namespace zet::trend

@@ -32,7 +32,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::trend {
+
+using namespace zet::mainwindow;
 
 namespace {
 
@@ -600,4 +602,4 @@ void TFrm_TrendGraphSetup::Cmd_HelpClick()
     ShowHelpContext(107);
 }
 
-} // namespace zet::trials
+} // namespace zet::trend

@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-namespace zet::trials {
+namespace zet::trend {
 
 using namespace zet::report;
 
@@ -125,4 +125,4 @@ bool TQR_Trend::print(QPrinter& printer, QWidget* parent)
     return printReportWithProgress(prepare(), printer, parent);
 }
 
-} // namespace zet::trials
+} // namespace zet::trend

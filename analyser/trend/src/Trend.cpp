@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-namespace zet::trials {
+namespace zet::trend {
 
 double TrendPeriodStart = 0;
 double TrendPeriodEnd = 0;
@@ -184,4 +184,4 @@ void DrawTrend(const TrendWindow& window)
     builder.finish();
 }
 
-} // namespace zet::trials
+} // namespace zet::trend

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zet::trials {
+namespace zet::trend {
 
 namespace {
 
@@ -301,4 +301,4 @@ void PaintTrendChart(QPainter& painter, const QRectF& target, const TrendPlot& p
     painter.restore();
 }
 
-} // namespace zet::trials
+} // namespace zet::trend

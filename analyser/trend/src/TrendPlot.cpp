@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zet::trials {
+namespace zet::trend {
 
 namespace {
 
@@ -261,4 +261,4 @@ void TrendPlotBuilder::finish()
     }
 }
 
-} // namespace zet::trials
+} // namespace zet::trend

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace zet::trials {
+namespace zet::trend {
 
 namespace {
 
@@ -114,4 +114,4 @@ int PushedMaxPosition(int maxPosition, int minPosition, int frequency)
     return maxPosition > minPosition - frequency ? minPosition - frequency : maxPosition;
 }
 
-} // namespace zet::trials
+} // namespace zet::trend

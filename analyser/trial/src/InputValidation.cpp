@@ -4,7 +4,7 @@
 #include "zet/data/TDM_System.h"
 #include "zet/data/Units.h"
 
-namespace zet::trials {
+namespace zet::trial {
 
 bool DataSetLoaded = false;
 QString DataStatusVariable;
@@ -60,4 +60,4 @@ bool StoreTrialPower(data::TDM_System& dm)
     return true;
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -40,7 +40,9 @@
 #include <map>
 #include <optional>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 bool ManualTrial = false;
 
@@ -869,4 +871,4 @@ void SetColumnState(const QString& group, int column, const QString& screen, boo
         pages->SetColumnState(group, column, screen, state);
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -23,7 +23,9 @@
 
 #include <memory>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 namespace {
 
@@ -251,4 +253,4 @@ void NumericPages::DataStatusOnClick(QPushButton* button)
     dialog->exec();
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

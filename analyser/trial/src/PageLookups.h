@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-namespace zet::trials {
+namespace zet::trial {
 
 // Unit rows looked up once: the lines of a layout convert with a handful of
 // units, each conversion looking its unit up several times. The units table
@@ -54,4 +54,4 @@ private:
     QHash<QString, db::Field*> fields_;
 };
 
-} // namespace zet::trials
+} // namespace zet::trial

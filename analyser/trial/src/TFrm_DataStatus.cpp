@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 QPointer<TFrm_DataStatus> Frm_DataStatus;
 
@@ -238,4 +240,4 @@ void TFrm_DataStatus::DisplayForm()
         setFixedWidth(x + 20);
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 QPointer<TFrm_LoadData> Frm_LoadData;
 
@@ -195,4 +197,4 @@ void ShowCurrentDataSet()
     ValidateInputPage(true);
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

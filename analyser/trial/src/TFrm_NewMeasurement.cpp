@@ -22,7 +22,9 @@
 
 #include <algorithm>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 QPointer<TFrm_NewMeasurement> Frm_NewMeasurement;
 
@@ -306,4 +308,4 @@ void TFrm_NewMeasurement::reject()
     QDialog::reject();
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -16,7 +16,9 @@
 
 #include <memory>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 QPointer<TFrm_StopTrial> Frm_StopTrial;
 
@@ -140,4 +142,4 @@ void InstallTrialHooks()
     mainActionHooks().stopTrial = [] { ShowStopTrial(TrialSecondsLeft); };
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

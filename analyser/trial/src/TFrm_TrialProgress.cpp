@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-namespace zet::trials {
+namespace zet::trial {
 
 QPointer<TFrm_TrialProgress> Frm_TrialProgress;
 
@@ -34,4 +34,4 @@ TFrm_TrialProgress::TFrm_TrialProgress(QWidget* parent)
     layout->addLayout(row);
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

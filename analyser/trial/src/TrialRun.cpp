@@ -25,7 +25,9 @@
 #include <cmath>
 #include <utility>
 
-namespace zet::trials {
+namespace zet::trial {
+
+using namespace zet::mainwindow;
 
 std::int32_t TrialSecondsLeft = 0;
 std::int32_t BlinkDots = 0;
@@ -571,4 +573,4 @@ void InstallTrialRunHooks()
                      &data::DataModuleEvents::instance(), install);
 }
 
-} // namespace zet::trials
+} // namespace zet::trial

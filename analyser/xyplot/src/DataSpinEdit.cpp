@@ -1,6 +1,6 @@
 #include "DataSpinEdit.h"
 
-namespace zet::trials {
+namespace zet::xyplot {
 
 DataSpinEdit::DataSpinEdit(QWidget* parent) : QSpinBox(parent)
 {
@@ -37,4 +37,4 @@ void DataSpinEdit::onChanged(int)
     link_.commit();
 }
 
-} // namespace zet::trials
+} // namespace zet::xyplot

@@ -4,7 +4,7 @@
 
 #include <QSpinBox>
 
-namespace zet::trials {
+namespace zet::xyplot {
 
 // A numeric field with a spinner over an integer field: shows the field's
 // value (clamped to the range) and writes each value the user sets at once.
@@ -25,4 +25,4 @@ private:
     bool loading_ = false;
 };
 
-} // namespace zet::trials
+} // namespace zet::xyplot

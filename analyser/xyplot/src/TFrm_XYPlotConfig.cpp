@@ -24,7 +24,7 @@
 
 #include <algorithm>
 
-namespace zet::trials {
+namespace zet::xyplot {
 
 namespace {
 
@@ -666,4 +666,4 @@ void TFrm_XYPlotConfig::DBLookupCmb_YVarNameDropDown()
     filterVariables(fieldText(QStringLiteral("YVarGroup")));
 }
 
-} // namespace zet::trials
+} // namespace zet::xyplot

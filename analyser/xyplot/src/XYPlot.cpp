@@ -22,7 +22,9 @@
 #include <cmath>
 #include <functional>
 
-namespace zet::trials {
+namespace zet::xyplot {
+
+using namespace zet::mainwindow;
 
 namespace {
 
@@ -368,4 +370,4 @@ void DrawXYPlot()
         page->DrawXYPlot();
 }
 
-} // namespace zet::trials
+} // namespace zet::xyplot

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zet::trials {
+namespace zet::xyplot {
 
 namespace {
 
@@ -374,4 +374,4 @@ XYPlotModel BuildXYPlotModelOfRow(const XYPlotTables& tables, const XYPlotLibrar
     return model;
 }
 
-} // namespace zet::trials
+} // namespace zet::xyplot

@@ -34,15 +34,15 @@
 
 namespace {
 
-using zet::trials::Frm_Main;
+using zet::mainwindow::Frm_Main;
 
 void installWiring()
 {
-    zet::trials::InstallZetWiring();
+    zet::program::InstallZetWiring();
 }
 
 // In Load DataSet: the logged trial at sea, whose inputs are all in range.
-void chooseSeaTrial(zet::trials::TFrm_LoadData* dialog)
+void chooseSeaTrial(zet::trial::TFrm_LoadData* dialog)
 {
     zet::data::DM_System->Tab_TrialData.locate(QStringLiteral("TrialDescription"),
                                                QStringLiteral("Sea trial, 90% MCR"));
@@ -77,7 +77,7 @@ private:
         steps_ = {
             {"main window", [this] { return mainWindowReady(); }},
             {"Load DataSet", [this] { return trigger("Action_LoadData"); }},
-            {"choose the sea trial", [this] { return answer<zet::trials::TFrm_LoadData>(chooseSeaTrial); }},
+            {"choose the sea trial", [this] { return answer<zet::trial::TFrm_LoadData>(chooseSeaTrial); }},
             {"input pages",
              [this] { return settledThen([this] { save("input-pages", Frm_Main->grab()); }); }},
             {"Results", [this] { return trigger("Action_ViewResults"); }},
@@ -88,7 +88,7 @@ private:
             {"Trend", [this] { return trigger("Action_ViewTrend"); }},
             {"plot the trend",
              [this] {
-                 return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); });
+                 return answer<zet::trend::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); });
              }},
             {"trend", [this] { return settledThen([this] { save("trend", Frm_Main->grab()); }); }},
         };
@@ -96,16 +96,16 @@ private:
 
     void officeSteps()
     {
-        const auto chooseFirstVessel = [](zet::data::TFrm_SelectVessel* d) {
+        const auto chooseFirstVessel = [](zet::office::TFrm_SelectVessel* d) {
             zet::data::DM_System->Tab_Vessels.first();
             d->Cmd_Ok->click();
         };
         steps_ = {
             {"vessel selection at start",
-             [this, chooseFirstVessel] { return answer<zet::data::TFrm_SelectVessel>(chooseFirstVessel); }},
+             [this, chooseFirstVessel] { return answer<zet::office::TFrm_SelectVessel>(chooseFirstVessel); }},
             {"main window", [this] { return mainWindowReady(); }},
             {"Load DataSet", [this] { return trigger("Action_LoadData"); }},
-            {"choose the sea trial", [this] { return answer<zet::trials::TFrm_LoadData>(chooseSeaTrial); }},
+            {"choose the sea trial", [this] { return answer<zet::trial::TFrm_LoadData>(chooseSeaTrial); }},
             // The imported vessel's diagram and trend as on board, then back
             // to its results.
             {"Results", [this] { return trigger("Action_ViewResults"); }},
@@ -115,7 +115,7 @@ private:
             {"Trend", [this] { return trigger("Action_ViewTrend"); }},
             {"plot the trend",
              [this] {
-                 return answer<zet::trials::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); });
+                 return answer<zet::trend::TFrm_TrendGraphSetup>([](auto* d) { d->Cmd_Plot->click(); });
              }},
             {"trend ashore", [this] { return settledThen([] {}); }},
             {"Results again", [this] { return trigger("Action_ViewResults"); }},
@@ -123,7 +123,7 @@ private:
             {"Select Vessel", [this] { return trigger("Action_SelectVessel"); }},
             {"vessel selection over the office status",
              [this, chooseFirstVessel] {
-                 return answer<zet::data::TFrm_SelectVessel>([this, chooseFirstVessel](auto* d) {
+                 return answer<zet::office::TFrm_SelectVessel>([this, chooseFirstVessel](auto* d) {
                      save("office", withDialog(d));
                      chooseFirstVessel(d);
                  });
@@ -281,7 +281,7 @@ int main(int argc, char** argv)
     // The tour starts once the program's entry has made the data module,
     // inside its application.
     static std::unique_ptr<Tour> tour;
-    auto& hooks = zet::trials::mainWindowHooks();
+    auto& hooks = zet::mainwindow::mainWindowHooks();
     hooks.createDataModule = [create = hooks.createDataModule, folder, office] {
         if (create)
             create();
@@ -291,7 +291,7 @@ int main(int argc, char** argv)
         }
     };
     // The program sees no arguments of its own.
-    const int code = zet::trials::RunZet(1, argv);
+    const int code = zet::program::RunZet(1, argv);
     const int failures = tour ? tour->failures() : 1;
     tour.reset();
     return code != 0 ? code : failures != 0 ? 1 : 0;

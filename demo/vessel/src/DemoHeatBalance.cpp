@@ -15,7 +15,7 @@
 
 namespace zet::demovessel {
 
-using namespace zet::heatbalance;
+using namespace zet::diagram;
 
 namespace {
 

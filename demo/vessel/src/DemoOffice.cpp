@@ -82,12 +82,12 @@ data::TDM_System& startedModule(const CollectingSink& sink)
 QString writeTransferArchive(const DemoLayout& board, const CollectingSink& sink)
 {
     InstallationScope scope(board);
-    data::ConfigDiskRun run(startedModule(sink));
+    disks::ConfigDiskRun run(startedModule(sink));
     run.targetFolder = board.transferDir();
-    run.tab = data::DiskTab::Transfer;
+    run.tab = disks::DiskTab::Transfer;
     run.incremental = false;
     run.checked = {true, true, true, true};
-    if (run.execute() != data::ConfigDiskRun::Outcome::Created)
+    if (run.execute() != disks::ConfigDiskRun::Outcome::Created)
         throw Error(QStringLiteral("The transfer archive was not written: ") + run.failureText());
     failOn(sink);
     return run.archivePath();
@@ -100,14 +100,14 @@ OfficeDemoOutcome importIntoOffice(const DemoLayout& office, const QString& arch
 {
     InstallationScope scope(office);
     data::TDM_System& dm = startedModule(sink);
-    const QString name = data::VesselNameOf(QString::fromLatin1(DemoShipName));
+    const QString name = office::VesselNameOf(QString::fromLatin1(DemoShipName));
     db::Table& vessels = dm.Tab_Vessels;
     if (!vessels.locate(QStringLiteral("VesselName"), name)) {
         vessels.append();
         vessels.fieldByName(QStringLiteral("VesselName")).setAsString(name);
         vessels.fieldByName(QStringLiteral("MaxDataSets")).setAsInteger(50);
         vessels.post();
-        if (!data::SetVesselFolder(name, true)) {
+        if (!office::SetVesselFolder(name, true)) {
             failOn(sink);
             throw Error(QStringLiteral("No folder for the vessel %1").arg(name));
         }
@@ -121,16 +121,16 @@ OfficeDemoOutcome importIntoOffice(const DemoLayout& office, const QString& arch
     vessels.post();
 
     vessels.locate(QStringLiteral("VesselName"), name);
-    data::OpenSelectedVessel();
+    office::OpenSelectedVessel();
     failOn(sink);
     if (data::DM_System == nullptr || data::CurrentVessel != name)
         throw Error(QStringLiteral("The vessel %1 could not be opened.").arg(name));
 
-    const data::VesselImportOutcome imported = data::ImportVesselArchive(*data::DM_System, archive, {});
+    const office::VesselImportOutcome imported = office::ImportVesselArchive(*data::DM_System, archive, {});
     QStringList problems = imported.problems;
     if (!imported.unzipped)
         problems << imported.unzipFailure;
-    problems << data::FinishVesselImport();
+    problems << office::FinishVesselImport();
     if (!problems.isEmpty())
         throw Error(problems.join(QLatin1Char('\n')));
     failOn(sink);
@@ -151,7 +151,7 @@ OfficeDemoOutcome WriteOfficeDemo(const QString& officeRoot, const QString& boar
     if (!QDir().mkpath(office.officeDir() + QStringLiteral("Vessels")))
         throw Error(QStringLiteral("Cannot create %1").arg(office.officeDir()));
     QDir(office.officeDir() + QStringLiteral("Vessels/") +
-         data::VesselFolderText(data::VesselNameOf(QString::fromLatin1(DemoShipName))))
+         office::VesselFolderText(office::VesselNameOf(QString::fromLatin1(DemoShipName))))
         .removeRecursively();
     for (const char* table : {"ZETOfficeConfigTab_Vessels", "ZETOfficeDataTab_ImportLog"})
         for (const QString& file :

@@ -9,22 +9,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = [] {
-        zet::heatbalance::RegisterDiagramClasses();
+        zet::diagram::RegisterDiagramClasses();
         return true;
     }();
     (void)registered;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     try {
-        const auto frame = zet::heatbalance::ReadDiagram(bytes);
-        (void)zet::heatbalance::WriteDiagram(*frame);
+        const auto frame = zet::diagram::ReadDiagram(bytes);
+        (void)zet::diagram::WriteDiagram(*frame);
     } catch (const zet::Error&) {
     }
     try {
-        const auto elements = zet::heatbalance::ElementsFromText(QString::fromUtf8(bytes));
-        std::vector<const zet::heatbalance::DiagramObject*> list;
+        const auto elements = zet::diagram::ElementsFromText(QString::fromUtf8(bytes));
+        std::vector<const zet::diagram::DiagramObject*> list;
         for (const auto& e : elements)
             list.push_back(e.get());
-        (void)zet::heatbalance::ElementsToText(list);
+        (void)zet::diagram::ElementsToText(list);
     } catch (const zet::Error&) {
     }
     return 0;

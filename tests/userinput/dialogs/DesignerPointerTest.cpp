@@ -13,7 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
-using namespace zet::heatbalance;
+using namespace zet::designer;
+using namespace zet::diagram;
 
 namespace {
 

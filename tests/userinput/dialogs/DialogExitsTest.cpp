@@ -106,37 +106,37 @@ template <class Dialog> std::function<std::unique_ptr<QDialog>()> make()
 const std::vector<DialogCase>& cases()
 {
     static const std::vector<DialogCase> all{
-        {"SystemConstants", [] { return std::make_unique<data::TFrm_SystemConst>(nullptr); },
-         [](QDialog& d) { return cell(static_cast<data::TFrm_SystemConst&>(d).DBGrid_SystemConst, "Value"); },
+        {"SystemConstants", [] { return std::make_unique<config::TFrm_SystemConst>(nullptr); },
+         [](QDialog& d) { return cell(static_cast<config::TFrm_SystemConst&>(d).DBGrid_SystemConst, "Value"); },
          true, []() -> db::Table& { return DM_System->Tab_SystemConst; }, "Value", "12345"},
-        {"UnitDetails", make<data::TFrm_UnitEdit>(),
-         [](QDialog& d) { return edit(static_cast<data::TFrm_UnitEdit&>(d).DBTxt_FaktorPos); }, false,
+        {"UnitDetails", make<config::TFrm_UnitEdit>(),
+         [](QDialog& d) { return edit(static_cast<config::TFrm_UnitEdit&>(d).DBTxt_FaktorPos); }, false,
          []() -> db::Table& { return DM_System->Tab_Units; }, "FactorPos", "12345"},
-        {"VariableDetails", make<data::TFrm_VarsEdit>(),
-         [](QDialog& d) { return edit(static_cast<data::TFrm_VarsEdit&>(d).DBTxt_AbsMax); }, false,
+        {"VariableDetails", make<config::TFrm_VarsEdit>(),
+         [](QDialog& d) { return edit(static_cast<config::TFrm_VarsEdit&>(d).DBTxt_AbsMax); }, false,
          []() -> db::Table& { return DM_System->Tab_VarConfig; }, "AbsLimitMax", "12345"},
         {"ScreenLayout",
          [] {
              // As the main window opens it for the input screen.
-             data::LayoutScreen = QStringLiteral("InputGroups");
-             auto dialog = std::make_unique<data::TFrm_ScreenSystem>();
+             config::LayoutScreen = QStringLiteral("InputGroups");
+             auto dialog = std::make_unique<config::TFrm_ScreenSystem>();
              dialog->BuildTabs();
              return std::unique_ptr<QDialog>(std::move(dialog));
          },
          [](QDialog& d) {
-             return cell(static_cast<data::TFrm_ScreenSystem&>(d).DBGrid_ScreenSystem, "Description");
+             return cell(static_cast<config::TFrm_ScreenSystem&>(d).DBGrid_ScreenSystem, "Description");
          },
          true, []() -> db::Table& { return DM_System->Tab_ScreenSystem; }, "Label", "typed 42"},
-        {"PlantOperationEditor", make<data::TFrm_PlantOpEdit>(),
-         [](QDialog& d) { return edit(static_cast<data::TFrm_PlantOpEdit&>(d).DBTxt_Description); }, false,
+        {"PlantOperationEditor", make<config::TFrm_PlantOpEdit>(),
+         [](QDialog& d) { return edit(static_cast<config::TFrm_PlantOpEdit&>(d).DBTxt_Description); }, false,
          []() -> db::Table& { return DM_System->Tab_PlantOp; }, "Description", "typed 42"},
-        {"LongTrend", make<data::TFrm_TrendConfig>(),
+        {"LongTrend", make<trend::TFrm_TrendConfig>(),
          [](QDialog& d) {
-             return cell(static_cast<data::TFrm_TrendConfig&>(d).DBGrid_TrendConfig, "Description");
+             return cell(static_cast<trend::TFrm_TrendConfig&>(d).DBGrid_TrendConfig, "Description");
          },
          true, []() -> db::Table& { return DM_System->Tab_TrendConfig; }, "Description", "typed 42"},
-        {"XYPlotConfiguration", make<trials::TFrm_XYPlotConfig>(),
-         [](QDialog& d) { return edit(static_cast<trials::TFrm_XYPlotConfig&>(d).DBEdit_Title); }, false,
+        {"XYPlotConfiguration", make<xyplot::TFrm_XYPlotConfig>(),
+         [](QDialog& d) { return edit(static_cast<xyplot::TFrm_XYPlotConfig&>(d).DBEdit_Title); }, false,
          []() -> db::Table& { return DM_System->Tab_XYPlotConfig; }, "Title", "typed 42"},
         {"KeyValues", make<heatbalance::TFrm_HBKeyValues>(),
          [](QDialog& d) { return edit(static_cast<heatbalance::TFrm_HBKeyValues&>(d).DBEdit_UnitPressure); },

@@ -46,7 +46,7 @@ class OptionsKeys : public ::testing::Test {
 protected:
     OptionsKeys() { data::CreateDataModule(); }
 
-    void open(data::TFrm_Options& dialog)
+    void open(config::TFrm_Options& dialog)
     {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -60,7 +60,7 @@ TEST_F(OptionsKeys, EscClosesWithoutStoringWhatWasTyped)
 {
     const QString name = storedOption("ShipName").toString();
     {
-        data::TFrm_Options dialog(nullptr);
+        config::TFrm_Options dialog(nullptr);
         open(dialog);
         clickAt(dialog.DBTxt_ShipName);
         pressKey(&dialog, Qt::Key_A, Qt::ControlModifier);
@@ -72,7 +72,7 @@ TEST_F(OptionsKeys, EscClosesWithoutStoringWhatWasTyped)
         EXPECT_EQ(storedOption("ShipName").toString(), name);
     }
     // Opened again, the dialog shows the stored name; Return stores it as it is.
-    data::TFrm_Options again(nullptr);
+    config::TFrm_Options again(nullptr);
     open(again);
     EXPECT_EQ(again.DBTxt_ShipName->text(), name);
     pressKey(&again, Qt::Key_Return);
@@ -83,7 +83,7 @@ TEST_F(OptionsKeys, EscClosesWithoutStoringWhatWasTyped)
 
 TEST_F(OptionsKeys, ReturnAfterBrowsePressesOkNotBrowseAgain)
 {
-    data::TFrm_Options dialog(nullptr);
+    config::TFrm_Options dialog(nullptr);
     open(dialog);
     // Every file dialog that comes up is counted and left with Esc.
     int fileDialogs = 0;
@@ -132,7 +132,7 @@ TEST_P(XYPlotLimits, AnEditTakesNoMoreCharactersThanItsCaptionSays)
     const QString typed = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
     QString plot;
     {
-        trials::TFrm_XYPlotConfig dialog;
+        xyplot::TFrm_XYPlotConfig dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         plot = dialog.TabCtr->tabText(dialog.TabCtr->currentIndex());
@@ -175,7 +175,7 @@ protected:
         }
     }
 
-    void open(trials::TFrm_TrendGraphSetup& dialog)
+    void open(trend::TFrm_TrendGraphSetup& dialog)
     {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -197,7 +197,7 @@ TEST_F(TrendSetupInput, APeriodEndingBeforeTheFirstTrendRowIsRefusedAndNothingIs
     start();
     zet::test::QuestionBoxes boxes;
     bool drawn = false;
-    trials::TFrm_TrendGraphSetup dialog([&] { drawn = true; });
+    trend::TFrm_TrendGraphSetup dialog([&] { drawn = true; });
     open(dialog);
     QTabBar* tabs = dialog.PageControl->tabBar();
     clickAt(tabs, tabs->tabRect(0).center());
@@ -249,7 +249,7 @@ TEST_F(TrendSetupInput, AddWithoutTheSettingsTableSaysWhatIsWrong)
     ASSERT_FALSE(DM_System->Tab_TrendPlotConfig.active());
 
     zet::test::QuestionBoxes boxes;
-    trials::TFrm_TrendGraphSetup dialog([] {});
+    trend::TFrm_TrendGraphSetup dialog([] {});
     open(dialog);
     ASSERT_GT(dialog.Lst_AvailableVars->count(), 0);
     const QStringList available = items(dialog.Lst_AvailableVars);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::settle;
 
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(XYPlotTabs, ARefusedAxisValueKeepsTabAndRowTogetherWithOneMessage)
 {
-    trials::TFrm_XYPlotConfig dialog;
+    xyplot::TFrm_XYPlotConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     ASSERT_GE(dialog.TabCtr->count(), 2);

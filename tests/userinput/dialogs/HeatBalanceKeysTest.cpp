@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 using namespace zet;
+using namespace zet::designer;
+using namespace zet::diagram;
 using namespace zet::heatbalance;
 using zet::test::settle;
 using zet::test::WhenModalOf;

@@ -88,7 +88,7 @@ TEST_F(DeleteWhileInserting, SystemConstantsRemovesOnlyTheNewRowByEitherDelete)
     const QStringList before = storedField(table, "Description");
     ASSERT_GE(before.size(), 3);
 
-    data::TFrm_SystemConst dialog(nullptr);
+    config::TFrm_SystemConst dialog(nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     auto* grid = dialog.DBGrid_SystemConst;
@@ -131,8 +131,8 @@ TEST_F(DeleteWhileInserting, ScreenLayoutRemovesOnlyTheNewRow)
 {
     db::Table& table = DM_System->Tab_ScreenSystem;
     const QStringList before = storedField(table, "Label");
-    data::LayoutScreen = QStringLiteral("InputGroups");
-    data::TFrm_ScreenSystem dialog;
+    config::LayoutScreen = QStringLiteral("InputGroups");
+    config::TFrm_ScreenSystem dialog;
     dialog.BuildTabs();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -234,7 +234,7 @@ TEST_P(RefusedCell, KeepsTheDialogOpenOnTheCellAndPostsNothing)
     const auto before = zet::test::AllRows(table.tablePath());
     ASSERT_FALSE(before.empty());
 
-    data::TFrm_SystemConst dialog(nullptr);
+    config::TFrm_SystemConst dialog(nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     auto* grid = dialog.DBGrid_SystemConst;
@@ -300,7 +300,7 @@ TEST_F(RefusedCellCancel, ClosesTheDialogAndStoresNothing)
 {
     db::Table& table = DM_System->Tab_SystemConst;
     const auto before = zet::test::AllRows(table.tablePath());
-    data::TFrm_SystemConst dialog(nullptr);
+    config::TFrm_SystemConst dialog(nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     clickCell(dialog.DBGrid_SystemConst, 0, "Value");
@@ -372,7 +372,7 @@ protected:
 
 TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
 {
-    trials::TFrm_XYPlotConfig dialog;
+    xyplot::TFrm_XYPlotConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     plotId = plots().fieldByName("PlotID").asString();
@@ -404,7 +404,7 @@ TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
 
 TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
 {
-    trials::TFrm_XYPlotConfig dialog;
+    xyplot::TFrm_XYPlotConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     plotId = plots().fieldByName("PlotID").asString();
@@ -423,7 +423,7 @@ TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
 
 TEST_F(XYPlotGroups, AYGroupOfAnotherColumnCountIsWarnedAndNotStored)
 {
-    trials::TFrm_XYPlotConfig dialog;
+    xyplot::TFrm_XYPlotConfig dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     plotId = plots().fieldByName("PlotID").asString();

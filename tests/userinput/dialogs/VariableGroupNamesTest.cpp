@@ -57,14 +57,14 @@ protected:
         return out;
     }
 
-    void open(data::TFrm_Vars& vars)
+    void open(config::TFrm_Vars& vars)
     {
         vars.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&vars));
     }
 
     // A click on the group's line in the group list.
-    void clickGroup(data::TFrm_Vars& vars, const QString& name)
+    void clickGroup(config::TFrm_Vars& vars, const QString& name)
     {
         dbcontrols::DataGrid* grid = vars.DBGrid_VarGroup;
         auto* model = grid->gridModel();
@@ -89,14 +89,14 @@ TEST_F(VariableGroupNames, AddRefusesAnEmptyNameAndACancelledAddLeavesNoGroup)
 {
     const auto groups = groupsOnDisk();
     const auto variables = variablesOnDisk();
-    data::TFrm_Vars vars(nullptr);
+    config::TFrm_Vars vars(nullptr);
     open(vars);
 
     bool stayedOpen = false;
     bool onTheName = false;
     whenModal(
         [&](QWidget* modal) {
-            auto* dialog = qobject_cast<data::TFrm_VarGroup*>(modal);
+            auto* dialog = qobject_cast<config::TFrm_VarGroup*>(modal);
             ASSERT_NE(dialog, nullptr);
             clickAt(dialog->DBTxt_VarGoup);
             boxes.answer({Qt::Key_Return});
@@ -118,7 +118,7 @@ TEST_F(VariableGroupNames, AddRefusesAnEmptyNameAndACancelledAddLeavesNoGroup)
     // With a name, Add stores the group.
     whenModal(
         [&](QWidget* dialog) {
-            clickAt(qobject_cast<data::TFrm_VarGroup*>(dialog)->DBTxt_VarGoup);
+            clickAt(qobject_cast<config::TFrm_VarGroup*>(dialog)->DBTxt_VarGoup);
             typeKeys(dialog, "Lube Oil");
             pressKey(dialog, Qt::Key_Return);
         },
@@ -147,7 +147,7 @@ TEST_P(GroupRenames, ARefusedNameKeepsTheDialogOnTheNameAndEscStoresNothing)
     const auto groups = groupsOnDisk();
     const auto variables = variablesOnDisk();
     ASSERT_EQ(groups.count("Boilers"), 1u);
-    data::TFrm_Vars vars(nullptr);
+    config::TFrm_Vars vars(nullptr);
     open(vars);
     clickGroup(vars, QStringLiteral("Boilers"));
 
@@ -155,7 +155,7 @@ TEST_P(GroupRenames, ARefusedNameKeepsTheDialogOnTheNameAndEscStoresNothing)
     bool onTheName = false;
     whenModal(
         [&](QWidget* modal) {
-            auto* dialog = qobject_cast<data::TFrm_VarGroup*>(modal);
+            auto* dialog = qobject_cast<config::TFrm_VarGroup*>(modal);
             ASSERT_NE(dialog, nullptr);
             clickAt(dialog->DBTxt_VarGoup);
             pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
@@ -223,7 +223,7 @@ TEST_P(NamelessGroupDelete, RemovesTheGroupAndNoVariable)
     const auto variables = variablesOnDisk();
     ASSERT_EQ(groups.count(QString()), 1u);
     ASSERT_EQ(variables.count({QString(), QStringLiteral("Loose")}), 1u);
-    data::TFrm_Vars vars(nullptr);
+    config::TFrm_Vars vars(nullptr);
     open(vars);
     clickGroup(vars, QString());
 
@@ -244,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, NamelessGroupDelete, ::testing::Values(Qt::Key
 TEST_F(NamelessGroup, NamingItTakesNoUnattachedVariableAlong)
 {
     const auto variables = variablesOnDisk();
-    data::TFrm_Vars vars(nullptr);
+    config::TFrm_Vars vars(nullptr);
     open(vars);
     clickGroup(vars, QString());
     whenModal(
         [&](QWidget* modal) {
-            auto* dialog = qobject_cast<data::TFrm_VarGroup*>(modal);
+            auto* dialog = qobject_cast<config::TFrm_VarGroup*>(modal);
             ASSERT_NE(dialog, nullptr);
             clickAt(dialog->DBTxt_VarGoup);
             typeKeys(dialog, "Spare");

@@ -13,7 +13,7 @@ class DataImage;
 class DataLookupComboBox;
 } // namespace zet::dbcontrols
 
-namespace zet::data {
+namespace zet::config {
 
 // "Options": the one row of Tab_Options, edited directly through DS_Options
 // of DM_System. Ship name and logo are always editable; the shaft-power
@@ -66,4 +66,4 @@ private:
     QList<QWidget*> tagged_;
 };
 
-} // namespace zet::data
+} // namespace zet::config

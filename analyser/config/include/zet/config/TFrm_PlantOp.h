@@ -8,7 +8,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 // "Plant Operation": the checks of Tab_PlantOp (DS_PlantOp) in a read-only
 // grid, with Insert, Edit, Delete and Append. Every change is stored at
@@ -46,4 +46,4 @@ private:
     void runEditor();
 };
 
-} // namespace zet::data
+} // namespace zet::config

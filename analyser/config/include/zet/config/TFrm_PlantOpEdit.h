@@ -17,7 +17,7 @@ class DataNavigator;
 class DataRadioGroup;
 } // namespace zet::dbcontrols
 
-namespace zet::data {
+namespace zet::config {
 
 // "Plant Operation Edit": the current check of Tab_PlantOp, every control
 // bound to DS_PlantOp. Each of the blocks Actual, Normal and Limit chooses
@@ -78,7 +78,7 @@ private:
     void showBlock(int index);
     void filterGroup(int index);
 
-    VariableSelectionGuard selection_;
+    data::VariableSelectionGuard selection_;
 };
 
-} // namespace zet::data
+} // namespace zet::config

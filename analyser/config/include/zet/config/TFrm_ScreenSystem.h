@@ -15,7 +15,7 @@ class DataEdit;
 class DataGrid;
 } // namespace zet::dbcontrols
 
-namespace zet::data {
+namespace zet::config {
 
 // The screen being set up, the selected page (also the name answered in the
 // new page dialog) and that page's group (from its first row; also the
@@ -93,9 +93,9 @@ private:
     void stamp();
     void updateDeleteLine();
 
-    VariableSelectionGuard selection_;
+    data::VariableSelectionGuard selection_;
     db::Table::Event previousBeforePost_;
     bool closed_ = false;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -6,7 +6,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace zet::data {
+namespace zet::config {
 
 // "New Tab": asks for a new page's name and variable group. OK (enabled
 // once both texts are there) puts them into LayoutTab and LayoutVarGroup.
@@ -30,4 +30,4 @@ private:
     void updateOK();
 };
 
-} // namespace zet::data
+} // namespace zet::config

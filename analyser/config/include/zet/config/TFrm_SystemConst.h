@@ -9,7 +9,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 // "System Constants": the rows of Tab_SystemConst, edited in a grid over
 // DS_SystemConst of DM_System and printed as TQR_SystemConstants. Every post
@@ -52,4 +52,4 @@ private:
     QPrinter* printer_;
 };
 
-} // namespace zet::data
+} // namespace zet::config

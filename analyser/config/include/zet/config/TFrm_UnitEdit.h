@@ -12,7 +12,7 @@ class DataEdit;
 class DataNavigator;
 } // namespace zet::dbcontrols
 
-namespace zet::data {
+namespace zet::config {
 
 // "Add" from the moment the units list starts an addition until the details
 // dialog it opens has been activated; empty otherwise.
@@ -61,4 +61,4 @@ private:
     bool activated_ = false;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -9,7 +9,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 class TFrm_UnitEdit;
 
@@ -50,4 +50,4 @@ private:
     TFrm_UnitEdit* unitEdit_ = nullptr;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -18,7 +18,7 @@ class DataEdit;
 class DataLookupComboBox;
 } // namespace zet::dbcontrols
 
-namespace zet::data {
+namespace zet::config {
 
 // "Variable Group": the row on which Tab_VarGroup of DM_System stands,
 // edited through DS_VarGroup: name, number of columns (1 to 4, a wrapping
@@ -73,4 +73,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -14,7 +14,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 // The group selected when the variable details dialog was opened for an
 // edit; that dialog selects this group again when it closes.
@@ -73,11 +73,11 @@ private:
     void clearCheckBoxes();
 
     QPrinter* printer_;
-    VariableSelectionGuard selection_;
+    data::VariableSelectionGuard selection_;
 };
 
 // Enables the variable Delete and Edit buttons of the open TFrm_Vars when
 // its variable list shows at least one row, disables them otherwise.
 void UpdateVarButtons();
 
-} // namespace zet::data
+} // namespace zet::config

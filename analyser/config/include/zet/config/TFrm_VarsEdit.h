@@ -14,7 +14,7 @@ class DataLookupComboBox;
 class DataNavigator;
 } // namespace zet::dbcontrols
 
-namespace zet::data {
+namespace zet::config {
 
 // "Variable details": the row on which Tab_VarConfig of DM_System stands,
 // edited through DS_VarConfig (for an addition the caller has stored a new
@@ -99,4 +99,4 @@ private:
     bool frameClose_ = false;
 };
 
-} // namespace zet::data
+} // namespace zet::config

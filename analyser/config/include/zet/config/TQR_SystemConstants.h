@@ -9,7 +9,7 @@ namespace zet::db {
 class Table;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 // "ZET - System Constants": the rows of the constants table in table order
 // under the vessel's name and logo, A4 portrait. The page header shows
@@ -42,4 +42,4 @@ private:
     db::Table& options_;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -9,7 +9,7 @@ namespace zet::db {
 class Table;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 // "ZET - Variable Configuration Printout": every group of the group table
 // in table order, each followed by its variables (the variable table made
@@ -51,4 +51,4 @@ private:
     QString linkError_;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -9,7 +9,7 @@ namespace zet::db {
 class Table;
 }
 
-namespace zet::data {
+namespace zet::config {
 
 // "List of Units": one line per row of the units table in table order, A4
 // portrait, under the vessel's name and logo (options table, first row).
@@ -36,4 +36,4 @@ private:
     db::Table& options_;
 };
 
-} // namespace zet::data
+} // namespace zet::config

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zet/diagram/DiagramControl.h"
+#include "zet/diagram/DiagramView.h"
 #include "zet/stream/ObjectRecord.h"
 
 #include <QFlags>
@@ -44,9 +45,9 @@ class QMenu;
 // an event first ends the gesture (feedback erased, state idle) and then
 // reaches the exception guard as one error box. Called directly (menu
 // commands), the operations throw to their caller.
-namespace zet::heatbalance {
 
-class DiagramView;
+namespace zet::designer {
+
 class DesignSurface;
 
 enum class TGrabHandleKind : std::uint8_t { gkHighContrast, gkClassic, gk3D };
@@ -93,7 +94,7 @@ struct TKeySupportObject {
 struct DesignHit {
     enum class Kind : std::uint8_t { None, BaseControl, Control, GrabHandle };
     Kind kind = Kind::None;
-    DiagramControl* control = nullptr; // the element, or the base control
+    diagram::DiagramControl* control = nullptr; // the element, or the base control
     int handle = -1;                   // 0..7 for a grab handle
 };
 
@@ -101,8 +102,8 @@ enum class GestureState : std::uint8_t { Idle, Moving, Sizing, Band };
 
 // One recorded element of an undo entry.
 struct UndoItem {
-    ObjectId id;
-    ObjectId parentId;
+    diagram::ObjectId id;
+    diagram::ObjectId parentId;
     qsizetype stackIndex = 0; // place among the parent's children
     stream::ObjectRecord record;
 };
@@ -148,15 +149,15 @@ public:
     // --- Where it works ---------------------------------------------------
     // The scroll box whose elements are designed. A different box clears the
     // undo list; the selection keeps what is still in the new box.
-    DiagramControl* BaseControl() const { return base_; }
-    void SetBaseControl(DiagramControl* base);
+    diagram::DiagramControl* BaseControl() const { return base_; }
+    void SetBaseControl(diagram::DiagramControl* base);
     // The frame holding the base control (none without one).
-    DiagramObject* DesignOwner() const;
+    diagram::DiagramObject* DesignOwner() const;
     // Designs the view's scroll box on the screen and follows the view when
     // it shows another frame. The view must outlive the designer or be
     // detached first (AttachView(nullptr)).
-    void AttachView(DiagramView* view);
-    DiagramView* View() const;
+    void AttachView(diagram::DiagramView* view);
+    diagram::DiagramView* View() const;
 
     bool EditMode() const { return editMode_; }
     // Off clears the selection; raises OnEditModeChange.
@@ -174,20 +175,20 @@ public:
 
     // --- Events (all optional; may throw) -----------------------------------
     std::function<void()> OnAfterDeleteControl;       // after Del deleted
-    std::function<void(DiagramControl&)> AfterInsert; // after InsertControlAt
+    std::function<void(diagram::DiagramControl&)> AfterInsert; // after InsertControlAt
     std::function<void()> AfterMove;                  // drag, nudge, align
     std::function<void()> AfterSized;                 // handle drag, key step
     // End of a handle drag, before the size is applied; clear apply to refuse.
-    std::function<void(DiagramControl& sized, const QRect& oldBounds, const QRect& newBounds, bool& apply)>
+    std::function<void(diagram::DiagramControl& sized, const QRect& oldBounds, const QRect& newBounds, bool& apply)>
         OnApplySize;
     std::function<void(bool& doDelete)> OnDeleteQuery;
-    std::function<void(DiagramControl&, bool& doSelect)> BeforeSelectControl;
+    std::function<void(diagram::DiagramControl&, bool& doSelect)> BeforeSelectControl;
     // Left press on the base control itself (x, y in its coordinates).
     std::function<void(bool& clearSelection, bool& drawSelectionFrame, TShiftState, int x, int y)>
         OnBaseControlClick;
     // Double click on an element; raised through a queued call, so the
     // handler may run a modal dialog.
-    std::function<void(DiagramControl&)> OnDblClick;
+    std::function<void(diagram::DiagramControl&)> OnDblClick;
     std::function<void()> OnEditModeChange;
     // Qt's context-menu event over the diagram (the right press has already
     // set the selection). When set, it supplies the menu to pop up; leaving
@@ -197,16 +198,16 @@ public:
     std::function<void(QMenu*& menu)> OnGetPopupMenu;
     // Insert: the container that would receive the new element; set the
     // class name of the element to create (empty: nothing is inserted).
-    std::function<void(DiagramControl& container, QString& className)> OnInsertQuery;
+    std::function<void(diagram::DiagramControl& container, QString& className)> OnInsertQuery;
     // Keys are Qt::Key codes; a changed key is what the designer then acts on.
     std::function<void(int& key, TShiftState)> OnKeyDown;
     std::function<void(int& key, TShiftState)> OnKeyUp;
     // (x, y) in the control's own coordinates.
-    std::function<void(DiagramControl&, TMouseButton, TShiftState, int x, int y)> OnMouseDown;
-    std::function<void(DiagramControl&, TShiftState, int x, int y, QPoint baseControlCoords)> OnMouseMove;
-    std::function<void(DiagramControl&, TMouseButton, TShiftState, int x, int y)> OnMouseUp;
+    std::function<void(diagram::DiagramControl&, TMouseButton, TShiftState, int x, int y)> OnMouseDown;
+    std::function<void(diagram::DiagramControl&, TShiftState, int x, int y, QPoint baseControlCoords)> OnMouseMove;
+    std::function<void(diagram::DiagramControl&, TMouseButton, TShiftState, int x, int y)> OnMouseUp;
     std::function<void(QMenu*& menu)> OnPopulateDesignerMenu;
-    std::function<void(DiagramControl&)> OnRemoveControl; // before it is freed
+    std::function<void(diagram::DiagramControl&)> OnRemoveControl; // before it is freed
     std::function<void()> OnUndoChange;                   // entry added or consumed
     // Selection changed (added, removed, emptied).
     std::function<void()> OnSelectionChange;
@@ -214,17 +215,17 @@ public:
     // --- Selection ----------------------------------------------------------
     // Refused for the base control, what is not designable, what is
     // selected, and when BeforeSelectControl says no.
-    void SelectControl(DiagramControl& control);
-    void UnselectControl(DiagramControl& control);
+    void SelectControl(diagram::DiagramControl& control);
+    void UnselectControl(diagram::DiagramControl& control);
     void UnselectAll();
     void SelectAll();
     int SelectedCount() const;
     // Selection order; none outside 0..count-1. The first is the sizing
     // target and the anchor of the handles.
-    DiagramControl* SelectedControl(int index) const;
-    std::vector<DiagramControl*> Selection() const;
-    bool IsSelected(const DiagramControl& control) const;
-    bool IsDesignable(const DiagramObject& object) const;
+    diagram::DiagramControl* SelectedControl(int index) const;
+    std::vector<diagram::DiagramControl*> Selection() const;
+    bool IsSelected(const diagram::DiagramControl& control) const;
+    bool IsDesignable(const diagram::DiagramObject& object) const;
 
     // --- Commands -----------------------------------------------------------
     void AlignSelectionToGrid();
@@ -232,7 +233,7 @@ public:
     void SendSelectionToBack();
     // Asks OnInsertQuery for a class and creates it at (x, y) of `control`
     // (or of its parent, when it holds no elements). Whether one was created.
-    bool InsertControlAt(DiagramControl& control, int x, int y);
+    bool InsertControlAt(diagram::DiagramControl& control, int x, int y);
     void NudgeSelection(int dx, int dy);
     void ResizeSelection(int dw, int dh);
     void DeleteSelection();
@@ -266,7 +267,7 @@ public:
     // A hit on an object of the diagram, normalised: the base control, or
     // the designable control at the top of the object's chain; None when the
     // object is outside the design.
-    DesignHit NormalizeHit(DiagramObject* object) const;
+    DesignHit NormalizeHit(diagram::DiagramObject* object) const;
 
     // --- State the screen side draws ---------------------------------------
     GestureState State() const { return state_; }
@@ -287,8 +288,8 @@ public:
 private:
     friend class DesignSurface;
     struct Selected {
-        DiagramControl* control;
-        ObjectId id;
+        diagram::DiagramControl* control;
+        diagram::ObjectId id;
     };
 
     void Changed();
@@ -300,17 +301,17 @@ private:
     void EndGesture();
     QPoint Clamp(QPoint pos) const;
     void DropNestedSelections();
-    QPoint LocalPoint(const DiagramControl& control, QPoint pos) const;
-    DiagramControl* FindById(ObjectId id) const;
-    DiagramObject* FindObjectById(ObjectId id) const;
-    UndoItem Snapshot(const DiagramControl& control) const;
-    void RestoreItem(const UndoItem& item, std::vector<DiagramControl*>& renamed,
-                     std::vector<DiagramControl*>& restored);
-    QString ResolvePastedName(const DiagramObject& object, const QString& name) const;
+    QPoint LocalPoint(const diagram::DiagramControl& control, QPoint pos) const;
+    diagram::DiagramControl* FindById(diagram::ObjectId id) const;
+    diagram::DiagramObject* FindObjectById(diagram::ObjectId id) const;
+    UndoItem Snapshot(const diagram::DiagramControl& control) const;
+    void RestoreItem(const UndoItem& item, std::vector<diagram::DiagramControl*>& renamed,
+                     std::vector<diagram::DiagramControl*>& restored);
+    QString ResolvePastedName(const diagram::DiagramObject& object, const QString& name) const;
     QString UniqueControlName(const QString& className) const;
 
-    DiagramControl* base_ = nullptr;
-    ObjectId baseId_;
+    diagram::DiagramControl* base_ = nullptr;
+    diagram::ObjectId baseId_;
     bool editMode_ = false;
     std::vector<Selected> selection_;
     GestureState state_ = GestureState::Idle;
@@ -321,10 +322,10 @@ private:
     QRect sizingRect_;
     QRect confine_;
     std::deque<std::unique_ptr<TUndoObject>> undo_;
-    QPointer<DiagramView> view_;
+    QPointer<diagram::DiagramView> view_;
     std::unique_ptr<DesignSurface> surface_;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::designer
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(zet::heatbalance::TRTDOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(zet::designer::TRTDOptions)

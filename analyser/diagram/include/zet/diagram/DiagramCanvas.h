@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // A rectangle by its edges; the right column and bottom row lie outside it.
 struct Box {
@@ -61,4 +61,4 @@ public:
     virtual int TextHeight(const QString& text) = 0;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Classes that a diagram reader may create, by class name (compared
 // without regard to case, as the class library does).
@@ -41,4 +41,4 @@ private:
 // TPump, TValues and TScrollBox. Called by the program entry.
 void RegisterDiagramClasses();
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

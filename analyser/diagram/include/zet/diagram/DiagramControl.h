@@ -5,7 +5,7 @@
 #include "zet/diagram/DiagramFont.h"
 #include "zet/diagram/DiagramObject.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 enum class TDragMode : std::uint8_t { dmManual, dmAutomatic };
 
@@ -109,4 +109,4 @@ private:
     QString popupMenu_;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

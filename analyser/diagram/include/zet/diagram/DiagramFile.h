@@ -18,7 +18,7 @@
 // written when its class stores it and it differs from its default; reading
 // creates children by class name through DiagramClassRegistry and assigns the
 // stored properties through the setters.
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 inline constexpr const char* DiagramFileName = "HeatBalance.res";
 
@@ -66,4 +66,4 @@ QString ElementsToText(const std::vector<const DiagramObject*>& elements);
 // and the whole text is checked before anything is handed back.
 std::vector<std::unique_ptr<DiagramObject>> ElementsFromText(const QString& text);
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // A font as the diagram stores it. Height is the class library's: negative
 // for the character height in pixels, positive for the cell height.
@@ -20,4 +20,4 @@ struct DiagramFont {
     friend bool operator==(const DiagramFont&, const DiagramFont&) = default;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

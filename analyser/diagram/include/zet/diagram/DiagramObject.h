@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // An identity of its own for each diagram object: unique in the program,
 // given by the constructor, never stored in a file. The designer finds the
@@ -84,4 +84,4 @@ private:
     std::uint64_t invalidations_ = 0;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

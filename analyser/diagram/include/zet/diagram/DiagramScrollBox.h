@@ -2,7 +2,7 @@
 
 #include "zet/diagram/DiagramControl.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // The diagram's scrolling surface (stored under the class name "TScrollBox");
 // its children are the elements, back to front.
@@ -28,4 +28,4 @@ private:
     int tabOrder_ = 0;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

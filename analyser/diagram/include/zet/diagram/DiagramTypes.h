@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Enumerations of the diagram elements. The ordinals and the identifiers are
 // part of the stored diagram files (values by identifier), so both, including
@@ -76,4 +76,4 @@ constexpr int crDrag = -12;
 constexpr int ANSI_CHARSET = 0;
 constexpr int DEFAULT_CHARSET = 1;
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

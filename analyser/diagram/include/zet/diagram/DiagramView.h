@@ -11,7 +11,7 @@
 
 class QScrollBar;
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 class DiagramScrollBox;
 class ElementWidget;
@@ -86,4 +86,4 @@ private:
     bool laying_ = false;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

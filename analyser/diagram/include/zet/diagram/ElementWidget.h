@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Shows one diagram element inside the diagram's scroll area. The widget has
 // no background of its own and no mouse or keyboard handling; it follows the
@@ -30,4 +30,4 @@ private:
     bool painting_ = false;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/DiagramTypes.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Tube half-thickness A, flange half-height B (also the distance from an
 // edge to the centre line of a pipe along it) and flange thickness C.
@@ -33,4 +33,4 @@ PipeMetrics GetPipeMetrics(TPipeSize size);
 ArrowMetrics GetArrowMetrics(TPipeSize size);
 ValveMetrics GetValveMetrics(TPipeSize size);
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

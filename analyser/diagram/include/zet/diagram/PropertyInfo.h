@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 class DiagramObject;
 
@@ -109,4 +109,4 @@ QString StringValue(const PropertyValue& value);
 QStringList StringListValue(const PropertyValue& value);
 int OrdinalValue(const PropertyValue& value, qsizetype count);
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

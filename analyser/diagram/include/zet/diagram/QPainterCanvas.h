@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QRect>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // The canvas over a QPainter: screen, printer or image. The painter is set
 // up by the caller: translated so that (0,0) is the element's top-left corner
@@ -67,4 +67,4 @@ private:
     QPainterPath lastOutline_;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // A canvas that writes every drawing operation down as one line of text, so
 // that geometry can be checked without pixels. Colours are written as
@@ -62,4 +62,4 @@ private:
     int escapement_ = 0;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

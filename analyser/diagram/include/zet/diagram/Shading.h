@@ -2,7 +2,7 @@
 
 #include "zet/diagram/DiagramCanvas.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // The shading helpers that give the symbols their lit-metal look.
 
@@ -23,4 +23,4 @@ void FillRadialGradient(DiagramCanvas& canvas, TColor from, TColor to, int cx, i
 // Rounds to the nearest integer, halves to even; saturates at the int range.
 int Near(double value);
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

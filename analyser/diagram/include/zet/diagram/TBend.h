@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // 90-degree pipe bend with both arms along the element's edges.
 class TBend : public TCustomPipe {
@@ -20,4 +20,4 @@ private:
     TBendDirection bendDirection_ = TBendDirection::bdDownLeft;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCylinder.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Base of the pipe family: pipe size and flanges; the colours come from the
 // cylinder's media type (steam for a new element).
@@ -30,4 +30,4 @@ private:
     bool hasFlanges_ = false;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Tank-like symbols: text lines and a media type of their own (the
 // cylinder's pipe media type is not used by them).
@@ -30,4 +30,4 @@ private:
 // Compares two string lists as the class library compares their texts.
 bool SameListText(const QStringList& a, const QStringList& b);
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

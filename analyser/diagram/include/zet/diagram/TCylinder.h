@@ -3,7 +3,7 @@
 #include "zet/diagram/DiagramControl.h"
 #include "zet/diagram/DiagramTypes.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Base of the plant symbols: the shading colour pair, an orientation and the
 // pipe family's media type. Its own picture is the plain shaded cylinder.
@@ -40,4 +40,4 @@ private:
     TMediaType mediaType_ = TMediaType::mtGeneric;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

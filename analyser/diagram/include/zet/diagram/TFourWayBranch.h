@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TBranchPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Cross branch: a main pipe through the middle and two legs.
 class TFourWayBranch : public TBranchPipe<TFourWayBranchDirection> {
@@ -14,4 +14,4 @@ public:
     void Paint(DiagramCanvas& canvas) const override;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

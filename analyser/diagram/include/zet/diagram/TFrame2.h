@@ -2,7 +2,7 @@
 
 #include "zet/diagram/DiagramControl.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 template <> const QStringList& EnumIdentifiers<TAlign>();
@@ -28,4 +28,4 @@ private:
     int tabOrder_ = 0;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Straight pipe with optional flow arrows. Its thickness follows its pipe
 // size: painting sets Height (horizontal) or Width (vertical) to 2 x B.
@@ -30,4 +30,4 @@ private:
 // y) of 0 is the pipe's start, any other value its end.
 void DrawFlowArrow(DiagramCanvas& canvas, int orientation, int x, int y, TPipeSize size);
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

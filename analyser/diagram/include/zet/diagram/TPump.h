@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Pump: a shaded body with its own colour pair (BodyMediaType) and pipes in
 // the cylinder's colours (MediaType).
@@ -31,4 +31,4 @@ private:
     TDischargeDirection discargeDirection_ = TDischargeDirection::ddLeft;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomTank.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // A tank or vessel in one of ten shapes. Its published Direction is stored
 // but the picture depends on Shape only.
@@ -27,4 +27,4 @@ private:
     TTankSprayDirection sprayDirection_ = TTankSprayDirection::sdRight;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

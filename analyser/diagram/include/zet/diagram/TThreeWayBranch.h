@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TBranchPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // T-branch: a main pipe along one edge and a leg in BranchDirection.
 class TThreeWayBranch : public TBranchPipe<TThreeWayBranchDirection> {
@@ -14,4 +14,4 @@ public:
     void Paint(DiagramCanvas& canvas) const override;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomTank.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // A tapered turbine casing. Its Direction (TTurbineDirection) takes the place
 // of the cylinder's Direction in the published interface.
@@ -25,4 +25,4 @@ private:
     TTurbineDirection turbineDirection_ = TTurbineDirection::tdRight;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

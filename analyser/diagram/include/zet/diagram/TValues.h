@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Framed box of text lines. It draws Lines only; Lables, Variables and
 // VarGroup are kept for the diagram view that builds Lines from them.
@@ -48,4 +48,4 @@ private:
     QStringList variables_;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

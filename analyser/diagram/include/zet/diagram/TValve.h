@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Valve with an actuator or a manual handle top. HasFlanges is kept and
 // stored but does not change the picture.
@@ -31,4 +31,4 @@ private:
     QString valveVar_;
 };
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

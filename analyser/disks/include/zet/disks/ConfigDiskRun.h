@@ -3,6 +3,7 @@
 #include "zet/archive/ZipEvents.h"
 #include "zet/archive/ZipResult.h"
 #include "zet/common/Error.h"
+#include "zet/data/TDM_System.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,7 @@
 #include <array>
 #include <functional>
 
-namespace zet::data {
-
-class TDM_System;
+namespace zet::disks {
 
 // The tabs of the disk dialog, by index.
 enum class DiskTab { Config = 0, Backup = 1, Transfer = 2 };
@@ -36,7 +35,7 @@ public:
     static constexpr const char* ArchiveName = "ZET_Data.ZIP";
 
     // Works on the module's options, trial and trend tables and batch moves.
-    explicit ConfigDiskRun(TDM_System& dm);
+    explicit ConfigDiskRun(data::TDM_System& dm);
     ~ConfigDiskRun();
     ConfigDiskRun(const ConfigDiskRun&) = delete;
     ConfigDiskRun& operator=(const ConfigDiskRun&) = delete;
@@ -94,7 +93,7 @@ private:
     void addIncrementOrAll(DiskGroup group);
     void deleteIncrements();
 
-    TDM_System& dm_;
+    data::TDM_System& dm_;
     QStringList files_;
     archive::ZipResult result_ = archive::ZipResult::Success;
     QString failure_;
@@ -107,4 +106,4 @@ private:
 // case).
 QString LibShipFolder(const QString& dataDir, const QString& programDir);
 
-} // namespace zet::data
+} // namespace zet::disks

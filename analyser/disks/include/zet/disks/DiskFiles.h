@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace zet::data {
+namespace zet::disks {
 
 // True for the files the table engine keeps beside its tables while it
 // works: hidden files (such as the lock files ".<table>.lck" of earlier
@@ -31,4 +31,4 @@ qint64 KiBOfFilesMatching(const QString& folder, const QString& mask);
 // a separator.
 QString MediumFolder(const QString& target);
 
-} // namespace zet::data
+} // namespace zet::disks

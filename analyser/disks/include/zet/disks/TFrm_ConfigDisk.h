@@ -16,7 +16,7 @@ namespace zet::dbcontrols {
 class DataLabel;
 }
 
-namespace zet::data {
+namespace zet::disks {
 
 // "Create Configuration / Backup Discs": packs the configuration, a backup
 // or a transfer-to-office set of the installation into "ZET_Data.ZIP" in
@@ -120,4 +120,4 @@ private:
     bool toldTooLong_ = false;
 };
 
-} // namespace zet::data
+} // namespace zet::disks

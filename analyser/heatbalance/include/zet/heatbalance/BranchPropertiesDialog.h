@@ -38,10 +38,10 @@ private:
         return {
             EnumList<E, Direction>("Cmb_BranchDirection", "Branch Direction", &E::BranchDirection,
                                    &E::SetBranchDirection),
-            EnumList<E, TPipeSize>("Cmb_BranchSize", "Branch Pipe Size", &E::BranchPipeSize,
+            EnumList<E, diagram::TPipeSize>("Cmb_BranchSize", "Branch Pipe Size", &E::BranchPipeSize,
                                    &E::SetBranchPipeSize),
-            EnumList<E, TMediaType>("Cmb_MediaType", "Media Type", &E::MediaType, &E::SetMediaType),
-            EnumList<E, TPipeSize>("Cmb_Size", "Pipe Size", &E::PipeSize, &E::SetPipeSize),
+            EnumList<E, diagram::TMediaType>("Cmb_MediaType", "Media Type", &E::MediaType, &E::SetMediaType),
+            EnumList<E, diagram::TPipeSize>("Cmb_Size", "Pipe Size", &E::PipeSize, &E::SetPipeSize),
             CheckBox<E>("Chk_HasFlanges", "Has Flanges", &E::HasFlanges, &E::SetHasFlanges),
         };
     }

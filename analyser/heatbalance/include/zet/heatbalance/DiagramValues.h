@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zet/common/Colors.h"
+#include "zet/diagram/DiagramObject.h"
+#include "zet/diagram/DiagramScrollBox.h"
 #include "zet/heatbalance/PlantValueText.h"
 
 #include <QImage>
@@ -8,9 +10,6 @@
 #include <optional>
 
 namespace zet::heatbalance {
-
-class DiagramObject;
-class DiagramScrollBox;
 
 // A valve's handle colour for its variable's library value: clRed when the
 // value is at most 0.1, else clLime. None when no variable of any group has
@@ -23,10 +22,10 @@ std::optional<TColor> ValveColor(PlantTables& tables, const ArrayReader& read, c
 // Lines rebuilt (BuildValueBoxLines; a variable without a CalcRefArray shows
 // "N/A"), one of another group keeps its stored lines; a valve whose variable
 // is found gets its handle colour. Nothing else changes.
-void ShowPlantValues(DiagramObject& root, PlantTables& tables, const ArrayReader& read);
+void ShowPlantValues(diagram::DiagramObject& root, PlantTables& tables, const ArrayReader& read);
 
 // The scroll box as a picture of its size: its colour, then every element
 // at its place, back to front (sizes normalised as painting does).
-QImage PaintScrollBoxPicture(DiagramScrollBox& box);
+QImage PaintScrollBoxPicture(diagram::DiagramScrollBox& box);
 
 } // namespace zet::heatbalance

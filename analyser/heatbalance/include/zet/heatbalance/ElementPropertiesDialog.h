@@ -31,8 +31,8 @@ struct ElementControl {
     QString caption;
     // The list's items, asked for when the dialog is created.
     std::function<QStringList()> items;
-    std::function<QVariant(const DiagramControl&)> get;
-    std::function<void(DiagramControl&, const QVariant&)> set;
+    std::function<QVariant(const diagram::DiagramControl&)> get;
+    std::function<void(diagram::DiagramControl&, const QVariant&)> set;
 };
 
 // Builders for the control tables; E is the element class the dialog edits.
@@ -43,12 +43,12 @@ ElementControl EnumList(const char* name, const char* caption, Enum (E::*get)() 
     c.kind = ElementControl::Kind::List;
     c.name = QString::fromLatin1(name);
     c.caption = QString::fromLatin1(caption);
-    c.items = [] { return EnumIdentifiers<Enum>(); };
-    c.get = [get](const DiagramControl& e) {
+    c.items = [] { return diagram::EnumIdentifiers<Enum>(); };
+    c.get = [get](const diagram::DiagramControl& e) {
         return QVariant(static_cast<int>((static_cast<const E&>(e).*get)()));
     };
-    c.set = [set](DiagramControl& e, const QVariant& v) {
-        const auto count = EnumIdentifiers<Enum>().size();
+    c.set = [set](diagram::DiagramControl& e, const QVariant& v) {
+        const auto count = diagram::EnumIdentifiers<Enum>().size();
         const int index = std::clamp(v.toInt(), 0, static_cast<int>(count) - 1);
         (static_cast<E&>(e).*set)(static_cast<Enum>(index));
     };
@@ -62,8 +62,8 @@ ElementControl CheckBox(const char* name, const char* caption, bool (E::*get)() 
     c.kind = ElementControl::Kind::Check;
     c.name = QString::fromLatin1(name);
     c.caption = QString::fromLatin1(caption);
-    c.get = [get](const DiagramControl& e) { return QVariant((static_cast<const E&>(e).*get)()); };
-    c.set = [set](DiagramControl& e, const QVariant& v) { (static_cast<E&>(e).*set)(v.toBool()); };
+    c.get = [get](const diagram::DiagramControl& e) { return QVariant((static_cast<const E&>(e).*get)()); };
+    c.set = [set](diagram::DiagramControl& e, const QVariant& v) { (static_cast<E&>(e).*set)(v.toBool()); };
     return c;
 }
 
@@ -77,8 +77,8 @@ ElementControl EditableList(const char* name, const char* caption, std::function
     c.name = QString::fromLatin1(name);
     c.caption = QString::fromLatin1(caption);
     c.items = std::move(items);
-    c.get = [get](const DiagramControl& e) { return QVariant((static_cast<const E&>(e).*get)()); };
-    c.set = [set](DiagramControl& e, const QVariant& v) { (static_cast<E&>(e).*set)(v.toString()); };
+    c.get = [get](const diagram::DiagramControl& e) { return QVariant((static_cast<const E&>(e).*get)()); };
+    c.set = [set](diagram::DiagramControl& e, const QVariant& v) { (static_cast<E&>(e).*set)(v.toString()); };
     return c;
 }
 
@@ -91,8 +91,8 @@ ElementControl MemoLines(const char* name, const char* caption, const QStringLis
     c.kind = ElementControl::Kind::Memo;
     c.name = QString::fromLatin1(name);
     c.caption = QString::fromLatin1(caption);
-    c.get = [get](const DiagramControl& e) { return QVariant((static_cast<const E&>(e).*get)()); };
-    c.set = [set](DiagramControl& e, const QVariant& v) { (static_cast<E&>(e).*set)(v.toStringList()); };
+    c.get = [get](const diagram::DiagramControl& e) { return QVariant((static_cast<const E&>(e).*get)()); };
+    c.set = [set](diagram::DiagramControl& e, const QVariant& v) { (static_cast<E&>(e).*set)(v.toStringList()); };
     return c;
 }
 
@@ -110,17 +110,17 @@ public:
     ~ElementPropertiesDialog() override;
 
     // Fills the controls from the element; no control applies meanwhile.
-    void LoadFromElement(const DiagramControl& element);
+    void LoadFromElement(const diagram::DiagramControl& element);
     // Sets Left, Top, Width, Height from the fields, then every property of
     // the table in table order, and repaints; nothing while Loading. A field
     // that is not an integer throws ConvertError ("'%s' is not a valid
     // integer value") there: the properties before it stay set.
-    void ApplyToElement(DiagramControl& element);
+    void ApplyToElement(diagram::DiagramControl& element);
 
     // The first of the four fields whose text is not an integer, or null.
     QLineEdit* InvalidField() const;
 
-    DiagramControl* Element = nullptr;
+    diagram::DiagramControl* Element = nullptr;
     bool Loading = false;
 
     QLineEdit* Txt_Left;
@@ -135,14 +135,14 @@ public:
     QPushButton* Cmd_Cancel;
 
 protected:
-    using BackupFactory = std::function<std::unique_ptr<DiagramControl>()>;
+    using BackupFactory = std::function<std::unique_ptr<diagram::DiagramControl>()>;
 
     ElementPropertiesDialog(const QString& objectName, const QString& caption,
                             std::vector<ElementControl> controls, BackupFactory makeBackup, QWidget* parent);
 
     // Edits the element modally; true on OK, false otherwise. Never frees
     // the element.
-    bool ExecuteOn(DiagramControl& element);
+    bool ExecuteOn(diagram::DiagramControl& element);
 
     // The widget made for a control of the table, by its object name.
     QWidget* ControlWidget(const QString& name) const;
@@ -163,11 +163,11 @@ private:
     void okClicked();
     // Copies the edited properties (bounds and the table's) between two
     // elements of the dialog's class.
-    void copyEdited(const DiagramControl& from, DiagramControl& to) const;
+    void copyEdited(const diagram::DiagramControl& from, diagram::DiagramControl& to) const;
 
     std::vector<Bound> controls_;
     BackupFactory makeBackup_;
-    std::unique_ptr<DiagramControl> backup_;
+    std::unique_ptr<diagram::DiagramControl> backup_;
 };
 
 } // namespace zet::heatbalance

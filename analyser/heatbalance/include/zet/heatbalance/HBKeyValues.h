@@ -1,8 +1,6 @@
 #pragma once
 
-namespace zet::data {
-class TDM_System;
-}
+#include "zet/data/TDM_System.h"
 
 namespace zet::heatbalance {
 

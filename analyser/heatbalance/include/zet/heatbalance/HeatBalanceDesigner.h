@@ -1,10 +1,11 @@
 #pragma once
 
+#include "zet/diagram/DiagramScrollBox.h"
+
 #include <memory>
 
 namespace zet::heatbalance {
 
-class DiagramScrollBox;
 class TFrm_HeatBalance;
 
 // What the heat-balance editor window asks of the run-time designer that
@@ -18,7 +19,7 @@ public:
 
     // The scroll box the designer works on (its base control); null for none.
     // Called whenever the window's diagram is replaced.
-    virtual void SetBaseControl(DiagramScrollBox* box) = 0;
+    virtual void SetBaseControl(diagram::DiagramScrollBox* box) = 0;
 
     virtual void CopySelectionToClipboard() = 0;
     virtual void DeleteSelection() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zet/data/TDM_System.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +10,6 @@
 #include <optional>
 #include <vector>
 
-namespace zet::data {
-class TDM_System;
-}
 namespace zet::db {
 class Table;
 }

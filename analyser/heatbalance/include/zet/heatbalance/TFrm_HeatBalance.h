@@ -1,6 +1,17 @@
 #pragma once
 
+#include "zet/diagram/DiagramScrollBox.h"
+#include "zet/diagram/DiagramView.h"
+#include "zet/diagram/TBend.h"
+#include "zet/diagram/TFourWayBranch.h"
 #include "zet/diagram/TFrame2.h"
+#include "zet/diagram/TPipe.h"
+#include "zet/diagram/TPump.h"
+#include "zet/diagram/TTank.h"
+#include "zet/diagram/TThreeWayBranch.h"
+#include "zet/diagram/TTurbine.h"
+#include "zet/diagram/TValues.h"
+#include "zet/diagram/TValve.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -13,18 +24,7 @@ class QPushButton;
 
 namespace zet::heatbalance {
 
-class DiagramScrollBox;
-class DiagramView;
 class HeatBalanceDesigner;
-class TBend;
-class TFourWayBranch;
-class TPipe;
-class TPump;
-class TTank;
-class TThreeWayBranch;
-class TTurbine;
-class TValues;
-class TValve;
 
 // Where the next new element goes, in pixels from the frame's client origin;
 // set when the background menu opens. Kept across openings of the window.
@@ -56,8 +56,8 @@ public:
     void Cmd_OKClick();
     void PopupMenu_OrvelPopup();
     // Sender null: the element menu's popup component is the target.
-    void Mnu_PropertiesClick(DiagramObject* sender = nullptr);
-    void RTDesigner1DblClick(DiagramObject* control);
+    void Mnu_PropertiesClick(diagram::DiagramObject* sender = nullptr);
+    void RTDesigner1DblClick(diagram::DiagramObject* control);
     void Mnu_NewTankClick();
     void Mnu_NewTurbineClick();
     void Mnu_NewPipeClick();
@@ -78,19 +78,19 @@ public:
     // Creators: a new element of the class, inside the scroll box at
     // (NewElementX, NewElementY) with the element menu; without a scroll box
     // (ScrollBoxIndex -1) an element that belongs nowhere.
-    std::unique_ptr<TTank> MakeTank();
-    std::unique_ptr<TTurbine> MakeTurbine();
-    std::unique_ptr<TPipe> MakePipe();
-    std::unique_ptr<TBend> MakeBend();
-    std::unique_ptr<TThreeWayBranch> MakeThreeWayBranch();
-    std::unique_ptr<TFourWayBranch> MakeFourWayBranch();
-    std::unique_ptr<TValve> MakeValve();
-    std::unique_ptr<TPump> MakePump();
-    std::unique_ptr<TValues> MakeValues();
+    std::unique_ptr<diagram::TTank> MakeTank();
+    std::unique_ptr<diagram::TTurbine> MakeTurbine();
+    std::unique_ptr<diagram::TPipe> MakePipe();
+    std::unique_ptr<diagram::TBend> MakeBend();
+    std::unique_ptr<diagram::TThreeWayBranch> MakeThreeWayBranch();
+    std::unique_ptr<diagram::TFourWayBranch> MakeFourWayBranch();
+    std::unique_ptr<diagram::TValve> MakeValve();
+    std::unique_ptr<diagram::TPump> MakePump();
+    std::unique_ptr<diagram::TValues> MakeValues();
 
     // The diagram's frame (shown by Frame21) and its scroll box, or null.
-    TFrame2* Frame() const;
-    DiagramScrollBox* ScrollBox() const;
+    diagram::TFrame2* Frame() const;
+    diagram::DiagramScrollBox* ScrollBox() const;
     // The menu a stored component reference names: only the two menus of
     // this window are known; anything else is none.
     QMenu* ResolveMenu(const QString& reference) const;
@@ -98,7 +98,7 @@ public:
     bool FileUnreadable() const { return fileUnreadable_; }
     QString FileName() const;
 
-    DiagramView* Frame21;
+    diagram::DiagramView* Frame21;
     QPushButton* Cmd_OK;
     QPushButton* Cmd_Cancel;
     QPushButton* Cmd_Help;
@@ -124,7 +124,7 @@ public:
 
     // The component for which the open menu was shown (the element under the
     // pointer, or the frame); null when none.
-    DiagramObject* PopupComponent = nullptr;
+    diagram::DiagramObject* PopupComponent = nullptr;
 
     // The designer that works on Frame21's scroll box; null where none is
     // built in.
@@ -135,15 +135,15 @@ protected:
 
 private:
     void buildMenus();
-    std::unique_ptr<TFrame2> emptyFrame() const;
+    std::unique_ptr<diagram::TFrame2> emptyFrame() const;
     // Gives every scroll box the font name "Arial" and sets ScrollBoxIndex
     // (the last scroll box wins); returns the box or null.
-    DiagramScrollBox* takeScrollBoxes(TFrame2& frame);
-    void addNewScrollBox(TFrame2& frame);
+    diagram::DiagramScrollBox* takeScrollBoxes(diagram::TFrame2& frame);
+    void addNewScrollBox(diagram::TFrame2& frame);
     void enableDiagramCommands();
     template <class Element, class Dialog> void newElement(std::unique_ptr<Element> element);
     template <class Element> std::unique_ptr<Element> make();
-    bool inDiagram(const DiagramObject* object) const;
+    bool inDiagram(const diagram::DiagramObject* object) const;
     template <class Command> void designerCommand(Command command);
 
     QPoint popupPoint_;

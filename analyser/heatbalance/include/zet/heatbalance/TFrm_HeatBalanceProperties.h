@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zet/common/Colors.h"
+#include "zet/diagram/DiagramScrollBox.h"
 
 #include <QDialog>
 
@@ -10,8 +11,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace zet::heatbalance {
-
-class DiagramScrollBox;
 
 // "Set propteries for TScrollbox on background": position, size, colour and
 // automatic scroll bars of the diagram's scroll box.
@@ -24,7 +23,7 @@ public:
     // order), AutoScroll and Color and returns true. Anything but OK changes
     // nothing and returns false. A text that is not an integer throws
     // ConvertError at that property; the ones before it stay set.
-    bool Execute(DiagramScrollBox& box);
+    bool Execute(diagram::DiagramScrollBox& box);
     void Cmd_ColorClick();
 
     QLineEdit* Txt_Left;

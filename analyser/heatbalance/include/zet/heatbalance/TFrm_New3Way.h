@@ -11,7 +11,7 @@ class TFrm_New3Way : public BranchPropertiesDialog {
 public:
     explicit TFrm_New3Way(QWidget* parent = nullptr);
 
-    bool Execute(TThreeWayBranch& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TThreeWayBranch& element) { return ExecuteOn(element); }
 };
 
 } // namespace zet::heatbalance

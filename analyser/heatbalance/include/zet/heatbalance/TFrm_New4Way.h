@@ -11,7 +11,7 @@ class TFrm_New4Way : public BranchPropertiesDialog {
 public:
     explicit TFrm_New4Way(QWidget* parent = nullptr);
 
-    bool Execute(TFourWayBranch& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TFourWayBranch& element) { return ExecuteOn(element); }
 };
 
 } // namespace zet::heatbalance

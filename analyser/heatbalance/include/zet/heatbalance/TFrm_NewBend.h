@@ -14,7 +14,7 @@ class TFrm_NewBend : public ElementPropertiesDialog {
 public:
     explicit TFrm_NewBend(QWidget* parent = nullptr);
 
-    bool Execute(TBend& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TBend& element) { return ExecuteOn(element); }
 
     QComboBox* Cmb_Direction;
     QComboBox* Cmb_MediaType;

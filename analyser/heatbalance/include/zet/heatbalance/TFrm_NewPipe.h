@@ -14,7 +14,7 @@ class TFrm_NewPipe : public ElementPropertiesDialog {
 public:
     explicit TFrm_NewPipe(QWidget* parent = nullptr);
 
-    bool Execute(TPipe& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TPipe& element) { return ExecuteOn(element); }
 
     QComboBox* Cmb_ArrowStart;
     QComboBox* Cmb_ArrowEnd;

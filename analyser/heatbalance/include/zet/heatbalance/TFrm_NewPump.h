@@ -14,7 +14,7 @@ class TFrm_NewPump : public ElementPropertiesDialog {
 public:
     explicit TFrm_NewPump(QWidget* parent = nullptr);
 
-    bool Execute(TPump& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TPump& element) { return ExecuteOn(element); }
 
     QComboBox* Cmb_BodyMediaType;
     QComboBox* Cmb_PipeMediaType;

@@ -15,7 +15,7 @@ class TFrm_NewTank : public ElementPropertiesDialog {
 public:
     explicit TFrm_NewTank(QWidget* parent = nullptr);
 
-    bool Execute(TTank& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TTank& element) { return ExecuteOn(element); }
 
     QComboBox* Cmb_MediaType;
     QComboBox* Cmb_Shape;

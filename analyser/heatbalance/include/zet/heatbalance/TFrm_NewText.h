@@ -2,6 +2,7 @@
 
 #include "zet/common/Colors.h"
 #include "zet/diagram/DiagramFont.h"
+#include "zet/diagram/TValues.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -19,7 +20,6 @@ class QTableWidget;
 
 namespace zet::heatbalance {
 
-class TValues;
 class UpDownControl;
 
 // "Set properties for a new text/values object": edits one value box of the
@@ -47,11 +47,11 @@ public:
     // Edits the box modally; true on OK, false on Cancel. A box with more
     // than ten labels is refused with a message before the dialog shows,
     // and stays as it is. Never frees the box.
-    bool Execute(TValues& box);
-    void LoadFromElement(TValues& box);
+    bool Execute(diagram::TValues& box);
+    void LoadFromElement(diagram::TValues& box);
     // Writes the controls and rows into the box; nothing while Loading. An
     // error stops it with the apply message; what was set before stays.
-    void ApplyToElement(TValues& box);
+    void ApplyToElement(diagram::TValues& box);
 
     void Cmd_ColorClick();
     void Cmd_FontClick();
@@ -63,7 +63,7 @@ public:
 
     std::array<LabelRow, RowCount> Rows;
     QStringList VariableList; // "" and the group's VarNames in table order
-    TValues* Element = nullptr;
+    diagram::TValues* Element = nullptr;
     bool Loading = false;
 
     QLineEdit* Txt_Left;
@@ -92,16 +92,16 @@ private:
     void fieldLeft();
     void FormCreate();
     void setSwatchColor(TColor color);
-    void setSampleFont(const DiagramFont& font);
+    void setSampleFont(const diagram::DiagramFont& font);
     // Fills the grid's cells from the rows; an index outside the variable
     // list counts as no choice, and each row's VarName follows its index.
     void syncGrid();
-    static void copyEditedProperties(const TValues& from, TValues& to);
-    void restoreFromBackup(TValues& box);
+    static void copyEditedProperties(const diagram::TValues& from, diagram::TValues& to);
+    void restoreFromBackup(diagram::TValues& box);
 
     TColor swatchColor_ = clBtnFace;
-    DiagramFont sampleFont_;
-    std::unique_ptr<TValues> backup_;
+    diagram::DiagramFont sampleFont_;
+    std::unique_ptr<diagram::TValues> backup_;
     bool backupParentColor_ = false;
     bool backupParentFont_ = false;
     bool syncing_ = false;

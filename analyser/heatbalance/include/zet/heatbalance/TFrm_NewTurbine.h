@@ -14,7 +14,7 @@ class TFrm_NewTurbine : public ElementPropertiesDialog {
 public:
     explicit TFrm_NewTurbine(QWidget* parent = nullptr);
 
-    bool Execute(TTurbine& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TTurbine& element) { return ExecuteOn(element); }
 
     QComboBox* Cmb_Direction;
     QComboBox* Cmb_MediaType;

@@ -17,7 +17,7 @@ class TFrm_NewValve : public ElementPropertiesDialog {
 public:
     explicit TFrm_NewValve(QWidget* parent = nullptr);
 
-    bool Execute(TValve& element) { return ExecuteOn(element); }
+    bool Execute(diagram::TValve& element) { return ExecuteOn(element); }
 
     QComboBox* Cmb_HandleStyle;
     QComboBox* Cmb_ValveVar;

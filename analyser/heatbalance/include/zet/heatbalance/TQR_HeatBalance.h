@@ -1,14 +1,11 @@
 #pragma once
 
+#include "zet/data/TDM_System.h"
 #include "zet/report/Report.h"
 
 #include <QImage>
 
-namespace zet::data {
-class TDM_System;
-}
-
-namespace zet::trials {
+namespace zet::heatbalance {
 
 // The heat-balance report, A4 landscape: the key values of Tab_HBKeyValues
 // (refreshed from the library when the title band prints), the legend with
@@ -38,4 +35,4 @@ private:
     data::TDM_System& dm_;
 };
 
-} // namespace zet::trials
+} // namespace zet::heatbalance

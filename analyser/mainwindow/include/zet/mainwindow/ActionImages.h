@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // `ImageList1`: the pictures of the main window's actions, menu items and
 // tabs, 16 x 16 pixels. 0, 1, 2 are the data-status pictures (OK, range
@@ -14,4 +14,4 @@ QIcon ActionImage(int index);
 inline constexpr int ImageResults = 7;
 inline constexpr int ImageResultsUnavailable = 8;
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

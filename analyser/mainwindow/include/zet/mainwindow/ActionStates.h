@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 class MainActions;
 
@@ -32,4 +32,4 @@ void ApplyTrialStartedFlags(MainActions& actions);
 // shows the new data set (ApplyNewDataSetFlags enables Load again).
 void ApplyTrialEndedFlags(MainActions& actions);
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

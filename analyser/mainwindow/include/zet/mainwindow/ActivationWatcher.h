@@ -6,7 +6,7 @@
 class QWidget;
 class QWindow;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // Tells when a window becomes the program's active window again: at its
 // first activation, after a modal dialog or another window of the program,
@@ -31,4 +31,4 @@ private:
     bool leftToOtherProgram_ = false;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -8,7 +8,7 @@ namespace zet::ui {
 class Action;
 }
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 class PanelStatusBar;
 
@@ -41,4 +41,4 @@ private:
     PanelStatusBar* statusBar_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -2,10 +2,10 @@
 
 class QPrinter;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // The one printer of the program that every print-out uses; the printer
 // setup action chooses it. Created at first use.
 QPrinter& CurrentPrinter();
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

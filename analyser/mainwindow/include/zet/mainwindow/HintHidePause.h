@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // Keeps every tool tip of the program on screen for a fixed time. Install it
 // on the application; it ends with its parent.
@@ -19,4 +19,4 @@ private:
     int milliseconds_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

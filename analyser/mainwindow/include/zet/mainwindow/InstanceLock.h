@@ -2,6 +2,6 @@
 
 #include "zet/common/InstanceLock.h"
 
-namespace zet::trials {
+namespace zet::mainwindow {
 using zet::InstanceLock;
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -6,7 +6,7 @@ class QLabel;
 class QTabWidget;
 class QToolBox;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // `Panel_Left`: the start screen (heading and background picture) and, in
 // its place, the numeric pages with the XY plot panel below them. The pages
@@ -49,4 +49,4 @@ private:
     QFrame* xyDeviation_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // What the main window's actions call in code that later parts of the
 // analyser provide: the trial table, the dialogs that the actions open and the
@@ -58,4 +58,4 @@ struct MainActionHooks {
 
 MainActionHooks& mainActionHooks();
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -9,7 +9,7 @@ namespace zet::ui {
 class Action;
 }
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 class TFrm_Main;
 
@@ -45,4 +45,4 @@ private:
     std::vector<ui::Action*> actions_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

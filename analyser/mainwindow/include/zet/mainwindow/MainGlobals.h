@@ -14,7 +14,7 @@ namespace zet::help {
 class HelpSystem;
 }
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 using zet::InstanceLock;
 class TFrm_Main;
@@ -40,4 +40,4 @@ extern QPointer<QWidget> HeatBalanceFrame; // the diagram frame while it is show
 // nothing and returns false without context help.
 bool ShowHelpContext(int context);
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

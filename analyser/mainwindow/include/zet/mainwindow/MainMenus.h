@@ -11,7 +11,7 @@ namespace zet::ui {
 class Action;
 }
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 class MainActions;
 class TFrm_Main;
@@ -55,4 +55,4 @@ private:
     std::vector<ui::Action*> items_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

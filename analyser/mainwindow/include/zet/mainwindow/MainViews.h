@@ -5,7 +5,7 @@
 
 class QCustomPlot;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 class LeftPanel;
 class RightPanel;
@@ -52,4 +52,4 @@ private:
     QPointer<QWidget> diagram_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

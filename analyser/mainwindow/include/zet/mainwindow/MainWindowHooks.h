@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // What the main window and the program entry call in code that later parts of
 // the analyser provide. An empty hook does nothing (see each entry).
@@ -38,4 +38,4 @@ MainWindowHooks& mainWindowHooks();
 // every activation of the window.
 QString ReadShipName();
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

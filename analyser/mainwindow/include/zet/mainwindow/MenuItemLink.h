@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // A menu item or tool button linked to an action but with a caption or hint
 // of its own. It shows the action's image and its Enabled, Visible and
@@ -37,4 +37,4 @@ private:
     Options options_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

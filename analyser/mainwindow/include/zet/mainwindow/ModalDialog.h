@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // The way the main window opens a dialog: create it, keep it in its global
 // reference while it is shown modally, free it and clear the reference (also
@@ -17,4 +17,4 @@ template <class Dialog, class... Args> int ShowModalDialog(QPointer<Dialog>& ref
     return dialog->exec();
 }
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -7,7 +7,7 @@
 
 class QLabel;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // A status bar of panels, each a text with a width and alignment; the last
 // panel takes the rest of the bar's width.
@@ -48,4 +48,4 @@ private:
     std::vector<State> states_;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -5,7 +5,7 @@
 class QLabel;
 class QTableView;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // `Panel_Right`: the plant-operation summary and details (results) and the
 // data-status legend (input pages). The grid is bound by the results view.
@@ -29,4 +29,4 @@ private:
     QLabel* glyphs_[3];
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

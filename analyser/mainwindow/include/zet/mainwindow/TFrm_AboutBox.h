@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // "About": the program's name, version and the program mode it runs in.
 // Help context 101 (F1 opens that topic while context help is on).
@@ -29,4 +29,4 @@ extern QPointer<TFrm_AboutBox> Frm_AboutBox; // while it is shown
 // Shows the About box modally and frees it.
 void ShowAboutBox(QWidget* parent);
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -16,7 +16,7 @@ namespace zet::ui {
 class Action;
 }
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 class ActivationWatcher;
 class AdministrationMode;
@@ -92,4 +92,4 @@ private:
     std::unique_ptr<help::HelpSystem> menuHelp_; // help menu without context help
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

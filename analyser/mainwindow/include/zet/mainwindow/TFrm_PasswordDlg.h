@@ -6,7 +6,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // The dialog's answer to the main window: true after OK with the
 // administrator password. The main window sets it back to false after use.
@@ -34,4 +34,4 @@ extern QPointer<TFrm_PasswordDlg> Frm_PasswordDlg; // while it is shown
 // administrator password was given and sets PasswordAccepted back to false.
 bool RunPasswordDialog(QWidget* parent);
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

@@ -8,7 +8,7 @@
 
 class QToolButton;
 
-namespace zet::trials {
+namespace zet::mainwindow {
 
 // A row of tabs that wraps onto further lines when the tabs do not fit the
 // width (the numeric pages' tabs on several lines). The pages themselves
@@ -49,4 +49,4 @@ private:
     int lines_ = 0;
 };
 
-} // namespace zet::trials
+} // namespace zet::mainwindow

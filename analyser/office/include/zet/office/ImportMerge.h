@@ -10,7 +10,7 @@ class BatchMove;
 class Table;
 } // namespace zet::db
 
-namespace zet::data {
+namespace zet::office {
 
 // An imported table could not be brought into the vessel's table; the
 // message names the file. The vessel's table is as it was before.
@@ -48,4 +48,4 @@ MergeResult MergeImportedTable(const QString& vesselFolder, const ImportTableFil
 // naming a file that stays.
 void DeleteImportedTableFiles(const QString& vesselFolder);
 
-} // namespace zet::data
+} // namespace zet::office

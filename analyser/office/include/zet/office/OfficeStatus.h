@@ -1,8 +1,8 @@
 #pragma once
 
-namespace zet::trials {
+#include "zet/mainwindow/TFrm_Main.h"
 
-class TFrm_Main;
+namespace zet::office {
 
 // Brings the office status bar and the vessel-dependent actions of `window`
 // up to date: the current vessel (none when the vessel list is empty, which
@@ -10,7 +10,7 @@ class TFrm_Main;
 // vessel's newest import (which also enables Print Empty Input Form), Load
 // shown once a vessel is current, Trend enabled when the vessel's trend
 // table holds at least two rows. Removes any filter of the import log.
-void RefreshOfficeStatus(TFrm_Main& window);
+void RefreshOfficeStatus(mainwindow::TFrm_Main& window);
 // The same on Frm_Main (nothing when there is none).
 void RefreshOfficeStatus();
 
@@ -18,4 +18,4 @@ void RefreshOfficeStatus();
 // list so that vessels can be added; otherwise the vessel selection.
 void Action_SelectVesselExecute();
 
-} // namespace zet::trials
+} // namespace zet::office

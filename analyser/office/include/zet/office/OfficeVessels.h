@@ -1,14 +1,14 @@
 #pragma once
 
+#include "zet/data/ProgramModeView.h"
+#include "zet/data/TDM_System.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-namespace zet::data {
-
-class TDM_System;
-class ProgramModeView;
+namespace zet::office {
 
 // The folder below which every vessel has its own: SharedDataDir + "Vessels/".
 QString VesselsDir();
@@ -26,7 +26,7 @@ void OpenSelectedVessel();
 // disabled and the key values hidden, so that nothing of the previous
 // vessel's data set stays usable. The start screen itself is shown before
 // the old module goes (ProgramModeView::showStartScreen).
-void ShowVesselOpened(ProgramModeView& view);
+void ShowVesselOpened(data::ProgramModeView& view);
 
 // Stores the folder of the vessel row named `vesselName` (exactly) in its
 // TargetDirName and, with `createFolder`, creates that folder. Returns false,
@@ -46,8 +46,8 @@ bool VesselFolderInUse(const QString& folder, const QString& exceptVessel = {});
 class DataModuleBinding : public QObject {
     Q_OBJECT
 public:
-    DataModuleBinding(std::function<void()> release, std::function<void(TDM_System*)> bind,
+    DataModuleBinding(std::function<void()> release, std::function<void(data::TDM_System*)> bind,
                       QObject* parent = nullptr);
 };
 
-} // namespace zet::data
+} // namespace zet::office

@@ -8,7 +8,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::office {
 
 class DataModuleBinding;
 
@@ -52,4 +52,4 @@ private:
 // The warning for a vessel name that gives no folder of its own.
 QString UnusableVesselNameText(const QString& name);
 
-} // namespace zet::data
+} // namespace zet::office

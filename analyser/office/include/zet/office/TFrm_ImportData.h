@@ -11,7 +11,7 @@ namespace zet::dbcontrols {
 class DataLabel;
 }
 
-namespace zet::data {
+namespace zet::office {
 
 class DataModuleBinding;
 
@@ -58,4 +58,4 @@ private:
     DataModuleBinding* binding_;
 };
 
-} // namespace zet::data
+} // namespace zet::office

@@ -9,7 +9,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::office {
 
 class DataModuleBinding;
 
@@ -46,4 +46,4 @@ private:
     DataModuleBinding* binding_;
 };
 
-} // namespace zet::data
+} // namespace zet::office

@@ -8,7 +8,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::office {
 
 class DataModuleBinding;
 
@@ -39,4 +39,4 @@ private:
     DataModuleBinding* binding_;
 };
 
-} // namespace zet::data
+} // namespace zet::office

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zet::data {
+namespace zet::office {
 
 // Characters a vessel's VesselName keeps.
 inline constexpr int VesselNameSize = 30;
@@ -23,4 +23,4 @@ QString VesselFolderPath(const QString& vesselsDir, const QString& vesselName);
 // `vesselsDir` (and not that folder itself).
 bool IsVesselFolder(const QString& vesselsDir, const QString& folder);
 
-} // namespace zet::data
+} // namespace zet::office

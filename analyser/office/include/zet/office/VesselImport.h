@@ -1,15 +1,14 @@
 #pragma once
 
 #include "zet/archive/ZipEvents.h"
+#include "zet/data/TDM_System.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-namespace zet::data {
-
-class TDM_System;
+namespace zet::office {
 
 // What one import of a vessel archive did.
 struct VesselImportOutcome {
@@ -30,7 +29,7 @@ struct VesselImportOutcome {
 // file already there (in any letter case), merges the trial and trend
 // tables and, when the unpacking succeeded, writes the import log row.
 // `events` carry the disk requests and progress.
-VesselImportOutcome ImportVesselArchive(TDM_System& dm, const QString& archivePath,
+VesselImportOutcome ImportVesselArchive(data::TDM_System& dm, const QString& archivePath,
                                         const archive::ZipEvents& events,
                                         const std::function<void(const QString&)>& onStatus = {});
 
@@ -39,4 +38,4 @@ VesselImportOutcome ImportVesselArchive(TDM_System& dm, const QString& archivePa
 // start-up error); the module is recreated in any case.
 QStringList FinishVesselImport();
 
-} // namespace zet::data
+} // namespace zet::office

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "zet/data/ProgramModeView.h"
+#include "zet/mainwindow/TFrm_Main.h"
 
 #include <QPointer>
 
 #include <functional>
 
-namespace zet::trials {
-
-class TFrm_Main;
+namespace zet::program {
 
 // The main window as the data module sees it when it applies the program
 // mode: actions (and menu items with handlers of their own) are shown or
@@ -17,7 +16,7 @@ class TFrm_Main;
 // function of its own, the office status refresh is RefreshOfficeStatus.
 class MainWindowModeView : public data::ProgramModeView {
 public:
-    explicit MainWindowModeView(TFrm_Main* window, std::function<void()> refreshOfficeStatus = {});
+    explicit MainWindowModeView(mainwindow::TFrm_Main* window, std::function<void()> refreshOfficeStatus = {});
     void setComponentVisible(const QString& name, bool visible) override;
     void refreshOfficeStatus() override;
     void showStartScreen() override;
@@ -25,8 +24,8 @@ public:
     void executeAction(const QString& name) override;
 
 private:
-    QPointer<TFrm_Main> window_;
+    QPointer<mainwindow::TFrm_Main> window_;
     std::function<void()> refresh_;
 };
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -1,9 +1,9 @@
 #pragma once
 
-namespace zet::trials {
+namespace zet::program {
 
 // Connects the disk dialog (and the office vessel and import commands) to
 // the main window's actions.
 void InstallOfficeAndDiskHooks();
 
-} // namespace zet::trials
+} // namespace zet::program

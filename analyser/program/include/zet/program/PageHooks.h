@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zet::trials {
+namespace zet::program {
 
 // Connects the numeric pages and stored data sets to the main window's
 // actions: the hooks trialTableOpen, postTrialRow, loadData and
@@ -13,4 +13,4 @@ void InstallPageHooks();
 // or dropped with Esc; false then.
 bool PagesAllowClose();
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace zet::trials {
+namespace zet::program {
 
 // The analyser's program entry: one copy per user session (a second copy ends
 // at once with exit code 0, showing nothing), then the main window, the data
@@ -15,4 +15,4 @@ namespace zet::trials {
 // a zero timer armed by `started` runs inside the selection's modal loop.
 int RunZet(int argc, char** argv, std::function<void()> started = {});
 
-} // namespace zet::trials
+} // namespace zet::program

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace zet::trials {
+namespace zet::program {
 
 // Installs the long-term trend on the main window's hooks: the trend setup
 // (viewTrend), the trend configuration (trendConfig), the trend report
@@ -17,4 +17,4 @@ void InstallTrendHooks(std::function<bool()> dataSetLoaded = {});
 // ResultsComputed.
 void DrawTrendOnMainWindow(bool resultsComputed);
 
-} // namespace zet::trials
+} // namespace zet::program

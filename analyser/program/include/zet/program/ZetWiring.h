@@ -1,6 +1,6 @@
 #pragma once
 
-namespace zet::trials {
+namespace zet::program {
 
 // Connects the shipped program's pieces to the main window and the program
 // entry: the data module, the dialogs and report forms behind the actions,
@@ -8,4 +8,4 @@ namespace zet::trials {
 // office mode. Call once per process, before RunZet.
 void InstallZetWiring();
 
-} // namespace zet::trials
+} // namespace zet::program

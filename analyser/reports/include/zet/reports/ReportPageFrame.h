@@ -1,19 +1,16 @@
 #pragma once
 
+#include "zet/data/TDM_System.h"
 #include "zet/report/Report.h"
 
 #include <QImage>
 #include <QString>
 
-namespace zet::data {
-class TDM_System;
-}
-
 // The page header and footer that the trial reports share: the logo of the
 // options table, a bold title, "Vessel : " with the ship name, a red rule,
 // the trial's condition, date and duration; in the footer a red rule, the
 // page number and "Report printed : " with the time of printing.
-namespace zet::trials {
+namespace zet::reports {
 
 struct PageHeaderCaptions {
     QString condition = QStringLiteral("Trial Condition : ");
@@ -52,4 +49,4 @@ void AddCommonPageFooter(report::Band& band, double widthMm);
 // time as "dd-mmm-yyyy  hh:nn".
 bool CommonPageFooterBeforePrint(report::Band& band, report::PrintContext& context);
 
-} // namespace zet::trials
+} // namespace zet::reports

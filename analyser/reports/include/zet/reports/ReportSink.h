@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace zet::trials {
+namespace zet::reports {
 
 // Where a print action's prepared report goes. While a PDF export runs it
 // sets the collector, and every report handed over is appended to its
@@ -15,4 +15,4 @@ void DeliverReport(const report::PreparedReport& report);
 // The PDF export's collector; empty while no export runs.
 std::function<void(const report::PreparedReport&)>& PdfExportCollector();
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace zet::trials {
+namespace zet::reports {
 
 // Writes prepared reports, page after page, into one PDF file: complete in
 // memory first, then stored atomically, so a failure leaves no partial file
@@ -51,4 +51,4 @@ private:
     std::unique_ptr<Results> results_;
 };
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -12,7 +12,7 @@ class QCheckBox;
 class QProgressBar;
 class QPushButton;
 
-namespace zet::trials {
+namespace zet::reports {
 
 // The text without \ / : * ? " < > | and '.', everything else (blanks
 // included) unchanged.
@@ -51,4 +51,4 @@ private:
     std::vector<QCheckBox*> boxes() const;
 };
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zet/data/TDM_System.h"
 #include "zet/report/Report.h"
 #include "zet/reports/ReportPageFrame.h"
 
@@ -8,11 +9,7 @@
 #include <array>
 #include <vector>
 
-namespace zet::data {
-class TDM_System;
-}
-
-namespace zet::trials {
+namespace zet::reports {
 
 // One printed line of a numeric report: a layout row with a label.
 struct NumericLine {
@@ -100,4 +97,4 @@ private:
 // over.
 void PrintNumericReport(data::TDM_System& dm);
 
-} // namespace zet::trials
+} // namespace zet::reports

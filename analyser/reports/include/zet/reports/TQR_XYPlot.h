@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zet/data/TDM_System.h"
 #include "zet/report/Report.h"
 #include "zet/xyplot/XYPlotModel.h"
 
@@ -7,11 +8,7 @@
 
 #include <vector>
 
-namespace zet::data {
-class TDM_System;
-}
-
-namespace zet::trials {
+namespace zet::reports {
 
 // The reference plots in print: one chart per row of the XY plot
 // configuration table with a non-empty PlotID, in table order, two to an A4
@@ -23,14 +20,14 @@ public:
     static constexpr int DetailBandHeight = 414;
     static constexpr int ChartHeight = 389;
 
-    explicit TQR_XYPlot(data::TDM_System& dm, XYPlotLibrary library = XYPlotLibrary::loaded());
+    explicit TQR_XYPlot(data::TDM_System& dm, xyplot::XYPlotLibrary library = xyplot::XYPlotLibrary::loaded());
 
     // Reads the plots (a plot with a missing variable shows the page's
     // message and prints with what it reached), then lays the pages out.
     report::PreparedReport prepare();
 
     int PlotIndex = 0;
-    std::vector<XYPlotModel> plots; // filled by prepare()
+    std::vector<xyplot::XYPlotModel> plots; // filled by prepare()
 
     bool QRBand1BeforePrint(report::Band& band, report::PrintContext& context);
     bool QRBand2BeforePrint(report::Band& band, report::PrintContext& context);
@@ -43,7 +40,7 @@ private:
     void readPlots();
 
     data::TDM_System& dm_;
-    XYPlotLibrary library_;
+    xyplot::XYPlotLibrary library_;
     std::vector<QPicture> pictures_;
 };
 
@@ -82,4 +79,4 @@ private:
     int row_ = 0;
 };
 
-} // namespace zet::trials
+} // namespace zet::reports

@@ -9,15 +9,14 @@
 class QLabel;
 
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/mainwindow/TFrm_Main.h"
 
 namespace zet::dbcontrols {
 class DataLabel;
 class DataMemo;
 } // namespace zet::dbcontrols
 
-namespace zet::trials {
-
-class TFrm_Main;
+namespace zet::results {
 
 // The calculation run of the main window's Results action: commits the
 // typed input, loads the trial into the calculation library, runs its three
@@ -42,8 +41,8 @@ QColor PlantOpCellColor(const QString& result, bool selectedRow, bool gridFocuse
 class PlantOpSummary : public QObject {
     Q_OBJECT
 public:
-    explicit PlantOpSummary(TFrm_Main& window);
-    static PlantOpSummary* of(TFrm_Main* window);
+    explicit PlantOpSummary(mainwindow::TFrm_Main& window);
+    static PlantOpSummary* of(mainwindow::TFrm_Main* window);
 
     // Binds the grid, memo and result text to the current data module's
     // DS_PlantOp (none without a module).
@@ -68,7 +67,7 @@ private:
     void bindSelection();
     void fillLine(const Line& line, const QString& prefix);
 
-    TFrm_Main& window_;
+    mainwindow::TFrm_Main& window_;
     // The grid, and a guard that empties as soon as its destruction starts.
     dbcontrols::DataGrid* grid_ = nullptr;
     QPointer<QObject> gridObject_;
@@ -81,4 +80,4 @@ private:
     Line lines_[3]{};
 };
 
-} // namespace zet::trials
+} // namespace zet::results

@@ -8,7 +8,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::data {
+namespace zet::trend {
 
 // "Trend Configuration": the rows of Tab_TrendConfig, edited in a grid over
 // DS_TrendConfig of DM_System. Rows go into the table as the grid posts
@@ -39,4 +39,4 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-} // namespace zet::data
+} // namespace zet::trend

@@ -18,7 +18,7 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 
-namespace zet::trials {
+namespace zet::trend {
 
 // "Setup Trend": the values to plot (up to four slots), the period, the
 // colours, each slot's scale and the smoothing curves. Works on DM_System's
@@ -96,4 +96,4 @@ private:
     TrackBarScale scale_;
 };
 
-} // namespace zet::trials
+} // namespace zet::trend

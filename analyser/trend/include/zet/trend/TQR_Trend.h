@@ -10,7 +10,7 @@ namespace zet::db {
 class Table;
 }
 
-namespace zet::trials {
+namespace zet::trend {
 
 // "QUB - Trend Snapshot": the trend chart on one A4 page under the ship's
 // header. The page header holds the logo of the options row (stretched into
@@ -41,4 +41,4 @@ private:
     db::Table& options_;
 };
 
-} // namespace zet::trials
+} // namespace zet::trend

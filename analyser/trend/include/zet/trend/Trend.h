@@ -14,7 +14,7 @@ namespace zet::db {
 class Table;
 }
 
-namespace zet::trials {
+namespace zet::trend {
 
 // The shared state of the trend drawing; it lives for the whole run of the
 // program (user-interface thread only).
@@ -49,4 +49,4 @@ struct TrendWindow {
 // was drawn so far.
 void DrawTrend(const TrendWindow& window);
 
-} // namespace zet::trials
+} // namespace zet::trend

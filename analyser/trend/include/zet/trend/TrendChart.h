@@ -8,7 +8,7 @@ class QCPGraph;
 class QPainter;
 class QRectF;
 
-namespace zet::trials {
+namespace zet::trend {
 
 // Screen: "Trend Data" title, grey bands, solid grids, dates as the period
 // asks. Print: no title, white bands with black outlines, dashed grey grids,
@@ -35,4 +35,4 @@ inline constexpr int TrendPrintWidth = 661;
 inline constexpr int TrendPrintHeight = 851;
 void PaintTrendChart(QPainter& painter, const QRectF& target, const TrendPlot& plot);
 
-} // namespace zet::trials
+} // namespace zet::trend

@@ -16,7 +16,7 @@
 // points and the monthly means. Dates are the class library's date-time
 // values (days since 30 December 1899, time as the fraction). The screen
 // chart and the printed chart both draw from this model.
-namespace zet::trials {
+namespace zet::trend {
 
 inline constexpr int TrendSlotCount = 4;
 // A month of the "&Recent" period: 365 / 12 days.
@@ -170,4 +170,4 @@ private:
     LocalDates dates_;
 };
 
-} // namespace zet::trials
+} // namespace zet::trend

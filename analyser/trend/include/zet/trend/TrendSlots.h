@@ -10,7 +10,7 @@ class Table;
 // The slot operations of the trend setup, without widgets: the available
 // and selected lists as texts, the trend plot settings row and the
 // configuration table.
-namespace zet::trials {
+namespace zet::trend {
 
 // The descriptions offered (sorted, ignoring case) and the ones chosen, in
 // slot order (at most four).
@@ -53,4 +53,4 @@ int TrackValueOf(const TrackBarScale& scale, int position);
 int PushedMinPosition(int minPosition, int maxPosition, int frequency);
 int PushedMaxPosition(int maxPosition, int minPosition, int frequency);
 
-} // namespace zet::trials
+} // namespace zet::trend

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "zet/data/TDM_System.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
-namespace zet::data {
-class TDM_System;
-}
-
-namespace zet::trials {
+namespace zet::trial {
 
 // True once a stored data set was shown (Load Data, Input Form): the input
 // check then keeps the stored column-active flags instead of the criteria.
@@ -40,4 +38,4 @@ std::optional<double> TrialPowerOfCurrentRow(data::TDM_System& dm);
 // post); returns false, touching nothing, when there is none.
 bool StoreTrialPower(data::TDM_System& dm);
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -2,6 +2,7 @@
 
 #include "zet/data/ScreenLayout.h"
 #include "zet/dbcontrols/DataEdit.h"
+#include "zet/mainwindow/TFrm_Main.h"
 #include "zet/mainwindow/WrappingTabBar.h"
 #include "zet/ui/FormScale.h"
 
@@ -23,9 +24,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 
-namespace zet::trials {
-
-class TFrm_Main;
+namespace zet::trial {
 
 // Where a page's controls stand: the layout's design pixels scaled to the
 // form's font, with everything from the ID column on moved right as far as
@@ -101,12 +100,12 @@ protected:
 class NumericPages : public QObject {
     Q_OBJECT
 public:
-    explicit NumericPages(TFrm_Main& window);
+    explicit NumericPages(mainwindow::TFrm_Main& window);
     ~NumericPages() override;
 
     // The controller of the main window, made on first use; null without
     // a main window.
-    static NumericPages* of(TFrm_Main* window);
+    static NumericPages* of(mainwindow::TFrm_Main* window);
 
     // Builds the whole page set of a screen and shows the numeric panel.
     // Errors inside the build stop it where it is and show PageBuildErrorText;
@@ -146,7 +145,7 @@ public:
     const std::vector<PageValueEdit*>& edits();
     const std::vector<QCheckBox*>& activeBoxes();
     const std::vector<QPushButton*>& infoButtons();
-    WrappingTabBar* wrappingTabBar() const { return wrapBar_; }
+    mainwindow::WrappingTabBar* wrappingTabBar() const { return wrapBar_; }
 
 private:
     // One labelled line of a page as the build read it.
@@ -188,7 +187,7 @@ private:
     bool activeFlag(const QString& group, int column) const;
     void bindPage(int page);
 
-    TFrm_Main& window_;
+    mainwindow::TFrm_Main& window_;
     QString screen_;
     std::vector<QScrollArea*> sheets_;
     std::vector<PageSurface*> surfaces_;
@@ -214,7 +213,7 @@ private:
     // the input check gave each variable.
     QHash<QString, std::vector<QPushButton*>> infosByVariable_;
     QHash<QString, int> statusByVariable_;
-    QPointer<WrappingTabBar> wrapBar_;
+    QPointer<mainwindow::WrappingTabBar> wrapBar_;
     bool building_ = false;
     bool validating_ = false;
     bool switching_ = false;
@@ -237,4 +236,4 @@ void ValidateInputPage(bool applyCriteria);
 // may be calculated. Result pages, no pages and no trial row pass.
 bool InputPagesAccepted();
 
-} // namespace zet::trials
+} // namespace zet::trial

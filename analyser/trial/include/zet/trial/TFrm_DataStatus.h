@@ -9,7 +9,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace zet::trials {
+namespace zet::trial {
 
 // "Data Status Details": for the variable of DataStatusVariable and the
 // status DataStatusState (1 range error, 2 data missing), one strip per
@@ -57,4 +57,4 @@ private:
 // The dialog while it is shown (DataStatusOnClick).
 extern QPointer<TFrm_DataStatus> Frm_DataStatus;
 
-} // namespace zet::trials
+} // namespace zet::trial

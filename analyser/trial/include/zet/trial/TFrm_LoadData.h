@@ -9,7 +9,7 @@ namespace zet::dbcontrols {
 class DataGrid;
 }
 
-namespace zet::trials {
+namespace zet::trial {
 
 // "Load Data": the stored trials of the trial table in a read-only grid;
 // the selected row is the trial table's current row (also after Cancel).
@@ -47,4 +47,4 @@ extern QPointer<TFrm_LoadData> Frm_LoadData;
 // when the trial table is closed or empty.
 void ShowCurrentDataSet();
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -15,7 +15,7 @@ namespace zet::dbcontrols {
 class DataMemo;
 }
 
-namespace zet::trials {
+namespace zet::trial {
 
 // "New Measurement": the wizard that starts a manual data set or a logged
 // performance trial (pages Mode, Manual Mode, Trial Mode, PrintOut).
@@ -58,4 +58,4 @@ private:
 
 extern QPointer<TFrm_NewMeasurement> Frm_NewMeasurement;
 
-} // namespace zet::trials
+} // namespace zet::trial

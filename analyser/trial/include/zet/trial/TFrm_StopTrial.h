@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 
-namespace zet::trials {
+namespace zet::trial {
 
 // "Stop Performance Trial": shows the time left of the running trial and
 // lets the user stop it, keeping or discarding its data.
@@ -38,4 +38,4 @@ void ShowStopTrial(int seconds);
 // tick on the data module.
 void InstallTrialHooks();
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -6,7 +6,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace zet::trials {
+namespace zet::trial {
 
 // "Performance Trial Status": the share of the running trial that is done
 // and the time left. Made hidden at the start of a logged trial and freed at
@@ -22,4 +22,4 @@ public:
 
 extern QPointer<TFrm_TrialProgress> Frm_TrialProgress;
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace zet::trials {
+namespace zet::trial {
 
 // Seconds left of the running logged trial; 0 when none runs. Counted down
 // by the trial tick alone; Keep and Discard set it to 0.
@@ -103,4 +103,4 @@ void StoreRunningTrialNow();
 // Sets the data module's tick handler on every module (also recreated ones).
 void InstallTrialRunHooks();
 
-} // namespace zet::trials
+} // namespace zet::trial

@@ -19,7 +19,7 @@ class DataEdit;
 class DataLookupComboBox;
 } // namespace zet::dbcontrols
 
-namespace zet::trials {
+namespace zet::xyplot {
 
 class DataSpinEdit;
 
@@ -105,4 +105,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace zet::trials
+} // namespace zet::xyplot

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zet/mainwindow/LeftPanel.h"
 #include "zet/xyplot/XYPlotModel.h"
 
 #include <QListWidget>
@@ -11,9 +12,7 @@ class QLabel;
 
 class QMouseEvent;
 
-namespace zet::trials {
-
-class LeftPanel;
+namespace zet::xyplot {
 
 // --- drawing a model into any chart (the page's or a report's) ---
 
@@ -46,7 +45,7 @@ class XYPlotPage : public QObject {
     Q_OBJECT
 public:
     // The page of a left panel, created on first use.
-    static XYPlotPage& of(LeftPanel& panel);
+    static XYPlotPage& of(mainwindow::LeftPanel& panel);
 
     // Lists the plots of the configuration table (rows with a PlotID), sets
     // the chart's series up anew, selects item 0 and draws it.
@@ -62,18 +61,18 @@ public:
 
     QCustomPlot* chart() const { return chart_; }
     QListWidget* plotList() const { return list_; }
-    LeftPanel& panel() const { return panel_; }
+    mainwindow::LeftPanel& panel() const { return panel_; }
 
     // Where the drawings read library values (the loaded library).
     XYPlotLibrary library = XYPlotLibrary::loaded();
 
 private:
-    explicit XYPlotPage(LeftPanel& panel);
+    explicit XYPlotPage(mainwindow::LeftPanel& panel);
     void showDeviation(const XYPlotModel& model);
     void clearDeviation();
     void showValueTip(QMouseEvent* event);
 
-    LeftPanel& panel_;
+    mainwindow::LeftPanel& panel_;
     QCustomPlot* chart_;
     QPointer<QListWidget> list_;
 };
@@ -85,4 +84,4 @@ XYPlotPage* MainXYPlotPage();
 void BuildXYPlotBar();
 void DrawXYPlot();
 
-} // namespace zet::trials
+} // namespace zet::xyplot

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zet/common/Colors.h"
+#include "zet/data/Units.h"
 
 #include <QRect>
 #include <QString>
@@ -15,11 +16,7 @@ namespace zet::db {
 class Table;
 }
 
-namespace zet::data {
-class UnitTable;
-}
-
-namespace zet::trials {
+namespace zet::xyplot {
 
 // One XY plot computed from its row of the XY plot configuration table,
 // without widgets: what the page and the printed report draw (see
@@ -135,4 +132,4 @@ XYPlotModel BuildXYPlotModelOfRow(const XYPlotTables& tables, const XYPlotLibrar
 // "Star", "Triangle"; anything else an upright cross) and its size.
 XYMarker MarkerOfShape(const QString& shape, int* size = nullptr);
 
-} // namespace zet::trials
+} // namespace zet::xyplot
