@@ -22,14 +22,14 @@ class DesignerWindow : public ::testing::Test {
 protected:
     DesignerWindow()
     {
-        heatbalance::RegisterDesignClasses();
-        auto frame = std::make_unique<heatbalance::TFrame2>();
-        auto b = std::make_unique<heatbalance::DiagramScrollBox>();
+        designer::RegisterDesignClasses();
+        auto frame = std::make_unique<diagram::TFrame2>();
+        auto b = std::make_unique<diagram::DiagramScrollBox>();
         b->SetBounds(0, 0, 600, 400);
-        box = static_cast<heatbalance::DiagramScrollBox*>(&frame->AddChild(std::move(b)));
+        box = static_cast<diagram::DiagramScrollBox*>(&frame->AddChild(std::move(b)));
         first = &Add(40, 40);
         second = &Add(200, 40);
-        view = std::make_unique<heatbalance::DiagramView>(std::move(frame));
+        view = std::make_unique<diagram::DiagramView>(std::move(frame));
         view->resize(800, 600);
         view->show();
         view->activateWindow();
@@ -42,18 +42,18 @@ protected:
     ~DesignerWindow() override { designer.AttachView(nullptr); }
 
     // A 65 x 65 tank at (left, top) of the scroll box.
-    heatbalance::TTank& Add(int left, int top)
+    diagram::TTank& Add(int left, int top)
     {
-        auto element = std::make_unique<heatbalance::TTank>();
+        auto element = std::make_unique<diagram::TTank>();
         element->SetBounds(left, top, 65, 65);
-        return static_cast<heatbalance::TTank&>(box->AddChild(std::move(element)));
+        return static_cast<diagram::TTank&>(box->AddChild(std::move(element)));
     }
 
-    heatbalance::DiagramScrollBox* box = nullptr;
-    heatbalance::TTank* first = nullptr;  // at (40, 40)
-    heatbalance::TTank* second = nullptr; // at (200, 40)
-    std::unique_ptr<heatbalance::DiagramView> view;
-    heatbalance::TRTDesigner designer;
+    diagram::DiagramScrollBox* box = nullptr;
+    diagram::TTank* first = nullptr;  // at (40, 40)
+    diagram::TTank* second = nullptr; // at (200, 40)
+    std::unique_ptr<diagram::DiagramView> view;
+    designer::TRTDesigner designer;
     QWidget* boxWidget = nullptr; // the scroll box's widget
 };
 

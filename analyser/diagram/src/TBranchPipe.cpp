@@ -4,7 +4,7 @@
 
 #include "PropertyBuilders.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 template <class Orientation>
 TBranchPipe<Orientation>::TBranchPipe(int height, Orientation direction) : branchDirection_(direction)
@@ -42,4 +42,4 @@ typename TBranchPipe<Orientation>::Measures TBranchPipe<Orientation>::Measure() 
 template class TBranchPipe<TThreeWayBranchDirection>;
 template class TBranchPipe<TFourWayBranchDirection>;
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram

@@ -16,7 +16,7 @@ class NewTextFixture : public HeatBalanceFixture {
 protected:
     NewTextFixture()
     {
-        auto owned = std::make_unique<heatbalance::TValues>();
+        auto owned = std::make_unique<diagram::TValues>();
         box = owned.get();
         scrollBox.AddChild(std::move(owned));
         box->SetBounds(40, 50, 120, 60);
@@ -25,8 +25,8 @@ protected:
         box->SetVariables({"Pi"});
         box->SetLines({"Pi 3.14"});
     }
-    heatbalance::DiagramScrollBox scrollBox;
-    heatbalance::TValues* box = nullptr;
+    diagram::DiagramScrollBox scrollBox;
+    diagram::TValues* box = nullptr;
 };
 
 } // namespace zet::test

@@ -158,7 +158,7 @@ TEST_F(DeleteWhileInserting, AClickFromANewRowThatSortsFirstLandsOnTheRowClicked
         lowest = std::min(lowest, index.toInt());
     const QString firstIndex = QString::number(lowest - 1);
 
-    data::TFrm_SystemConst dialog(nullptr);
+    config::TFrm_SystemConst dialog(nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     auto* grid = dialog.DBGrid_SystemConst;

@@ -2,7 +2,7 @@
 
 #include "zet/diagram/TCustomPipe.h"
 
-namespace zet::heatbalance {
+namespace zet::diagram {
 
 // Base of the branch elements: a main pipe of the element's pipe size with
 // legs of their own size, laid out by a direction of the element's kind.
@@ -37,4 +37,4 @@ protected:
 extern template class TBranchPipe<TThreeWayBranchDirection>;
 extern template class TBranchPipe<TFourWayBranchDirection>;
 
-} // namespace zet::heatbalance
+} // namespace zet::diagram
