@@ -19,16 +19,13 @@ DataComboBox::DataComboBox(QWidget* parent) : QComboBox(parent), choice_(new Pop
     connect(&link_, &DataLink::recordChanged, this, &DataComboBox::load);
     connect(&link_, &DataLink::fieldChanged, this, &DataComboBox::load);
     connect(&link_, &DataLink::stateChanged, this, &DataComboBox::load);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (choice_->takeEcho(index)) {
-            // The list's row again, handled as the list closed: show the
-            // field as that left it.
-            link_.setModified(false);
-            load();
-            return;
-        }
-        onChosen(index);
-    });
+    // The list's row repeated after the list closed shows the field as the
+    // close-up left it.
+    choice_->onActivated([this](int index) { onChosen(index); },
+                         [this] {
+                             link_.setModified(false);
+                             load();
+                         });
     connect(this, &QComboBox::editTextChanged, this, &DataComboBox::onEdited);
     load();
 }
@@ -116,16 +113,7 @@ void DataComboBox::showPopup()
 void DataComboBox::hidePopup()
 {
     // The row taken in the list is stored before the close-up is told.
-    // Only a list that was open hands on a row; hidePopup also runs as the
-    // window closes, when what the list last saw is long handled.
-    const int taken = popupShown_ ? choice_->take() : -1;
-    QComboBox::hidePopup();
-    if (taken >= 0)
-        choice_->handedOn(taken);
-    if (taken >= 0 && taken != shownIndex_)
-        onChosen(taken);
-    else if (currentIndex() != shownIndex_)
-        onChosen(currentIndex());
+    choice_->close(popupShown_, shownIndex_, [this](int row) { onChosen(row); });
     if (popupShown_) {
         popupShown_ = false;
         emit closeUp();

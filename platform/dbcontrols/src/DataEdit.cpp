@@ -80,11 +80,13 @@ void DataEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // A window that is being closed keeps nothing unwritten: its OK wrote
-    // the value already, its Cancel dropped it. A message box put up over
-    // the window (the refusal of this very text, say) leaves the text
-    // pending: the edit has the focus again when the box closes.
-    const bool boxOnTop = event->reason() == Qt::ActiveWindowFocusReason &&
-                          qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    // the value already, its Cancel dropped it. A message box or another
+    // dialog put up over the window (the refusal of this very text, a name
+    // asked for) leaves the text pending: the edit has the focus again when
+    // it closes, and whatever stores the row writes the text first.
+    const QWidget* modal = QApplication::activeModalWidget();
+    const bool boxOnTop = event->reason() == Qt::ActiveWindowFocusReason && modal && modal != window() &&
+                          !modal->isAncestorOf(this);
     if (link_.modified() && !window()->isHidden() && !boxOnTop)
         link_.commit();
     load();

@@ -27,16 +27,13 @@ DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent), cho
         }
         refill();
     });
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (choice_->takeEcho(index)) {
-            // The list's row again, handled as the list closed: show the
-            // field as that left it.
-            link_.setModified(false);
-            load();
-            return;
-        }
-        onChosen(index);
-    });
+    // The list's row repeated after the list closed shows the field as the
+    // close-up left it.
+    choice_->onActivated([this](int index) { onChosen(index); },
+                         [this] {
+                             link_.setModified(false);
+                             load();
+                         });
 }
 
 void DataLookupComboBox::setKeyField(const QString& name)
@@ -148,16 +145,7 @@ void DataLookupComboBox::showPopup()
 void DataLookupComboBox::hidePopup()
 {
     // The row taken in the list is stored before the close-up is told.
-    // Only a list that was open hands on a row; hidePopup also runs as the
-    // window closes, when what the list last saw is long handled.
-    const int taken = popupShown_ ? choice_->take() : -1;
-    QComboBox::hidePopup();
-    if (taken >= 0)
-        choice_->handedOn(taken);
-    if (taken >= 0 && taken != shownIndex_)
-        onChosen(taken);
-    else if (currentIndex() != shownIndex_)
-        onChosen(currentIndex());
+    const int taken = choice_->close(popupShown_, shownIndex_, [this](int row) { onChosen(row); });
     if (popupShown_) {
         popupShown_ = false;
         closedByChoice_ = taken >= 0;

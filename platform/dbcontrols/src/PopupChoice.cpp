@@ -34,14 +34,27 @@ void PopupChoice::watch()
         frame->installEventFilter(this);
 }
 
-int PopupChoice::take()
+int PopupChoice::close(bool wasOpen, const int& shown, const std::function<void(int)>& choose)
 {
-    return std::exchange(row_, -1);
+    const int taken = wasOpen ? std::exchange(row_, -1) : -1;
+    combo_->QComboBox::hidePopup();
+    if (taken >= 0)
+        echo_ = taken;
+    if (taken >= 0 && taken != shown)
+        choose(taken);
+    else if (combo_->currentIndex() != shown)
+        choose(combo_->currentIndex());
+    return taken;
 }
 
-bool PopupChoice::takeEcho(int row)
+void PopupChoice::onActivated(const std::function<void(int)>& choose, const std::function<void()>& reshow)
 {
-    return std::exchange(echo_, -1) == row && row >= 0;
+    connect(combo_, &QComboBox::activated, this, [this, choose, reshow](int index) {
+        if (std::exchange(echo_, -1) == index && index >= 0)
+            reshow();
+        else
+            choose(index);
+    });
 }
 
 bool PopupChoice::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
@@ -19,18 +21,23 @@ public:
 
     // Called as the list opens: watches the box's list as it is now.
     void watch();
-    // The row being taken as the list closes, -1 when it closes otherwise
-    // (Esc, a click outside); forgotten once asked.
-    int take();
+
+    // The box's hidePopup: hides the list and hands `choose` the row taken
+    // in it, or else the entry the box itself moved to, when that is not
+    // the entry `shown` (read after the list hid). Only a list that was
+    // open hands on a row taken: hidePopup also runs as the window closes,
+    // when what the list last saw is long handled. Returns the row taken,
+    // -1 when the list closed otherwise (Esc, a click outside).
+    int close(bool wasOpen, const int& shown, const std::function<void(int)>& choose);
 
     // The box repeats a row taken in its list after the list has closed:
     // it shows that row again and tells it as activated. By then the row
     // was handed on and the close-up handled, and the handler may have
-    // refused it. handedOn() notes the row handed on; takeEcho() says
-    // whether an activated row is that repeat (once); echoPending() is true
-    // until it came or the user did something else with the box.
-    void handedOn(int row) { echo_ = row; }
-    bool takeEcho(int row);
+    // refused it. Activations go to `choose`, except that repeat, which goes
+    // to `reshow` (show the field as the close-up left it).
+    void onActivated(const std::function<void(int)>& choose, const std::function<void()>& reshow);
+    // True from a row handed on until its repeat came or the user did
+    // something else with the box.
     bool echoPending() const { return echo_ >= 0; }
 
 protected:
