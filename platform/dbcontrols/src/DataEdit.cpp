@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -80,13 +81,15 @@ void DataEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // A window that is being closed keeps nothing unwritten: its OK wrote
-    // the value already, its Cancel dropped it. A message box or another
-    // dialog put up over the window (the refusal of this very text, a name
+    // the value already, its Cancel dropped it. A message box or an input
+    // box put up over the window (the refusal of this very text, a name
     // asked for) leaves the text pending: the edit has the focus again when
-    // it closes, and whatever stores the row writes the text first.
-    const QWidget* modal = QApplication::activeModalWidget();
-    const bool boxOnTop = event->reason() == Qt::ActiveWindowFocusReason && modal && modal != window() &&
-                          !modal->isAncestorOf(this);
+    // the box closes, and whatever stores the row then writes the text
+    // first. Any other window (a dialog, another program) takes the text
+    // written, so that what it shows or checks sees it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool boxOnTop = event->reason() == Qt::ActiveWindowFocusReason &&
+                          (qobject_cast<QMessageBox*>(modal) || qobject_cast<QInputDialog*>(modal));
     if (link_.modified() && !window()->isHidden() && !boxOnTop)
         link_.commit();
     load();
