@@ -55,10 +55,13 @@ void Table::edit()
     // the row as the user saw it.
     sync();
     const bool hadRow = cur_ >= 0 && !rowGone_;
+    const bool wasEmpty = cur_ < 0 && !rowGone_;
     const Record seen = curRecord_;
     shared_->refreshFromDisk();
     sync();
-    if (rowGone_ || (hadRow && (cur_ < 0 || !sameRecord(curRecord_, seen))))
+    // Never a row the user did not see: not one that took a gone row's
+    // place, nor one another program put into a table shown empty.
+    if (rowGone_ || (hadRow && (cur_ < 0 || !sameRecord(curRecord_, seen))) || (wasEmpty && cur_ >= 0))
         throwRowChanged();
     if (cur_ < 0) {
         insert();
