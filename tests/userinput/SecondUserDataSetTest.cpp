@@ -2,7 +2,9 @@
 // typed lands on the data set it was typed on, or is refused with the reason.
 #include "ProgramDriver.h"
 
+#include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
+#include "zet/dbcontrols/DataGrid.h"
 #include "zet/data/Units.h"
 #include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/TFrm_Main.h"
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -115,8 +118,8 @@ double internalOf(PageValueEdit* edit, double displayed)
 void deleteByOtherProgram(const QString& description)
 {
     QProcess p;
-    p.start(QStringLiteral(DB_CHILD_HELPER), {QStringLiteral("row-delete"), data::DataDir + TrialTable,
-                                              QStringLiteral("TrialDescription"), description});
+    p.start(QStringLiteral(DB_CHILD_HELPER), QStringList{QStringLiteral("row-delete"), data::DataDir + TrialTable,
+                                                         QStringLiteral("TrialDescription"), description});
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("done"))
         << p.readAllStandardError().toStdString();
