@@ -8,7 +8,7 @@
 // the file layer (the reads the cursor makes, without it); the walk beside
 // the appending program, which must still see each of the table's first
 // records once. Each row runs its sides in turn, median (range) of the runs.
-#include "zet/bench/BenchFigures.h"
+#include <zet/benchsupport/BenchFigures.h>
 
 #include <zet/db/Db.h>
 #include <zet/paradox/TableFile.h>
@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
