@@ -5,6 +5,15 @@
 //   db_child_helper exclusive <folder> [<file>]          prints "ok" or "busy"
 //   db_child_helper hold <folder>                        prints "open", waits for a line
 //   db_child_helper set <folder> <group> <name> <type>   adds or changes the row, prints "done"
+//   db_child_helper delete <folder> <group> <name>       deletes the row, prints "done"
+//   db_child_helper row-delete <table.DB> <field> <text> deletes the first row whose field holds
+//                                                        the text, prints "done"
+//   db_child_helper row-insert <table.DB> <field>=<text>... appends a row of those values, prints
+//                                                        "done"
+//   db_child_helper add-one <folder> <group> <name> <n>  opens the table, prints "open", waits for a
+//                                                        line, then adds 1 to Decimals of the row n
+//                                                        times, each a find, edit and post, again
+//                                                        after a refusal; prints "done <refusals>"
 //   db_child_helper hold-exclusive <folder> <file>       opens that table exclusively, prints "open",
 //                                                        waits for a line
 //   db_child_helper fill <folder> <group> <count>        opens the table, prints "open", waits for a
@@ -29,6 +38,30 @@ int main(int argc, char** argv)
         return 2;
     QTextStream out(stdout);
     const QString command = args[1];
+    if (command == QLatin1String("row-delete") || command == QLatin1String("row-insert")) {
+        // Any table, named by its path.
+        Table any;
+        any.setTableName(args[2]);
+        try {
+            any.open();
+            if (command == QLatin1String("row-delete") && args.size() == 5) {
+                if (!any.locate(args[3], args[4]))
+                    throw DbError(QStringLiteral("no such row"));
+                any.deleteRecord();
+            } else {
+                any.append();
+                for (const QString& pair : args.mid(3))
+                    any.fieldByName(pair.section(QLatin1Char('='), 0, 0))
+                        .setAsString(pair.section(QLatin1Char('='), 1));
+                any.post();
+            }
+            out << "done" << Qt::endl;
+        } catch (const zet::Error& e) {
+            out << "error: " << e.message() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
     Table t(QStringLiteral("Tab_VarConfig"));
     t.setDatabaseName(args[2]);
     t.setTableName(QStringLiteral("ZETConfigTab_Var.DB"));
@@ -73,6 +106,35 @@ int main(int argc, char** argv)
                 t.post();
             }
             out << "done" << Qt::endl;
+        } else if (command == QLatin1String("delete") && args.size() == 5) {
+            t.open();
+            if (!t.findKey({args[3], args[4]}))
+                throw DbError(QStringLiteral("no such row"));
+            t.deleteRecord();
+            out << "done" << Qt::endl;
+        } else if (command == QLatin1String("add-one") && args.size() == 6) {
+            t.open();
+            out << "open" << Qt::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            int refusals = 0;
+            for (int i = 0; i < args[5].toInt(); ++i) {
+                for (;;) {
+                    try {
+                        if (!t.findKey({args[3], args[4]}))
+                            throw DbError(QStringLiteral("no such row"));
+                        t.edit();
+                        Field& f = t.fieldByName(QStringLiteral("Decimals"));
+                        f.setAsInteger(f.asInteger() + 1);
+                        t.post();
+                        break;
+                    } catch (const RowChangedError&) {
+                        t.cancel();
+                        ++refusals;
+                    }
+                }
+            }
+            out << "done " << refusals << Qt::endl;
         } else if (command == QLatin1String("set") && args.size() == 6) {
             t.open();
             if (t.findKey({args[3], args[4]})) {

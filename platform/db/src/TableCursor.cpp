@@ -65,8 +65,11 @@ void Table::rebuildView() const
     }
     std::vector<int> rows;
     auto& file = shared_->file();
-    const int n = file.recordCount();
-    for (int p = 0; p < n; ++p) {
+    // One pass under the read lock: the file loads again at most once (a
+    // row count that shrank with it ends the pass; sync() sees the new
+    // generation and makes it again).
+    const TableState::ReadHold hold(*shared_);
+    for (int p = 0; p < file.recordCount(); ++p) {
         const Record rec = file.read(p);
         if (!matchesMaster(rec))
             continue;
@@ -102,14 +105,34 @@ int Table::viewIndexAtOrAfter(int phys) const
 
 void Table::loadCurrent() const
 {
-    if (cur_ >= 0 && cur_ < viewCount()) {
-        curPhys_ = physAt(cur_);
-        curRecord_ = shared_->file().read(curPhys_);
-    } else {
+    const std::uint64_t gen = shared_ ? shared_->generation() : 0;
+    if (!land(cur_ >= 0 && cur_ < viewCount() ? cur_ : -1, gen))
+        seenGeneration_ = 0; // read in a layout that is gone: found again by the next sync()
+}
+
+bool Table::land(int index, std::uint64_t gen) const
+{
+    if (index < 0 || index >= viewCount()) {
         cur_ = -1;
         curPhys_ = -1;
         curRecord_.clear();
+        return true;
     }
+    const int phys = physAt(index);
+    Record rec;
+    try {
+        rec = shared_->file().read(phys);
+    } catch (const paradox::ParadoxError&) {
+        if (shared_->generation() != gen)
+            return false; // the table shrank under the read
+        throw;
+    }
+    if (shared_->generation() != gen)
+        return false;
+    cur_ = index;
+    curPhys_ = phys;
+    curRecord_ = std::move(rec);
+    return true;
 }
 
 int Table::findPhys(const Record& rec, int hint, bool exactOnly) const
@@ -140,22 +163,87 @@ int Table::findPhys(const Record& rec, int hint, bool exactOnly) const
 
 void Table::sync() const
 {
-    if (!shared_ || seenGeneration_ == shared_->generation())
+    if (!shared_)
         return;
-    seenGeneration_ = shared_->generation();
-    rebuildView();
-    if (viewCount() == 0) {
-        cur_ = -1;
-        loadCurrent();
+    for (;;) {
+        const std::uint64_t gen = shared_->generation();
+        if (seenGeneration_ == gen)
+            return;
+        rebuildView();
+        if (shared_->generation() != gen)
+            continue;
+        // The row to find again: the one the cursor is on, or the one it lost.
+        const bool wasLost = rowLost_;
+        const Record id = wasLost ? lostRecord_ : curRecord_;
+        const int hint = wasLost ? lostPhys_ : curPhys_;
+        const int n = viewCount();
+        int index = -1;
+        bool lost = false;
+        bool before = false;
+        if (id.empty() || (cur_ < 0 && !wasLost)) {
+            index = n > 0 ? 0 : -1;
+        } else {
+            auto& file = shared_->file();
+            const int keys = file.definition().keyFieldCount;
+            int phys = -1;
+            bool exact = false;
+            try {
+                if (keys > 0) {
+                    const Record key(id.begin(), id.begin() + keys);
+                    if (auto p = file.findKey(key)) {
+                        phys = *p;
+                        exact = true;
+                    } else {
+                        phys = file.findNearest(key);
+                    }
+                } else {
+                    phys = findPhys(id, hint, true);
+                    exact = phys >= 0;
+                    if (!exact)
+                        phys = std::clamp(hint, 0, file.recordCount());
+                }
+            } catch (const paradox::ParadoxError&) {
+                if (shared_->generation() == gen)
+                    throw;
+            }
+            if (shared_->generation() != gen)
+                continue; // the search loaded the file again
+            const bool inView = exact && (!view_ || std::binary_search(view_->begin(), view_->end(), phys));
+            if (inView) {
+                index = view_ ? int(std::lower_bound(view_->begin(), view_->end(), phys) - view_->begin()) : phys;
+            } else {
+                lost = true;
+                const int at = view_ ? int(std::lower_bound(view_->begin(), view_->end(), phys) - view_->begin())
+                                     : std::min(phys, n);
+                before = at < n;
+                index = n == 0 ? -1 : (before ? at : n - 1);
+            }
+        }
+        if (!land(index, gen))
+            continue;
+        rowLost_ = lost;
+        if (lost) {
+            lostRecord_ = id;
+            lostPhys_ = hint;
+            lostBefore_ = before;
+            rowGone_ = true;
+        }
+        seenGeneration_ = gen;
         return;
     }
-    if (cur_ < 0 || curRecord_.empty()) {
-        cur_ = 0;
-    } else {
-        const int phys = findPhys(curRecord_, curPhys_, false);
-        cur_ = phys < 0 ? 0 : viewIndexAtOrAfter(phys);
-    }
-    loadCurrent();
+}
+
+bool Table::rowLost() const
+{
+    if (!active())
+        return false;
+    sync();
+    return rowGone_;
+}
+
+void Table::throwRowChanged() const
+{
+    throw RowChangedError(QStringLiteral("%1: The row was changed or deleted by another program.").arg(label()));
 }
 
 void Table::sharedRowsChanged()
@@ -163,15 +251,34 @@ void Table::sharedRowsChanged()
     emit rowsChanged();
 }
 
-void Table::setCurrent(int index, bool scrolledEvent)
+bool Table::moveWhere(const std::function<std::optional<int>()>& where, bool scrolledEvent)
 {
-    cur_ = index;
-    loadCurrent();
+    for (;;) {
+        sync();
+        const std::uint64_t gen = shared_->generation();
+        const std::optional<int> index = where();
+        if (!index) {
+            if (shared_->generation() != gen)
+                continue;
+            return false;
+        }
+        if (shared_->generation() != gen || !land(*index, gen))
+            continue;
+        rowLost_ = false;
+        rowGone_ = false;
+        break;
+    }
     if (scrolledEvent) {
         emit scrolled();
         if (afterScroll)
             afterScroll(*this);
     }
+    return true;
+}
+
+void Table::setCurrent(int index, bool scrolledEvent)
+{
+    moveWhere([index]() -> std::optional<int> { return index; }, scrolledEvent);
 }
 
 // --- navigation ---
@@ -181,11 +288,9 @@ void Table::first()
     requireActive();
     checkBrowseMode();
     shared_->takeInChanges();
-    sync();
-    const int n = viewCount();
-    setCurrent(n > 0 ? 0 : -1, true);
+    moveWhere([this]() -> std::optional<int> { return viewCount() > 0 ? 0 : -1; });
     bof_ = true;
-    eof_ = n == 0;
+    eof_ = viewCount() == 0;
 }
 
 void Table::last()
@@ -193,11 +298,9 @@ void Table::last()
     requireActive();
     checkBrowseMode();
     shared_->takeInChanges();
-    sync();
-    const int n = viewCount();
-    setCurrent(n - 1, true);
+    moveWhere([this]() -> std::optional<int> { return viewCount() - 1; });
     eof_ = true;
-    bof_ = n == 0;
+    bof_ = viewCount() == 0;
 }
 
 void Table::next()
@@ -214,19 +317,40 @@ int Table::moveBy(int distance)
 {
     requireActive();
     checkBrowseMode();
-    sync();
-    const int n = viewCount();
-    if (n == 0) {
-        eof_ = bof_ = true;
-        return 0;
+    for (;;) {
+        sync();
+        const std::uint64_t gen = shared_->generation();
+        const int n = viewCount();
+        if (n == 0) {
+            eof_ = bof_ = true;
+            return 0;
+        }
+        // From a lost row: the row in its place stands after it (or, at
+        // the end, before it), and is the first step that way.
+        int from = cur_;
+        if (rowLost_ && lostBefore_ && distance > 0)
+            from = cur_ - 1;
+        else if (rowLost_ && !lostBefore_ && distance < 0)
+            from = cur_ + 1;
+        const int target = std::clamp(from + distance, 0, n - 1);
+        const int moved = target - from;
+        const bool pastEnd = distance > 0 && from + distance > n - 1;
+        const bool pastStart = distance < 0 && from + distance < 0;
+        if (moved != 0) {
+            if (!land(target, gen))
+                continue; // the rows moved under the read: step again from the row last seen
+            rowLost_ = false;
+            rowGone_ = false;
+        }
+        eof_ = pastEnd;
+        bof_ = pastStart;
+        if (moved != 0) {
+            emit scrolled();
+            if (afterScroll)
+                afterScroll(*this);
+        }
+        return moved;
     }
-    const int target = std::clamp(cur_ + distance, 0, n - 1);
-    const int moved = target - cur_;
-    eof_ = distance > 0 && cur_ + distance > n - 1;
-    bof_ = distance < 0 && cur_ + distance < 0;
-    if (moved != 0)
-        setCurrent(target, true);
-    return moved;
 }
 
 bool Table::eof() const
@@ -268,10 +392,12 @@ void Table::setRecNo(int recNo)
     requireActive();
     checkBrowseMode();
     sync();
-    const int n = viewCount();
-    if (n == 0)
+    if (viewCount() == 0)
         return;
-    setCurrent(std::clamp(recNo - 1, 0, n - 1), true);
+    moveWhere([this, recNo]() -> std::optional<int> {
+        const int n = viewCount();
+        return n == 0 ? -1 : std::clamp(recNo - 1, 0, n - 1);
+    });
     eof_ = bof_ = false;
 }
 
@@ -302,10 +428,14 @@ void Table::gotoBookmark(const Bookmark& bookmark)
 {
     requireActive();
     checkBrowseMode();
-    if (!bookmarkValid(bookmark))
-        throw DbError(QStringLiteral("%1: Record not found.").arg(label()));
-    const int phys = findPhys(bookmark.record, bookmark.position, true);
-    setCurrent(viewIndexAtOrAfter(phys), true);
+    moveWhere([this, &bookmark]() -> std::optional<int> {
+        if (!bookmark.isValid())
+            throw DbError(QStringLiteral("%1: Record not found.").arg(label()));
+        const int phys = findPhys(bookmark.record, bookmark.position, true);
+        if (phys < 0 || (view_ && !std::binary_search(view_->begin(), view_->end(), phys)))
+            throw DbError(QStringLiteral("%1: Record not found.").arg(label()));
+        return viewIndexAtOrAfter(phys);
+    });
     eof_ = bof_ = false;
 }
 

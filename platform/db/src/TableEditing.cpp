@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zet::db {
 
@@ -23,13 +24,45 @@ using paradox::FieldType;
 using paradox::Record;
 using paradox::Value;
 
+namespace {
+
+// Every field the same; a stored NaN equals itself.
+bool sameRecord(const Record& a, const Record& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto* x = std::get_if<double>(&a[i]);
+        const auto* y = std::get_if<double>(&b[i]);
+        if (x && y) {
+            if (!(*x == *y || (std::isnan(*x) && std::isnan(*y))))
+                return false;
+        } else if (!(a[i] == b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void Table::edit()
 {
     requireActive();
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return;
+    // What the cursor showed, with this program's own changes taken in:
+    // the row as the user saw it.
+    sync();
+    const bool hadRow = cur_ >= 0 && !rowGone_;
+    const bool wasEmpty = cur_ < 0 && !rowGone_;
+    const Record seen = curRecord_;
     shared_->refreshFromDisk();
     sync();
+    // Never a row the user did not see: not one that took a gone row's
+    // place, nor one another program put into a table shown empty.
+    if (rowGone_ || (hadRow && (cur_ < 0 || !sameRecord(curRecord_, seen))) || (wasEmpty && cur_ >= 0))
+        throwRowChanged();
     if (cur_ < 0) {
         insert();
         return;
@@ -84,6 +117,7 @@ void Table::post()
             throw DbError(QStringLiteral("%1: Field '%2' must have a value.").arg(label(), f->fieldName()));
     auto& file = shared_->file();
     int newPhys = -1;
+    Record posted;
     {
         TableState::Write w(*shared_);
         const int keys = file.definition().keyFieldCount;
@@ -98,10 +132,11 @@ void Table::post()
                     QStringLiteral("Key violation: table %1 already has a row with this key.").arg(label()));
             }
         } else {
+            // The stored row must still be the one the edit began from,
+            // every field of it: else another program's change would be lost.
             const int phys = findPhys(editOriginal_, editPhys_, true);
-            if (phys < 0)
-                throw DbError(
-                    QStringLiteral("%1: The row was changed or deleted by another program.").arg(label()));
+            if (phys < 0 || !sameRecord(guarded([&] { return file.read(phys); }), editOriginal_))
+                throwRowChanged();
             try {
                 guarded([&] { file.update(phys, buffer_); });
             } catch (const KeyViolationError&) {
@@ -114,17 +149,21 @@ void Table::post()
                     return file.findKey(Record(buffer_.begin(), buffer_.begin() + keys)).value_or(phys);
                 });
         }
+        posted = guarded([&] { return file.read(newPhys); });
         w.commit();
     }
     state_ = DataSetState::Browse;
     modified_ = false;
     shared_->changed(this);
-    seenGeneration_ = shared_->generation();
-    rebuildView();
+    // On the posted row, found again by what it holds.
+    curRecord_ = std::move(posted);
     curPhys_ = newPhys;
-    curRecord_ = file.read(newPhys);
-    cur_ = viewIndexAtOrAfter(newPhys);
-    loadCurrent();
+    cur_ = std::max(cur_, 0);
+    rowLost_ = false;
+    seenGeneration_ = 0;
+    sync();
+    rowLost_ = false;
+    rowGone_ = false;
     buffer_.clear();
     eof_ = bof_ = false;
     emit stateChanged();
@@ -161,6 +200,8 @@ void Table::deleteRecord()
     sync();
     if (cur_ < 0)
         throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset.").arg(label()));
+    if (rowGone_)
+        throwRowChanged();
     if (beforeDelete)
         beforeDelete(*this);
     auto& file = shared_->file();
@@ -169,16 +210,20 @@ void Table::deleteRecord()
         TableState::Write w(*shared_);
         const int phys = findPhys(curRecord_, curPhys_, true);
         if (phys < 0)
-            throw DbError(QStringLiteral("%1: The row was deleted by another program.").arg(label()));
+            throw RowChangedError(QStringLiteral("%1: The row was deleted by another program.").arg(label()));
+        if (!sameRecord(guarded([&] { return file.read(phys); }), curRecord_))
+            throwRowChanged();
         guarded([&] { file.remove(phys); });
         w.commit();
     }
     shared_->changed(this);
-    seenGeneration_ = shared_->generation();
-    rebuildView();
+    moveWhere(
+        [this, oldIndex]() -> std::optional<int> {
+            const int n = viewCount();
+            return n == 0 ? -1 : std::min(oldIndex, n - 1);
+        },
+        false);
     const int n = viewCount();
-    cur_ = n == 0 ? -1 : std::min(oldIndex, n - 1);
-    loadCurrent();
     eof_ = bof_ = n == 0;
     emit rowsChanged();
     if (afterDelete)
@@ -209,6 +254,8 @@ int Table::deleteWhere(const Predicate& predicate)
         shared_->changed(this);
         seenGeneration_ = 0;
         sync();
+        rowLost_ = false; // its own deletion: the cursor goes on from the row after
+        rowGone_ = false;
         emit rowsChanged();
         emit scrolled();
     }
@@ -286,14 +333,15 @@ bool Table::findKey(const QVariantList& values)
     shared_->takeInChanges();
     sync();
     const Record key = keyRecord(values);
-    const auto phys = guarded([&] { return shared_->file().findKey(key); });
-    if (!phys)
-        return false;
-    if (view_ && !std::binary_search(view_->begin(), view_->end(), *phys))
-        return false;
-    setCurrent(viewIndexAtOrAfter(*phys), true);
-    eof_ = bof_ = false;
-    return true;
+    const bool found = moveWhere([&]() -> std::optional<int> {
+        const auto phys = guarded([&] { return shared_->file().findKey(key); });
+        if (!phys || (view_ && !std::binary_search(view_->begin(), view_->end(), *phys)))
+            return std::nullopt;
+        return viewIndexAtOrAfter(*phys);
+    });
+    if (found)
+        eof_ = bof_ = false;
+    return found;
 }
 
 void Table::findNearest(const QVariantList& values)
@@ -303,11 +351,14 @@ void Table::findNearest(const QVariantList& values)
     shared_->takeInChanges();
     sync();
     const Record key = keyRecord(values);
-    const int phys = guarded([&] { return shared_->file().findNearest(key); });
-    if (viewCount() == 0)
-        return;
-    setCurrent(viewIndexAtOrAfter(phys), true);
-    eof_ = bof_ = false;
+    const bool moved = moveWhere([&]() -> std::optional<int> {
+        const int phys = guarded([&] { return shared_->file().findNearest(key); });
+        if (viewCount() == 0)
+            return std::nullopt;
+        return viewIndexAtOrAfter(phys);
+    });
+    if (moved)
+        eof_ = bof_ = false;
 }
 
 bool Table::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive)
@@ -325,22 +376,33 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
             throw DbError(QStringLiteral("%1: Cannot locate on look-up field '%2'.").arg(label(), fields[i]));
         wanted.emplace_back(f.index(), toStored(values[i], f.dataType(), 0));
     }
-    const int n = viewCount();
-    for (int i = 0; i < n; ++i) {
-        const Record rec = shared_->file().read(physAt(i));
-        bool all = true;
-        for (const auto& [idx, v] : wanted)
-            if (!sameValue(rec[std::size_t(idx)], v, caseInsensitive)) {
-                all = false;
-                break;
+    const bool found = moveWhere([&]() -> std::optional<int> {
+        // One pass over one state of the rows (see ReadHold).
+        const TableState::ReadHold hold(*shared_);
+        const int n = viewCount();
+        for (int i = 0; i < n; ++i) {
+            Record rec;
+            try {
+                rec = shared_->file().read(physAt(i));
+            } catch (const paradox::ParadoxError&) {
+                if (!hold.loadedSince())
+                    throw;
+                return std::nullopt; // shrank as it loaded again: moveWhere() looks once more
             }
-        if (all) {
-            setCurrent(i, true);
-            eof_ = bof_ = false;
-            return true;
+            bool all = true;
+            for (const auto& [idx, v] : wanted)
+                if (!sameValue(rec[std::size_t(idx)], v, caseInsensitive)) {
+                    all = false;
+                    break;
+                }
+            if (all)
+                return i;
         }
-    }
-    return false;
+        return std::nullopt;
+    });
+    if (found)
+        eof_ = bof_ = false;
+    return found;
 }
 
 QVariant Table::lookup(const QStringList& fields, const QVariantList& values,
@@ -353,7 +415,6 @@ QVariant Table::lookupIn(const QStringList& fields, const QVariantList& values, 
                          bool everyRow) const
 {
     requireActive();
-    sync();
     if (fields.size() != values.size())
         throw DbError(QStringLiteral("%1: Lookup needs one value per field.").arg(label()));
     std::vector<std::pair<int, Value>> wanted;
@@ -362,19 +423,36 @@ QVariant Table::lookupIn(const QStringList& fields, const QVariantList& values, 
         wanted.emplace_back(f.index(), toStored(values[i], f.dataType(), 0));
     }
     const int result = fieldByName(resultField).index();
-    const int n = everyRow ? shared_->file().recordCount() : viewCount();
-    for (int i = 0; i < n; ++i) {
-        const Record rec = shared_->file().read(everyRow ? i : physAt(i));
-        bool all = true;
-        for (const auto& [idx, v] : wanted)
-            if (idx < 0 || !sameValue(rec[std::size_t(idx)], v, false)) {
-                all = false;
-                break;
+    for (;;) {
+        sync();
+        const std::uint64_t gen = shared_->generation();
+        QVariant found;
+        {
+            // One pass over one state of the rows (see ReadHold).
+            const TableState::ReadHold hold(*shared_);
+            const int n = everyRow ? shared_->file().recordCount() : viewCount();
+            try {
+                for (int i = 0; i < n; ++i) {
+                    const Record rec = shared_->file().read(everyRow ? i : physAt(i));
+                    bool all = true;
+                    for (const auto& [idx, v] : wanted)
+                        if (idx < 0 || !sameValue(rec[std::size_t(idx)], v, false)) {
+                            all = false;
+                            break;
+                        }
+                    if (all) {
+                        found = result < 0 ? QVariant() : toVariant(rec[std::size_t(result)]);
+                        break;
+                    }
+                }
+            } catch (const paradox::ParadoxError&) {
+                if (shared_->generation() == gen)
+                    throw;
             }
-        if (all)
-            return result < 0 ? QVariant() : toVariant(rec[std::size_t(result)]);
+        }
+        if (shared_->generation() == gen)
+            return found;
     }
-    return QVariant();
 }
 
 // --- filter and master/detail ---

@@ -105,8 +105,20 @@ Bookmark Table::bookmarkAt(int index) const
     sync();
     if (index < 0 || index >= viewCount())
         throw DbError(QStringLiteral("%1: Row %2 out of range.").arg(label()).arg(index));
+    // The row shown at `index`: when the rows moved under the read, the
+    // row that stood there can no longer be told.
+    const std::uint64_t gen = shared_->generation();
     const int phys = physAt(index);
-    return Bookmark{shared_->file().read(phys), phys};
+    Record rec;
+    try {
+        rec = shared_->file().read(phys);
+    } catch (const paradox::ParadoxError&) {
+        if (shared_->generation() == gen)
+            throw;
+    }
+    if (shared_->generation() != gen)
+        throwRowChanged();
+    return Bookmark{std::move(rec), phys};
 }
 
 void Table::withRow(int index, const std::function<void()>& fn) const

@@ -21,16 +21,25 @@ void Table::readKeyRange(const QVariant& from, const QVariant& before, const QSt
             throw DbError(QStringLiteral("%1: Field '%2' not found.").arg(label(), name));
         columns.push_back(field->index());
     }
-    shared_->takeInChanges();
-    paradox::TableFile& file = shared_->file();
-    const paradox::Record low = from.isNull() ? paradox::Record() : keyRecord({from});
-    const paradox::Record high = before.isNull() ? paradox::Record() : keyRecord({before});
-    guarded([&] {
-        const int first = low.empty() ? 0 : file.findNearest(low);
-        const int end = high.empty() ? file.recordCount() : file.findNearest(high);
-        file.readFields(first, end, columns,
-                        [&take](int, const paradox::Record& values) { take(FieldValues(values)); });
-    });
+    // The range is found and read under one read lock, with other
+    // programs' changes taken in first: no flush comes in between, so the
+    // positions stay those of the rows read.
+    bool reloaded = false;
+    {
+        const TableState::ReadHold hold(*shared_, true);
+        reloaded = hold.reloaded();
+        paradox::TableFile& file = shared_->file();
+        const paradox::Record low = from.isNull() ? paradox::Record() : keyRecord({from});
+        const paradox::Record high = before.isNull() ? paradox::Record() : keyRecord({before});
+        guarded([&] {
+            const int first = low.empty() ? 0 : file.findNearest(low);
+            const int end = high.empty() ? file.recordCount() : file.findNearest(high);
+            file.readFields(first, end, columns,
+                            [&take](int, const paradox::Record& values) { take(FieldValues(values)); });
+        });
+    }
+    if (reloaded)
+        shared_->changed(nullptr);
 }
 
 } // namespace zet::db

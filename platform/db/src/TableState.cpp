@@ -236,24 +236,50 @@ TableState::~TableState()
         states.erase(it);
 }
 
-void TableState::installReadLock()
+bool TableState::takeRead()
 {
     // Counted: a read that loads the file again reads it under the same lock.
-    file_->setReadLock(
-        [this] {
-            if (writing_ || readDepth_ > 0) {
-                readDepth_ += writing_ ? 0 : 1;
-                return true;
-            }
-            if (!lock_->lockRead(WriteLockTimeoutMs))
-                return false;
-            readDepth_ = 1;
-            return true;
-        },
-        [this] {
-            if (!writing_ && readDepth_ > 0 && --readDepth_ == 0)
-                lock_->unlockIo();
-        });
+    if (writing_ || readDepth_ > 0) {
+        readDepth_ += writing_ ? 0 : 1;
+        return true;
+    }
+    if (!lock_->lockRead(WriteLockTimeoutMs))
+        return false;
+    readDepth_ = 1;
+    return true;
+}
+
+void TableState::releaseRead()
+{
+    if (!writing_ && readDepth_ > 0 && --readDepth_ == 0)
+        lock_->unlockIo();
+}
+
+void TableState::installReadLock()
+{
+    file_->setReadLock([this] { return takeRead(); }, [this] { releaseRead(); });
+}
+
+TableState::ReadHold::ReadHold(TableState& state, bool takeIn) : s_(state)
+{
+    if (!s_.takeRead())
+        throw busy(s_.path_);
+    stamp_ = s_.file_->loadStamp();
+    if (!takeIn || s_.writing_)
+        return;
+    try {
+        reloaded_ = s_.file_->reloadIfChanged();
+    } catch (const paradox::ParadoxError& e) {
+        s_.releaseRead();
+        throw DbError(e.message());
+    }
+    s_.lastCheck_.start();
+    stamp_ = s_.file_->loadStamp();
+}
+
+TableState::ReadHold::~ReadHold()
+{
+    s_.releaseRead();
 }
 
 void TableState::detach(Table* t)
@@ -276,17 +302,11 @@ void TableState::refreshFromDisk()
     // the file, and a reload would drop the changes not yet flushed.
     if (writing_)
         return;
-    if (!lock_->lockRead(WriteLockTimeoutMs))
-        throw busy(path_);
     bool reloaded = false;
-    try {
-        reloaded = file_->reloadIfChanged();
-    } catch (const paradox::ParadoxError& e) {
-        lock_->unlockIo();
-        throw DbError(e.message());
+    {
+        const ReadHold hold(*this, true);
+        reloaded = hold.reloaded();
     }
-    lock_->unlockIo();
-    lastCheck_.start();
     if (reloaded)
         changed(nullptr);
 }

@@ -54,7 +54,18 @@ public:
 
     paradox::TableFile& file() { return *file_; }
     const QString& path() const { return path_; }
-    std::uint64_t generation() const { return generation_; }
+    // Moves on with every change of the rows: a post or delete here, and
+    // every load of the file, also one that a read made by itself because
+    // another program had changed the file (positions taken before then
+    // may name other rows now).
+    std::uint64_t generation() const
+    {
+        if (file_->loadStamp() != loadStamp_) {
+            loadStamp_ = file_->loadStamp();
+            ++generation_;
+        }
+        return generation_;
+    }
     bool exclusive() const { return exclusive_; }
     const std::shared_ptr<TableLock>& lock() const { return lock_; }
 
@@ -63,6 +74,29 @@ public:
     // The same, but at most once every few milliseconds: cheap enough for
     // every search and walk.
     void takeInChanges();
+    // Holds the cross-process read lock (counted: reads inside take it again
+    // at no cost), so no other program's flush comes in until it ends: the
+    // file is loaded again at most once, at the first read of a block, and
+    // a pass over the rows made under it sees one state of them. With takeIn
+    // other programs' changes are taken in at once (reloaded() tells; the
+    // caller tells the cursors with changed() once the hold has ended).
+    // Throws TableBusyError when the lock cannot be had.
+    class ReadHold {
+    public:
+        explicit ReadHold(TableState& state, bool takeIn = false);
+        ~ReadHold();
+        ReadHold(const ReadHold&) = delete;
+        ReadHold& operator=(const ReadHold&) = delete;
+        bool reloaded() const { return reloaded_; }
+        // The file was loaded again since the hold began.
+        bool loadedSince() const { return s_.file_->loadStamp() != stamp_; }
+
+    private:
+        TableState& s_;
+        bool reloaded_ = false;
+        std::uint64_t stamp_ = 0;
+    };
+
     // Writes what is not yet on disk (a post is synced by its commit already).
     void flushToDisk();
 
@@ -111,7 +145,8 @@ private:
     std::shared_ptr<TableLock> lock_; // shared with a TableReservation of this process
     bool exclusive_ = false;
     bool readOnly_ = false; // this user may only read the table
-    std::uint64_t generation_ = 1;
+    mutable std::uint64_t generation_ = 1;
+    mutable std::uint64_t loadStamp_ = 0;
     QElapsedTimer lastCheck_;
     std::vector<Table*> cursors_;
     bool writing_ = false; // a Write holds the write lock
@@ -121,6 +156,8 @@ private:
     // Has the file take the read lock around its reads of blocks (not while
     // a Write holds the write lock).
     void installReadLock();
+    bool takeRead();
+    void releaseRead();
 };
 
 } // namespace zet::db

@@ -1,6 +1,9 @@
 #include <zet/common/Error.h>
 #include <zet/common/Messages.h>
+#include <zet/db/DbError.h>
 #include <zet/dbcontrols/GridModel.h>
+
+#include <QScopedValueRollback>
 
 namespace zet::dbcontrols {
 
@@ -58,6 +61,19 @@ bool GridModel::inserting() const
 
 void GridModel::onRows()
 {
+    if (writing_) {
+        if (!rowsPending_) {
+            rowsPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rowsPending_ = false;
+                    onRows();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     db::Table* t = link_.table();
     const bool open = t && t->active();
     int count = open ? t->recordCount() : 0;
@@ -154,6 +170,11 @@ bool GridModel::moveTo(int row)
         if (wanted.isValid())
             t->gotoBookmark(wanted);
         return true;
+    } catch (const db::RowChangedError& e) {
+        msg::error(e.message());
+        showTableAsItIs();
+        emit currentRowChanged(currentRow());
+        return false;
     } catch (const zet::Error& e) {
         msg::error(e.message());
         emit currentRowChanged(currentRow());
@@ -284,9 +305,40 @@ void GridModel::writeCell(const QModelIndex& index, const QString& text)
     if (t->state() != DataSetState::Edit && t->state() != DataSetState::Insert) {
         if (field->text() == text)
             return;
-        t->edit();
+        // The cursor is on the row typed on (setData() moved it there, by
+        // what the row holds); edit() finds that row again after other
+        // programs' changes, or refuses when it is gone or was changed.
+        // Rows that other programs added or removed show once the cell's
+        // editor is done with: a reset now would take the editor from
+        // under the key that is writing it.
+        const QScopedValueRollback<bool> writing(writing_, true);
+        try {
+            t->edit();
+        } catch (const db::RowChangedError&) {
+            showTableAsItIs();
+            throw;
+        }
     }
     field->setText(text);
+}
+
+void GridModel::showTableAsItIs()
+{
+    // After a refusal: the grid shows the stored rows, and its current row
+    // (the one in the gone row's place) is the row the next typing is for.
+    db::Table* t = link_.table();
+    if (!t || !t->active())
+        return;
+    try {
+        if (t->state() == DataSetState::Edit)
+            t->cancel();
+        if (t->rowLost() && t->recNo() > 0)
+            t->setRecNo(t->recNo());
+        else
+            t->refresh();
+    } catch (const zet::Error&) {
+    }
+    onRows();
 }
 
 } // namespace zet::dbcontrols

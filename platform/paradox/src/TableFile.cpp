@@ -263,6 +263,11 @@ void TableFile::keepJournalOnClose()
     d->keepJournal = true;
 }
 
+std::uint64_t TableFile::loadStamp() const
+{
+    return d->loadStamp;
+}
+
 bool TableFile::reloadIfChanged()
 {
     // A load made by a read since the last call counts as a change, but

@@ -15,6 +15,7 @@
 #include <zet/paradox/Recovery.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unistd.h>
 
@@ -427,6 +428,8 @@ void TableFileImpl::load(const QString& requested, TableFile::Mode m)
         path, nullptr);
     chain = std::move(fresh);
     cache.clear();
+    static std::atomic<std::uint64_t> loads{0};
+    loadStamp = ++loads;
     // A header may count blocks the file does not hold (other programs
     // leave such files): only blocks that exist or are in use are kept.
     const qint64 present = (fileSize - header.headerSize + header.blockSize - 1) / header.blockSize;

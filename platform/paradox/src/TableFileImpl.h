@@ -140,6 +140,7 @@ public:
     std::function<bool()> takeReadLock;
     std::function<void()> releaseReadLock;
     bool reloadedUnseen = false; // loaded again by a read since reloadIfChanged
+    std::uint64_t loadStamp = 0; // see TableFile::loadStamp
     bool unsynced = false;    // a flush not to disk wrote since the last sync
     bool keepJournal = false; // leave an idle journal file at close
     std::uint16_t frontInsertBlock = 0; // the block whose start took the last insert (0: none)

@@ -25,4 +25,11 @@ public:
     using DbError::DbError;
 };
 
+// The row that an edit or post is for was deleted or changed by another
+// program (or another cursor) since this cursor read it; nothing was written.
+class RowChangedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace zet::db

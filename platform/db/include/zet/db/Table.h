@@ -55,7 +55,22 @@ struct Bookmark {
 // returns (flushBuffers() also forces it to the disk), so other programs
 // see it on their next refresh.
 //
-// Errors are thrown as DbError (KeyViolationError, TableBusyError).
+// A cursor holds its row by what it is: its key on a keyed table, its whole
+// record and its place on a table without a key. When the rows change under
+// it (another program, another cursor) it is on the same row again, or,
+// when that row is gone, it knows it (rowLost()): it then shows the row
+// that took the gone row's place, next() goes on with the row after the gone
+// one and prior() with the one before it, and edit() is refused until the
+// cursor is moved. edit() is refused too when another program changed the
+// row since the cursor last read it, and a post is refused when the stored
+// row is no longer the one its edit began from (every field compared, under
+// the write lock): "<table>: The row was changed or deleted by another
+// program." (RowChangedError); nothing is written. A walk (first(), next()
+// to eof()) sees every row that is there for the whole walk once, however
+// often other programs write meanwhile.
+//
+// Errors are thrown as DbError (KeyViolationError, TableBusyError,
+// RowChangedError).
 class Table : public QObject {
     Q_OBJECT
 public:
@@ -134,6 +149,9 @@ public:
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& bookmark); // throws DbError when the row is gone
     bool bookmarkValid(const Bookmark& bookmark) const;
+    // The row the cursor was on went away under it (deleted, or changed so
+    // that it is another row now) since it was last moved.
+    bool rowLost() const;
 
     // --- editing ---
     void edit();   // an empty table starts an insert instead
@@ -254,7 +272,16 @@ private:
     int viewIndexAtOrAfter(int phys) const;
     void loadCurrent() const;
     void setCurrent(int index, bool scrolledEvent);
+    // Puts the cursor on view row `index` (-1: none) as read in generation
+    // gen; false, with the cursor as it was, when the rows changed meanwhile
+    // (a read loaded the file again): the index is to be found again.
+    bool land(int index, std::uint64_t gen) const;
+    // Runs an explicit move: where() names the view row after a sync (-1:
+    // none, nullopt: stay), again until the rows held still for the read.
+    // True when the cursor moved.
+    bool moveWhere(const std::function<std::optional<int>()>& where, bool scrolledEvent = true);
     int findPhys(const paradox::Record& rec, int hint, bool exactOnly) const;
+    [[noreturn]] void throwRowChanged() const;
     paradox::Record keyRecord(const QVariantList& values) const;
     int fieldIndex(const QString& name) const; // stored fields; -1 when none
     const paradox::Record* activeRecord() const;
@@ -280,6 +307,16 @@ private:
     mutable int cur_ = -1;
     mutable int curPhys_ = -1;
     mutable paradox::Record curRecord_;
+    // The row the cursor stood on went away: lostRecord_ and lostPhys_ are
+    // what it was and where; cur_ is the row in its place, which stands
+    // after it (lostBefore_) or, at the end of the view, before it.
+    mutable bool rowLost_ = false;
+    mutable bool lostBefore_ = false;
+    mutable paradox::Record lostRecord_;
+    mutable int lostPhys_ = -1;
+    // A row went away under the cursor since it was last moved: edits are
+    // refused until it is moved.
+    mutable bool rowGone_ = false;
     bool eof_ = true;
     bool bof_ = true;
 

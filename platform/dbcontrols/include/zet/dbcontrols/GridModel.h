@@ -57,7 +57,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Writes a cell's text into the field of the cursor's row (which must be
     // the cell's row), starting the row's edit when the text differs; throws
-    // the field's refusal. setData() shows the refusal instead.
+    // the field's refusal. setData() shows the refusal instead. A row that
+    // another program deleted or changed since the grid showed it is refused
+    // (db::RowChangedError): the grid then shows the stored rows, on the row
+    // in the gone row's place.
     void writeCell(const QModelIndex& index, const QString& text);
 
     QString fieldNameAt(int column) const;
@@ -68,6 +71,7 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    void showTableAsItIs();
     void onRows();
     void onState();
     void onScrolled();
@@ -83,6 +87,8 @@ private:
     int insertAt_ = -1;
     int expectedInsert_ = -1;
     int lastRow_ = 0;
+    bool writing_ = false;     // a cell's text is being written
+    bool rowsPending_ = false; // rows changed meanwhile: shown once it is written
     std::vector<QMetaObject::Connection> connections_;
 };
 

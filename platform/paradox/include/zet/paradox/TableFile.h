@@ -90,6 +90,11 @@ public:
     // When another process flushed the table since it was read, re-read it
     // (pending changes of this object are dropped); true when reloaded.
     bool reloadIfChanged();
+    // A number that differs after every load of the file, the first and
+    // every reload (also one made inside a read because another program
+    // changed the file): positions taken before a change of it may name
+    // other records now. Unique among the TableFile objects of a process.
+    std::uint64_t loadStamp() const;
     // Called around every read of blocks from the file, and around loading
     // it again when another program changed it, so that no half-written
     // state is read: take() holds the caller's cross-process read lock (false:
