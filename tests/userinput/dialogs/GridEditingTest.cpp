@@ -245,7 +245,7 @@ TEST_F(ScreenLayoutGrid, PageButtonsAfterInsertLineActOnThePageShown)
             pressKey(box, Qt::Key_Return);
         },
         "the page name box");
-    pressKey(Qt::Key_E, Qt::AltModifier);
+    accelerator(dialog->Cmd_Edit, Qt::Key_E);
     backToTheDialog(dialog.get());
     EXPECT_EQ(dialog->TabCtr->tabText(dialog->TabCtr->currentIndex()), "Renamed page");
     dialog->reject();
