@@ -202,6 +202,11 @@ QString TFrm_ScreenSystem::tabName(int index) const
     return TabCtr->tabData(index).toString();
 }
 
+QString TFrm_ScreenSystem::shownTab() const
+{
+    return TabCtr->currentIndex() >= 0 ? tabName(TabCtr->currentIndex()) : QString();
+}
+
 void TFrm_ScreenSystem::setTabName(int index, const QString& name)
 {
     TabCtr->setTabData(index, name);
@@ -340,7 +345,9 @@ void TFrm_ScreenSystem::Cmd_EditClick()
     db::Table* layout = layoutTable();
     if (!layout)
         return;
-    const QString old = layout->isEmpty() ? QString() : layout->fieldByName(QStringLiteral("Tab")).asString();
+    // The page shown, by its name: the current line may be a new one that
+    // carries no page yet.
+    const QString old = shownTab();
     const std::optional<QString> answer =
         msg::inputText(QStringLiteral("Edit tab group name"),
                        QStringLiteral("Please enter the new tabgroup name (max 30 chars)."));
@@ -381,8 +388,7 @@ void TFrm_ScreenSystem::Cmd_DeleteClick()
     try {
         if (!layout)
             throw zet::Error(QStringLiteral("No layout table."));
-        const QString name =
-            layout->isEmpty() ? QString() : layout->fieldByName(QStringLiteral("Tab")).asString();
+        const QString name = shownTab();
         if (!msg::confirm(QStringLiteral("Are you sure you want to delete the tab ") + name.toUpper() +
                           QStringLiteral(" and all its lines?")))
             return;

@@ -314,18 +314,18 @@ bool TRTDesigner::KeyDown(int& key, TShiftState shift, const DesignHit& hit)
         };
         switch (key) {
         case Qt::Key_Escape:
-            // Esc with a selection means "unselect" and stays with the
-            // diagram: it never reaches the window's Cancel.
+            // Esc on the diagram means "unselect" and stays with the diagram,
+            // also when nothing is selected: it never reaches the window's
+            // Cancel, which would drop every change not yet stored.
             if (SelectedCount() == 1) {
                 DiagramControl& control = *SelectedControl(0);
                 if (auto* parent = dynamic_cast<DiagramControl*>(control.Parent()); parent && parent != base_)
                     SelectControl(*parent);
                 UnselectControl(control);
-                consumed = true;
             } else if (SelectedCount() > 1) {
                 UnselectAll();
-                consumed = true;
             }
+            consumed = true;
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -48,6 +48,7 @@ DataGrid::DataGrid(QWidget* parent)
     model_->link().writePending = [this] { commitEditor(); };
     model_->link().writeStartsEdit = true;
     connect(delegate_, &GridDelegate::editorLeftByKey, this, [this](int key) { editorLeftByKey_ = key; });
+    connect(delegate_, &GridDelegate::deleteRowAsked, this, [this] { deleteRow(); });
 }
 
 void DataGrid::commitEditor()
@@ -64,8 +65,10 @@ void DataGrid::commitEditor()
     // A refused text throws to the caller (a dialog's OK shows it and stays);
     // the editor stays open on its cell with the text.
     const QString text = delegate_->editorText(editor);
-    if (!qobject_cast<QComboBox*>(editor) || text != index.data(Qt::EditRole).toString())
+    if (!qobject_cast<QComboBox*>(editor) || text != index.data(Qt::EditRole).toString()) {
+        const GridDelegate::Writing writing(*delegate_, editor);
         model_->writeCell(index, text);
+    }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
@@ -98,10 +101,18 @@ void DataGrid::appendRowAndGoToItsStart()
     appendRow();
     if (model_->currentRow() < 0)
         return;
-    int first = 0;
-    while (first < model_->columnCount() - 1 && isColumnHidden(first))
-        ++first;
-    setCurrentIndex(model_->index(model_->currentRow(), first));
+    setCurrentIndex(model_->index(model_->currentRow(), shownColumn(-1)));
+}
+
+int DataGrid::shownColumn(int column) const
+{
+    const int count = model_->columnCount();
+    if (column >= 0 && column < count && !isColumnHidden(column))
+        return column;
+    for (int c = 0; c < count; ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return 0;
 }
 
 void DataGrid::showEvent(QShowEvent* event)
@@ -233,7 +244,9 @@ void DataGrid::followCursor(int row)
     if (following_ || !isEnabled())
         return;
     following_ = true;
-    const int column = std::max(currentIndex().column(), 0);
+    // The column stays where the user had it (a reset of the rows forgets
+    // the current cell), and is never a hidden one.
+    const int column = shownColumn(currentIndex().isValid() ? currentIndex().column() : lastColumn_);
     if (row >= 0 && row < model_->rowCount()) {
         const QModelIndex target = model_->index(row, column);
         if (currentIndex() != target)
@@ -256,6 +269,8 @@ void DataGrid::followCursor(int row)
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        lastColumn_ = current.column();
     if (following_)
         return;
     if (current.isValid() && current.row() != model_->currentRow()) {
@@ -279,11 +294,15 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     if (trigger == AnyKeyPressed && t && t->active() && t->isEmpty() && t->state() == DataSetState::Browse &&
         !model_->readOnly()) {
         appendRow();
-        return markEditing(QTableView::edit(model_->index(0, std::max(index.column(), 0)), trigger, event));
+        return markEditing(QTableView::edit(model_->index(0, shownColumn(index.column())), trigger, event));
     }
+    // What is typed never goes into a column the grid hides.
+    if (index.isValid() && isColumnHidden(index.column()))
+        return false;
     // A cell of another row than the table's (the move there was refused)
     // is not edited: what was typed would go to the row the table is on.
-    if (index.isValid() && t && t->active() && model_->currentRow() >= 0 && index.row() != model_->currentRow())
+    if (index.isValid() && t && t->active() && model_->currentRow() >= 0 &&
+        index.row() != model_->currentRow())
         return false;
     return markEditing(QTableView::edit(index, trigger, event));
 }
@@ -338,6 +357,9 @@ bool DataGrid::deleteRow()
         return false;
     if (confirmDelete_ && !msg::confirm(QStringLiteral("Delete record?")))
         return false;
+    // An open editor goes with its row, unwritten.
+    if (QWidget* editor = delegate_->openEditor(); editor && state() == EditingState)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
     try {
         t->deleteRecord();
         return true;
@@ -358,7 +380,6 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     db::Table* t = table();
     const int leftByKey = std::exchange(editorLeftByKey_, 0);
-    const bool escapedEditor = leftByKey == Qt::Key_Escape && event->key() == Qt::Key_Escape;
     // Enter that wrote a cell goes on to the window (a dialog's OK).
     if (leftByKey == Qt::Key_Return && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->ignore();
@@ -373,12 +394,6 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         }
         if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
             insertRow();
-            return;
-        }
-        if (escapedEditor) {
-            if (t->state() == DataSetState::Edit || t->state() == DataSetState::Insert)
-                t->cancel();
-            event->ignore();
             return;
         }
         if (event->key() == Qt::Key_Escape &&

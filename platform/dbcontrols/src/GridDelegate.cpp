@@ -108,9 +108,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (key->key() == Qt::Key_Escape && plain) {
+            // Closes the editor, its text dropped, and nothing else: the key
+            // is not the window's Cancel.
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            emit editorLeftByKey(Qt::Key_Escape);
-            return false;
+            return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
             // Written now, before the key reaches the window's default button.
@@ -123,6 +124,12 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             emit editorLeftByKey(Qt::Key_Return);
             return false;
+        }
+        const auto* combo = qobject_cast<QComboBox*>(editor);
+        if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            combo && !combo->isEditable()) {
+            emit deleteRowAsked();
+            return true;
         }
         const bool shiftOnly = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
         if ((key->key() == Qt::Key_Tab && plain) || (key->key() == Qt::Key_Backtab && (plain || shiftOnly))) {
@@ -154,6 +161,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    if (editor == writing_)
+        return;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         const QString text = index.data(Qt::EditRole).toString();
         const int at = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -176,6 +185,7 @@ QString GridDelegate::editorText(QWidget* editor) const
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    const Writing writing(*this, editor);
     if (qobject_cast<QComboBox*>(editor)) {
         const QString text = editorText(editor);
         if (text != index.data(Qt::EditRole).toString())

@@ -2,7 +2,8 @@
 // edits, typed into as a user types and left by each way out: the value
 // typed is stored by OK (a click, Enter, the OK accelerator) and by nothing
 // else (Cancel, Esc, the close box), checked on disk after the dialog was
-// opened again and left by OK.
+// opened again and left by OK. Esc in an open cell editor closes the editor
+// and not the dialog: a second Esc leaves.
 
 #include "DemoInstallation.h"
 #include "TableRows.h"
@@ -107,7 +108,9 @@ const std::vector<DialogCase>& cases()
 {
     static const std::vector<DialogCase> all{
         {"SystemConstants", [] { return std::make_unique<config::TFrm_SystemConst>(nullptr); },
-         [](QDialog& d) { return cell(static_cast<config::TFrm_SystemConst&>(d).DBGrid_SystemConst, "Value"); },
+         [](QDialog& d) {
+             return cell(static_cast<config::TFrm_SystemConst&>(d).DBGrid_SystemConst, "Value");
+         },
          true, []() -> db::Table& { return DM_System->Tab_SystemConst; }, "Value", "12345"},
         {"UnitDetails", make<config::TFrm_UnitEdit>(),
          [](QDialog& d) { return edit(static_cast<config::TFrm_UnitEdit&>(d).DBTxt_FaktorPos); }, false,
@@ -272,6 +275,13 @@ TEST_P(DialogExits, TypedValueIsStoredByOkOnly)
             key(*dialog, Qt::Key_F2); // the cell's editor opens
         key(*dialog, Qt::Key_A, Qt::ControlModifier);
         typeText(*dialog, c.typed);
+        if (c.gridCell && way == Exit::Escape) {
+            // Esc in the open cell editor closes the editor only.
+            key(*dialog, Qt::Key_Escape);
+            EXPECT_TRUE(dialog->isVisible()) << "Esc in a cell editor closed the dialog";
+            if (!dialog->isVisible())
+                return;
+        }
         if (!leave(*dialog, way))
             GTEST_SKIP() << c.name << " has no " << exitName(way);
         EXPECT_FALSE(dialog->isVisible()) << "the dialog stays open";

@@ -8,6 +8,7 @@
 
 #include "zet/data/Globals.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/dbcontrols/GridDelegate.h"
 #include "zet/designer/TRTDesigner.h"
 #include "zet/diagram/DiagramClassRegistry.h"
 #include "zet/diagram/DiagramFile.h"
@@ -179,6 +180,80 @@ TEST_F(EditorKeys, EscAndEnterOnTheDiagramKeepTheEditorOpen)
     EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(storedPlaces(), (std::vector<QPoint>{{101, 100}, {300, 100}}));
+}
+
+// Esc over the diagram with nothing selected is not the window's Cancel:
+// the editor stays open and OK stores what was done before.
+TEST_F(EditorKeys, EscOverTheDiagramWithNothingSelectedKeepsTheEditorOpen)
+{
+    bool stayed = true;
+    WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
+        const auto close = closeOnReturn(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        TRTDesigner* rtd = designer(w);
+        ASSERT_NE(rtd, nullptr);
+        QWidget* first = tankWidget(w, 0);
+        clickAt(first, {20, 20});
+        ASSERT_EQ(rtd->SelectedCount(), 1);
+        for (int i = 0; i < 4; ++i)
+            press(w, Qt::Key_Right, Qt::ControlModifier);
+        press(w, Qt::Key_Escape);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(rtd->SelectedCount(), 0);
+        // Over the element, then over the bare diagram.
+        for (QPoint at : {first->mapTo(w->Frame21->ScrollBoxWidget(), QPoint(20, 20)), QPoint(600, 400)}) {
+            pointTo(w->Frame21->ScrollBoxWidget(), at);
+            press(w, Qt::Key_Escape);
+            stayed = stayed && w->isVisible();
+            ASSERT_TRUE(w->isVisible()) << "Esc with nothing selected closed the editor";
+        }
+        clickOn(w->Cmd_OK);
+    });
+    TFrm_HeatBalance window;
+    EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(storedPlaces(), (std::vector<QPoint>{{104, 100}, {300, 100}}));
+}
+
+// The key values dialog over the editor: Esc in its open cell editor closes
+// that editor only; neither it nor the later Esc that cancels the dialog
+// reaches the diagram, whose selection stays.
+TEST_F(EditorKeys, EscInTheKeyValuesCellEditorStaysInThatDialog)
+{
+    setKeyValues({{"First", zet::test::OneColumn, "Pi", "", ""}});
+    bool stayed = true;
+    WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
+        const auto close = closeOnReturn(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        TRTDesigner* rtd = designer(w);
+        ASSERT_NE(rtd, nullptr);
+        clickAt(tankWidget(w, 0), {20, 20});
+        ASSERT_EQ(rtd->SelectedCount(), 1);
+        WhenModalOf<TFrm_HBKeyValues>([&](TFrm_HBKeyValues* d) {
+            const auto closeValues = closeOnReturn(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            dbcontrols::DataGrid* grid = d->DBGrid_KeyValues;
+            for (int column : {0, TFrm_HBKeyValues::VariableNameColumn}) {
+                const QModelIndex cell = grid->model()->index(0, column);
+                clickAt(grid->viewport(), grid->visualRect(cell).center());
+                press(d, Qt::Key_F2);
+                ASSERT_NE(grid->gridDelegate()->openEditor(), nullptr) << "no cell editor";
+                press(d, Qt::Key_Escape);
+                stayed = stayed && d->isVisible();
+                ASSERT_TRUE(d->isVisible()) << "Esc in the cell editor closed the dialog";
+            }
+            press(d, Qt::Key_Escape);
+            EXPECT_FALSE(d->isVisible()) << "Esc outside the editor is the dialog's Cancel";
+        });
+        clickOn(w->Cmd_KeyValues);
+        settle();
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(rtd->SelectedCount(), 1);
+        clickOn(w->Cmd_OK);
+    });
+    TFrm_HeatBalance window;
+    EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_TRUE(stayed);
 }
 
 // Keys act on the diagram only while the pointer is over it: elsewhere Esc

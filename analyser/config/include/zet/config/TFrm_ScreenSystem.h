@@ -65,6 +65,8 @@ public:
 
     // The page name a tab stands for.
     QString tabName(int index) const;
+    // The name of the page shown (the selected tab); empty when there is none.
+    QString shownTab() const;
 
     QLabel* Lbl_Heading;
     QTabBar* TabCtr;

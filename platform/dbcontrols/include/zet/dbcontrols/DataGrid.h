@@ -24,9 +24,11 @@ namespace zet::dbcontrols {
 // DataLink::updateRecord() of the table (which a dialog's OK calls before it
 // posts) writes and closes it, whichever way OK was reached (a click, Enter,
 // its accelerator). Enter in a cell editor writes the cell and goes on to the
-// window (a dialog's OK); Esc in a cell editor drops the typed text, cancels
-// the row's pending changes and goes on to the window (a dialog's Cancel).
-// When the grid's window is hidden an open editor is dropped unwritten.
+// window (a dialog's OK); Esc in a cell editor drops the typed text and
+// closes the editor only (a second Esc cancels the row's pending changes, a
+// third is the dialog's Cancel). Ctrl+Delete in a look-up editor (which has
+// no text to delete in) is the grid's Ctrl+Delete. When the grid's window is
+// hidden an open editor is dropped unwritten.
 //
 // colEnter()/colExit() follow the current column; cellClicked() a click on
 // a cell; keyReleased() every key released in the grid.
@@ -96,6 +98,8 @@ private:
     // editable table: Tab there begins a new row.
     bool atLastCell() const;
     void appendRowAndGoToItsStart();
+    // `column` when it is shown, else the first shown column.
+    int shownColumn(int column) const;
 
     void applyColumns();
     bool applying_ = false;
@@ -107,7 +111,8 @@ private:
     bool confirmDelete_ = true;
     bool wideForColumns_ = false;
     bool following_ = false;
-    int editorLeftByKey_ = 0; // Esc or Enter that just closed a cell editor
+    int lastColumn_ = -1;     // the column of the last current cell
+    int editorLeftByKey_ = 0; // Enter that just closed a cell editor
 };
 
 } // namespace zet::dbcontrols

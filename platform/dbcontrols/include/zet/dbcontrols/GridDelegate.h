@@ -35,10 +35,32 @@ public:
     // The text an editor holds, as it is written into its cell.
     QString editorText(QWidget* editor) const;
 
+    // For its life an editor's text is being written into its cell: what the
+    // write sets off on the row (its edit begun, a refusal) does not put the
+    // stored value back into that editor, so a refused text stays in it.
+    class Writing {
+    public:
+        Writing(const GridDelegate& delegate, QWidget* editor)
+            : delegate_(delegate), previous_(delegate.writing_)
+        {
+            delegate_.writing_ = editor;
+        }
+        ~Writing() { delegate_.writing_ = previous_; }
+        Writing(const Writing&) = delete;
+        Writing& operator=(const Writing&) = delete;
+
+    private:
+        const GridDelegate& delegate_;
+        QPointer<QWidget> previous_;
+    };
+
 signals:
-    // Esc (the editor is closed unwritten) or Enter (written and closed) was
-    // pressed in an editor; the key goes on to the grid.
+    // Enter was pressed in an editor (written and closed); the key goes on
+    // to the grid. Esc closes an editor unwritten and goes no further.
     void editorLeftByKey(int key);
+    // Ctrl+Delete in a look-up editor, which has no text to delete in: the
+    // grid's row delete.
+    void deleteRowAsked();
 
 protected:
     // An editor whose window is being hidden is not written when it loses
@@ -53,6 +75,7 @@ private:
     mutable QPersistentModelIndex editorIndex_;
     // The last write of an editor into its cell was refused.
     mutable bool refused_ = false;
+    mutable QPointer<QWidget> writing_;
 };
 
 } // namespace zet::dbcontrols
