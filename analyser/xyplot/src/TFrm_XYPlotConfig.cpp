@@ -79,7 +79,7 @@ DataSpinEdit* widthSpin(QWidget* parent, const QString& field)
 {
     auto* spin = new DataSpinEdit(parent);
     spin->setObjectName(QStringLiteral("DBSpin_") + field);
-    spin->setRange(1, 4);
+    spin->setSteps(1, 4);
     spin->setSingleStep(1);
     spin->setWrapping(true);
     spin->setDataSource(&data::DM_System->DS_XYPlotConfig);
@@ -484,11 +484,46 @@ void TFrm_XYPlotConfig::Cmd_DeleteClick()
 void TFrm_XYPlotConfig::Cmd_OKClick()
 {
     if (TabCtr->currentIndex() >= 0) {
-        dbcontrols::DataLink::updateRecord(plots());
-        plots().edit();
-        plots().post();
+        // A refused text or a pair of groups the plot cannot draw keeps the
+        // dialog open on the row, with one message.
+        try {
+            dbcontrols::DataLink::updateRecord(plots());
+            if (const QString refusal = groupsRefusal(); !refusal.isEmpty()) {
+                msg::warning(refusal);
+                return;
+            }
+            plots().edit();
+            plots().post();
+        } catch (const Error& e) {
+            msg::error(e.message());
+            return;
+        }
     }
     accept();
+}
+
+QString TFrm_XYPlotConfig::differentColumnsWarning(const QString& x, const QString& y)
+{
+    return x + QStringLiteral(" and ") + y + QStringLiteral(" contains different number of columns.") +
+           QLatin1Char('\r') +
+           QStringLiteral("Please select variable groups with the same number of columns.");
+}
+
+QString TFrm_XYPlotConfig::groupsRefusal()
+{
+    // The plot draws one point per column of its Y group from the X and Y
+    // variables' columns: both groups must have as many.
+    const QString x = fieldText(QStringLiteral("XVarGroup"));
+    const QString y = fieldText(QStringLiteral("YVarGroup"));
+    if (x.isEmpty() || y.isEmpty() || x == y)
+        return {};
+    bool xFound = false;
+    bool yFound = false;
+    const int xColumns = columnsOfGroup(x, &xFound);
+    const int yColumns = columnsOfGroup(y, &yFound);
+    if (!xFound || !yFound || xColumns == yColumns)
+        return {};
+    return differentColumnsWarning(x, y);
 }
 
 void TFrm_XYPlotConfig::Cmd_HelpClick()
@@ -647,9 +682,7 @@ void TFrm_XYPlotConfig::DBLookupCmb_YVarGroupCloseUp()
         filterVariables(y);
         return;
     }
-    msg::warning(x + QStringLiteral(" and ") + y + QStringLiteral(" contains different number of columns.") +
-                 QLatin1Char('\r') +
-                 QStringLiteral("Please select variable groups with the same number of columns."));
+    msg::warning(differentColumnsWarning(x, y));
     t.edit();
     t.fieldByName(QStringLiteral("YVarGroup")).clear();
     t.fieldByName(QStringLiteral("YVarName")).clear();

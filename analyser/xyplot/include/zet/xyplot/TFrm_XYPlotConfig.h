@@ -97,6 +97,10 @@ private:
     void rebuildTabs(int row);
     void selectRowOfTab();
     int columnsOfGroup(const QString& group, bool* found = nullptr);
+    static QString differentColumnsWarning(const QString& x, const QString& y);
+    // Why the current row's X and Y groups cannot be stored together, or
+    // nothing.
+    QString groupsRefusal();
     void filterVariables(const QString& group);
     void setSwatch(QFrame* swatch, TColor color);
 
