@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
 
 using namespace zet;
 using namespace zet::db;
@@ -39,6 +40,11 @@ struct Way {
     std::function<void(QComboBox*)> act;
     int expectedRow; // the row the box then shows, from row 1 (the middle)
 };
+
+void PrintTo(const Way& way, std::ostream* out)
+{
+    *out << way.name;
+}
 
 // The box gets the focus as a user gives it: by Tab from the edit beside it.
 void focusByTab(QComboBox* box)

@@ -1,5 +1,7 @@
 #include "DataSpinEdit.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
 
 namespace zet::xyplot {

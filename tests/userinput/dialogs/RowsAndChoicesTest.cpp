@@ -506,6 +506,11 @@ struct ClosedWay {
     std::function<void(QComboBox*)> act; // one entry down the closed box
 };
 
+void PrintTo(const ClosedWay& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
 class XYPlotClosedList : public XYPlotGroups, public ::testing::WithParamInterface<ClosedWay> {
 protected:
     XYPlotClosedList()

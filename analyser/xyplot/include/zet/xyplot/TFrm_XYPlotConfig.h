@@ -86,6 +86,7 @@ public:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -107,6 +108,7 @@ private:
     std::array<std::vector<QWidget*>, 4> columnRows_;
     TColor dialogColor_ = clBlack; // the colour dialog keeps its colour between uses
     bool closed_ = false;
+    bool placed_ = false;
 };
 
 } // namespace zet::xyplot
