@@ -41,6 +41,10 @@ void DataSpinEdit::show(int value, bool empty)
 
 void DataSpinEdit::load()
 {
+    // A value set and not yet written stays shown (the edit it starts tells
+    // of a new state first).
+    if (link_.modified())
+        return;
     db::Field* f = link_.field();
     if (!f || f->isNull())
         show(lowest_, true);
