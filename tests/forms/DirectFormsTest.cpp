@@ -33,14 +33,18 @@
 #include "zet/help/HelpWindow.h"
 #include "zet/trend/TFrm_TrendGraphSetup.h"
 #include "zet/trial/TFrm_TrialProgress.h"
+#include "zet/ui/FormScale.h"
 #include "zet/ui/GuardedApplication.h"
 #include "zet/xyplot/TFrm_XYPlotConfig.h"
 
+#include <QLayout>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -152,6 +156,54 @@ TEST(ZetFormsNotOnTheJourney, FitAtTheDefaultFont)
 TEST(ZetFormsNotOnTheJourney, FitAtAQuarterLargerFont)
 {
     walk(1.25);
+}
+
+// The XY plot configuration, from the main window as the program opens it:
+// its client area is 811 x 668 design pixels at the font in use, and it
+// opens centred on the 1280 x 1024 screen with its frame inside.
+void xyPlotPlacement(double factor)
+{
+    static int argc = 1;
+    static char name[] = "ZET";
+    static char* argv[] = {name, nullptr};
+    ui::GuardedApplication app(argc, argv);
+    test::DemoInstallation demo;
+    ScopedMessageRecorder messages;
+    data::CreateDataModule();
+    test::ScopedLargerFont font(factor);
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 30, 700, 500);
+    mainWindow.show();
+    QCoreApplication::processEvents();
+    {
+        xyplot::TFrm_XYPlotConfig dialog(&mainWindow);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        const QRect screen = dialog.screen()->availableGeometry();
+        ASSERT_EQ(screen.size(), QSize(1280, 1024));
+        // Not grown by its layout beyond the design size.
+        EXPECT_EQ(dialog.size(), ui::FormScale::of(&dialog).size(QSize(811, 668)))
+            << "the layout asks for " << dialog.layout()->totalMinimumSize().width() << " x "
+            << dialog.layout()->totalMinimumSize().height();
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.center().x();
+        EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.center().y();
+        dialog.close();
+    }
+    data::FreeDataModule();
+}
+
+TEST(XYPlotConfigurationPlacement, CentredOnTheScreenAtTheDefaultFont)
+{
+    xyPlotPlacement(1.0);
+}
+
+TEST(XYPlotConfigurationPlacement, CentredOnTheScreenAtAQuarterLargerFont)
+{
+    xyPlotPlacement(1.25);
 }
 
 } // namespace

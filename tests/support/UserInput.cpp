@@ -13,10 +13,12 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -257,6 +259,41 @@ QString answerNextBox(const std::function<void()>& action, int key, Qt::Keyboard
     else if (!closed)
         ADD_FAILURE() << "the box stayed open: " << answer->text;
     return answer->text;
+}
+
+void turnWheel(QWidget* widget, int notches, QPoint pos)
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName();
+    if (pos == QPoint(-1, -1))
+        pos = widget->rect().center();
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << widget->objectName();
+    const QPointF local = widget->mapTo(top, pos);
+    const QPointF global = widget->mapToGlobal(pos);
+    // One event per notch, as a mouse with a notched wheel sends them.
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(local, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized,
+                          QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(window, &wheel);
+    }
+}
+
+bool tabTo(QWidget* widget, bool backwards)
+{
+    const QWidget* top = widget->window();
+    for (int i = 0; i < 100; ++i) {
+        if (widget->hasFocus())
+            return true;
+        QWindow* window = top->windowHandle();
+        if (!window)
+            return false;
+        QTest::keyClick(window, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    return widget->hasFocus();
 }
 
 void openList(QComboBox* combo)

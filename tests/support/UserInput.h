@@ -91,6 +91,14 @@ private:
 QString answerNextBox(const std::function<void()>& action, int key,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// The wheel turned by `notches` (positive: away from the user, up) with the
+// pointer at `pos` of `widget` (its centre when none), delivered to the
+// widget's top-level window, which hands it to the widget under the pointer.
+void turnWheel(QWidget* widget, int notches, QPoint pos = QPoint(-1, -1));
+// Tab (Shift+Tab when `backwards`) pressed until `widget` has the keyboard
+// focus; false when it never came there.
+bool tabTo(QWidget* widget, bool backwards = false);
+
 // Opens the list of `combo` by a click on it.
 void openList(QComboBox* combo);
 // Opens the list of `combo` by a click and clicks its item `text`.

@@ -34,6 +34,17 @@ db::Table* groupTable()
     return &DM_System->Tab_VarGroup;
 }
 
+// A name typed into the row is stored without the blanks around it.
+void trimPendingName(db::Table& groups)
+{
+    if (groups.state() == db::DataSetState::Browse || groups.isEmpty())
+        return;
+    db::Field& field = groups.fieldByName(QStringLiteral("VarGroup"));
+    const QString name = field.asString();
+    if (const QString trimmed = name.trimmed(); trimmed != name)
+        field.setAsString(trimmed);
+}
+
 } // namespace
 
 TFrm_VarGroup::TFrm_VarGroup(QWidget* parent) : QDialog(parent)
@@ -147,6 +158,7 @@ bool TFrm_VarGroup::pendingNameRefused(db::Table& groups, bool sayAgain)
 {
     if (groups.state() == db::DataSetState::Browse || groups.isEmpty())
         return false;
+    trimPendingName(groups);
     const QString name = groups.fieldByName(QStringLiteral("VarGroup")).asString();
     if (name.size() <= MaxTrialNameLength)
         return false;
@@ -164,28 +176,40 @@ bool TFrm_VarGroup::pendingNameRefused(db::Table& groups, bool sayAgain)
     return true;
 }
 
-// What is wrong with the name typed into the row, or nothing: a group needs
-// a name (variables belong to their group by its name, and an empty one
-// means "unattached"), and no other group may have it already.
-QString TFrm_VarGroup::nameProblem(db::Table& groups) const
+// What is wrong with the name typed into the row (trimmed first), or
+// nothing: a group needs a name (variables belong to their group by its
+// name, and an empty one means "unattached"), and no other group may have
+// it already, upper and lower case counting as the same, as the trial
+// table's field names do.
+QString TFrm_VarGroup::nameProblem(db::Table& groups)
 {
     if (groups.isEmpty() && groups.state() == db::DataSetState::Browse)
         return {};
+    trimPendingName(groups);
     const QString field = QStringLiteral("VarGroup");
     const QString name = groups.fieldByName(field).asString();
-    if (name.trimmed().isEmpty())
+    if (name.isEmpty())
         return QStringLiteral("The variable group has no name.\n"
                               "Variables belong to their group by its name; a variable whose group name is "
                               "empty counts as unattached.\nPlease enter a name for the group.");
     if (groups.state() == db::DataSetState::Browse)
         return {};
-    QString stored;
-    if (groups.state() == db::DataSetState::Edit && groups.recNo() > 0)
-        groups.withRow(groups.recNo() - 1, [&] { stored = groups.fieldByName(field).asString(); });
-    if (name != stored && !groups.lookup({field}, {name}, field).isNull())
+    const int own = groups.state() == db::DataSetState::Edit ? groups.recNo() - 1 : -1;
+    QString other;
+    for (int i = 0, n = groups.recordCount(); i < n && other.isEmpty(); ++i) {
+        if (i == own)
+            continue;
+        groups.withRow(i, [&] {
+            const QString stored = groups.fieldByName(field).asString();
+            if (stored.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                other = stored;
+        });
+    }
+    if (!other.isEmpty())
         return QStringLiteral("There is already a variable group named \"%1\".\n"
-                              "Each group needs a name of its own: please enter another name.")
-            .arg(name);
+                              "Group names that differ only in upper and lower case count as the same: "
+                              "please enter another name.")
+            .arg(other);
     return {};
 }
 

@@ -536,19 +536,22 @@ void TFrm_TrendGraphSetup::Cmd_PlotClick()
         return;
     }
     // The period begins at the first trend row at the earliest: one that ends
-    // before that row would be drawn back to front.
+    // before that row, at 00:00 of its To day, would be drawn back to front.
+    // A To on the first row's own day ends before a row taken after 00:00.
     if (Opt_Dates->isChecked()) {
         if (db::Table* trendData = table(&data::TDM_System::Tab_TrendData);
             trendData && !trendData->isEmpty()) {
             trendData->first();
             const QDateTime first = trendData->fieldByName(QStringLiteral("LogDate")).asDateTime();
-            if (DateTimePicker_To->date() < first.date()) {
-                const QString format = QStringLiteral("dd.mmm.yyyy");
-                const QString firstDay = FormatDateTime(format, first);
+            const QDateTime end(DateTimePicker_To->date(), QTime(0, 0));
+            if (DateTimeToDouble(end) < DateTimeToDouble(first)) {
+                const QString day = QStringLiteral("dd.mmm.yyyy");
+                const QDate firstEnd = first.time() == QTime(0, 0) ? first.date() : first.date().addDays(1);
                 msg::show(QStringLiteral("The chosen period ends on %1, before the first trend data (%2).\n"
-                                         "Please choose a period that ends on or after %2.")
-                              .arg(FormatDateTime(format, QDateTime(DateTimePicker_To->date(), QTime(0, 0))),
-                                   firstDay));
+                                         "Please choose a period that ends on or after %3.")
+                              .arg(FormatDateTime(day + QStringLiteral(" hh:nn"), end),
+                                   FormatDateTime(day + QStringLiteral(" hh:nn"), first),
+                                   FormatDateTime(day, QDateTime(firstEnd, QTime(0, 0)))));
                 return;
             }
         }

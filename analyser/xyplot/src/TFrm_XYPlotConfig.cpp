@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -79,7 +80,7 @@ DataSpinEdit* widthSpin(QWidget* parent, const QString& field)
 {
     auto* spin = new DataSpinEdit(parent);
     spin->setObjectName(QStringLiteral("DBSpin_") + field);
-    spin->setRange(1, 4);
+    spin->setSteps(1, 4);
     spin->setSingleStep(1);
     spin->setWrapping(true);
     spin->setDataSource(&data::DM_System->DS_XYPlotConfig);
@@ -141,8 +142,10 @@ void TFrm_XYPlotConfig::buildControls()
     g->addWidget(label(QStringLiteral("Chart Title"), general), 0, 0);
     DBEdit_Title = dataEdit(general, QStringLiteral("Title"));
     DBEdit_Title->setTextLimit(TitleTextLimit);
-    g->addWidget(DBEdit_Title, 0, 1, 1, 6);
-    g->addWidget(label(QStringLiteral("(max 50 char.)"), general), 0, 7);
+    g->addWidget(DBEdit_Title, 0, 1, 1, 5);
+    g->addWidget(label(QStringLiteral("(max 50 char.)"), general), 0, 6);
+    // Each axis title on a line of its own under its range, so that the
+    // group leaves room for the deviation group beside it.
     int row = 1;
     for (const char* axisName : {"X", "Y"}) {
         const QString axis = QString::fromLatin1(axisName);
@@ -152,12 +155,12 @@ void TFrm_XYPlotConfig::buildControls()
         g->addWidget(dataEdit(general, axis + QStringLiteral("Max"), 70), row, 3);
         g->addWidget(label(QStringLiteral("Scale"), general), row, 4);
         g->addWidget(dataEdit(general, axis + QStringLiteral("ScaleFactor"), 50), row, 5);
-        g->addWidget(label(QStringLiteral("Title"), general), row, 6);
+        g->addWidget(label(QStringLiteral("Title"), general), row + 1, 0);
         auto* title = dataEdit(general, axis + QStringLiteral("Title"));
         // Room for a title of the field's 40 characters.
         title->setMinimumWidth(240);
-        g->addWidget(title, row, 7);
-        ++row;
+        g->addWidget(title, row + 1, 1, 1, 5);
+        row += 2;
     }
     editors->addWidget(general, 0, 0);
 
@@ -266,21 +269,22 @@ void TFrm_XYPlotConfig::buildControls()
     }
     editors->addWidget(curves, 2, 0, 1, 2);
 
-    // Deviation from design
+    // Deviation from design: five narrow columns, so that the group fits
+    // beside "General" within the dialog's width.
     auto* deviation = new QGroupBox(QStringLiteral("Deviation from Design"), Panel_Editors);
     auto* d = new QGridLayout(deviation);
     d->addWidget(label(QStringLiteral("Title Text"), deviation), 0, 0);
     auto* devTitle = dataEdit(deviation, QStringLiteral("DevTitleText"));
     devTitle->setTextLimit(DevTitleTextLimit);
-    d->addWidget(devTitle, 0, 1, 1, 4);
-    d->addWidget(label(QStringLiteral("(max 25char.)"), deviation), 0, 5, 1, 2);
+    d->addWidget(devTitle, 0, 1, 1, 2);
+    d->addWidget(label(QStringLiteral("(max 25char.)"), deviation), 0, 3, 1, 2);
     for (int line = 1; line <= 2; ++line) {
         const QString p = QStringLiteral("DevLine%1").arg(line);
-        const int r = 1 + (line - 1) * 4;
+        const int r = 1 + (line - 1) * 6;
         d->addWidget(label(QStringLiteral("Line %1").arg(line), deviation), r, 0);
-        d->addWidget(label(QStringLiteral("Description"), deviation), r, 1);
-        d->addWidget(dataEdit(deviation, p + QStringLiteral("Text")), r, 2, 1, 5);
-        d->addWidget(label(QStringLiteral("Array"), deviation), r + 1, 1);
+        d->addWidget(label(QStringLiteral("Description"), deviation), r + 1, 0);
+        d->addWidget(dataEdit(deviation, p + QStringLiteral("Text")), r + 1, 1, 1, 4);
+        d->addWidget(label(QStringLiteral("Array"), deviation), r + 2, 0);
         auto* array = new dbcontrols::DataComboBox(deviation);
         array->setObjectName(QStringLiteral("DBCmb_") + p + QStringLiteral("Array"));
         array->setEditable(true);
@@ -289,18 +293,18 @@ void TFrm_XYPlotConfig::buildControls()
                          QStringLiteral("T")});
         array->setDataSource(&dm.DS_XYPlotConfig);
         array->setDataField(p + QStringLiteral("Array"));
-        d->addWidget(array, r + 1, 2);
-        for (int n = 1; n <= 4; ++n) {
-            d->addWidget(label(QStringLiteral("Var %1").arg(n), deviation), r + 2, n + 1);
-            d->addWidget(dataEdit(deviation, p + QStringLiteral("Var%1").arg(n), 50), r + 3, n + 1);
-        }
-        d->addWidget(label(QStringLiteral("Decimals"), deviation), r + 1, 3);
-        d->addWidget(dataEdit(deviation, p + QStringLiteral("Decimals"), 40), r + 1, 4);
-        d->addWidget(label(QStringLiteral("Unit"), deviation), r + 1, 5);
+        d->addWidget(array, r + 2, 1);
+        d->addWidget(label(QStringLiteral("Decimals"), deviation), r + 2, 2);
+        d->addWidget(dataEdit(deviation, p + QStringLiteral("Decimals"), 40), r + 2, 3);
+        d->addWidget(label(QStringLiteral("Unit"), deviation), r + 3, 0);
         DBLookupCmb_DevUnit[line - 1] =
             lookup(deviation, QStringLiteral("DBLookupCmb_") + p + QStringLiteral("Unit"),
                    p + QStringLiteral("Unit"), &dm.DS_Units, QStringLiteral("UnitName"));
-        d->addWidget(DBLookupCmb_DevUnit[line - 1], r + 1, 6);
+        d->addWidget(DBLookupCmb_DevUnit[line - 1], r + 3, 1, 1, 2);
+        for (int n = 1; n <= 4; ++n) {
+            d->addWidget(label(QStringLiteral("Var %1").arg(n), deviation), r + 4, n);
+            d->addWidget(dataEdit(deviation, p + QStringLiteral("Var%1").arg(n), 50), r + 5, n);
+        }
     }
     editors->addWidget(deviation, 0, 1, 2, 1);
 
@@ -374,6 +378,24 @@ void TFrm_XYPlotConfig::done(int result)
     }
     FormClose();
     QDialog::done(result);
+}
+
+void TFrm_XYPlotConfig::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // The dialog opens centred on the screen, whatever window opened it.
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    QPoint topLeft = desk.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    topLeft.setX(std::max(desk.left(), std::min(topLeft.x(), desk.right() + 1 - frame.width())));
+    topLeft.setY(std::max(desk.top(), std::min(topLeft.y(), desk.bottom() + 1 - frame.height())));
+    move(topLeft);
 }
 
 void TFrm_XYPlotConfig::storeCurrentRow()
@@ -484,11 +506,46 @@ void TFrm_XYPlotConfig::Cmd_DeleteClick()
 void TFrm_XYPlotConfig::Cmd_OKClick()
 {
     if (TabCtr->currentIndex() >= 0) {
-        dbcontrols::DataLink::updateRecord(plots());
-        plots().edit();
-        plots().post();
+        // A refused text or a pair of groups the plot cannot draw keeps the
+        // dialog open on the row, with one message.
+        try {
+            dbcontrols::DataLink::updateRecord(plots());
+            if (const QString refusal = groupsRefusal(); !refusal.isEmpty()) {
+                msg::warning(refusal);
+                return;
+            }
+            plots().edit();
+            plots().post();
+        } catch (const Error& e) {
+            msg::error(e.message());
+            return;
+        }
     }
     accept();
+}
+
+QString TFrm_XYPlotConfig::differentColumnsWarning(const QString& x, const QString& y)
+{
+    return x + QStringLiteral(" and ") + y + QStringLiteral(" contains different number of columns.") +
+           QLatin1Char('\r') +
+           QStringLiteral("Please select variable groups with the same number of columns.");
+}
+
+QString TFrm_XYPlotConfig::groupsRefusal()
+{
+    // The plot draws one point per column of its Y group from the X and Y
+    // variables' columns: both groups must have as many.
+    const QString x = fieldText(QStringLiteral("XVarGroup"));
+    const QString y = fieldText(QStringLiteral("YVarGroup"));
+    if (x.isEmpty() || y.isEmpty() || x == y)
+        return {};
+    bool xFound = false;
+    bool yFound = false;
+    const int xColumns = columnsOfGroup(x, &xFound);
+    const int yColumns = columnsOfGroup(y, &yFound);
+    if (!xFound || !yFound || xColumns == yColumns)
+        return {};
+    return differentColumnsWarning(x, y);
 }
 
 void TFrm_XYPlotConfig::Cmd_HelpClick()
@@ -647,9 +704,7 @@ void TFrm_XYPlotConfig::DBLookupCmb_YVarGroupCloseUp()
         filterVariables(y);
         return;
     }
-    msg::warning(x + QStringLiteral(" and ") + y + QStringLiteral(" contains different number of columns.") +
-                 QLatin1Char('\r') +
-                 QStringLiteral("Please select variable groups with the same number of columns."));
+    msg::warning(differentColumnsWarning(x, y));
     t.edit();
     t.fieldByName(QStringLiteral("YVarGroup")).clear();
     t.fieldByName(QStringLiteral("YVarName")).clear();

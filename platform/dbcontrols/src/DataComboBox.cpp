@@ -19,13 +19,18 @@ DataComboBox::DataComboBox(QWidget* parent) : QComboBox(parent), choice_(new Pop
     connect(&link_, &DataLink::recordChanged, this, &DataComboBox::load);
     connect(&link_, &DataLink::fieldChanged, this, &DataComboBox::load);
     connect(&link_, &DataLink::stateChanged, this, &DataComboBox::load);
-    // The list's row repeated after the list closed shows the field as the
-    // close-up left it.
-    choice_->onActivated([this](int index) { onChosen(index); },
-                         [this] {
-                             link_.setModified(false);
-                             load();
-                         });
+    // An entry changed on the closed box (keys, the wheel) is a choice as
+    // one taken in the open list, close-up included; the list's row
+    // repeated after the list closed shows the field as the close-up left it.
+    choice_->onActivated(
+        [this](int index) {
+            onChosen(index);
+            emit closeUp();
+        },
+        [this] {
+            link_.setModified(false);
+            load();
+        });
     connect(this, &QComboBox::editTextChanged, this, &DataComboBox::onEdited);
     load();
 }

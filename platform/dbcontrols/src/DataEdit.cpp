@@ -106,7 +106,12 @@ void DataEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && link_.modified()) {
-        link_.commit();
+        // A refused text stays, with its message said: Enter goes no further
+        // (the window's default button would store the row and say it again).
+        if (!link_.commit()) {
+            event->accept();
+            return;
+        }
         load();
     }
     QLineEdit::keyPressEvent(event);

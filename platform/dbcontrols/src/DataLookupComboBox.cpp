@@ -27,9 +27,10 @@ DataLookupComboBox::DataLookupComboBox(QWidget* parent) : QComboBox(parent), cho
         }
         refill();
     });
-    // The list's row repeated after the list closed shows the field as the
-    // close-up left it.
-    choice_->onActivated([this](int index) { onChosen(index); },
+    // An entry changed on the closed box (keys, the wheel) is a choice as
+    // one taken in the open list; the list's row repeated after the list
+    // closed shows the field as the close-up left it.
+    choice_->onActivated([this](int index) { takeChoice(index); },
                          [this] {
                              link_.setModified(false);
                              load();
@@ -105,11 +106,16 @@ bool DataLookupComboBox::choose(const QString& key)
     const int index = findData(key);
     if (index < 0)
         return false;
+    takeChoice(index);
+    db::Field* f = link_.field();
+    return f && f->text() == key;
+}
+
+void DataLookupComboBox::takeChoice(int index)
+{
     onChosen(index);
     closedByChoice_ = true;
     emit closeUp();
-    db::Field* f = link_.field();
-    return f && f->text() == key;
 }
 
 void DataLookupComboBox::onChosen(int index)

@@ -12,6 +12,7 @@
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/trend/TFrm_TrendGraphSetup.h"
+#include "zet/trend/Trend.h"
 #include "zet/xyplot/TFrm_XYPlotConfig.h"
 
 #include <QDateEdit>
@@ -163,11 +164,10 @@ INSTANTIATE_TEST_SUITE_P(Captions, XYPlotLimits,
 
 class TrendSetupInput : public ::testing::Test {
 protected:
-    void start()
+    void start(const QDateTime& last = QDateTime(QDate(2024, 2, 5), QTime(16, 45)))
     {
         data::CreateDataModule();
-        for (const QDateTime& when :
-             {QDateTime(QDate(2023, 12, 14), QTime(10, 0)), QDateTime(QDate(2024, 2, 5), QTime(16, 45))}) {
+        for (const QDateTime& when : {QDateTime(QDate(2023, 12, 14), QTime(10, 0)), last}) {
             db::Table& trend = DM_System->Tab_TrendData;
             trend.append();
             trend.fieldByName("LogDate").setAsDateTime(when);
@@ -219,7 +219,8 @@ TEST_F(TrendSetupInput, APeriodEndingBeforeTheFirstTrendRowIsRefusedAndNothingIs
 
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|');
     EXPECT_TRUE(boxes.texts[0].startsWith(
-        "The chosen period ends on 05.Feb.2022, before the first trend data (14.Dec.2023)."))
+        "The chosen period ends on 05.Feb.2022 00:00, before the first trend data (14.Dec.2023 10:00).\n"
+        "Please choose a period that ends on or after 15.Dec.2023."))
         << boxes.texts[0];
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(drawn);
@@ -231,6 +232,40 @@ TEST_F(TrendSetupInput, APeriodEndingBeforeTheFirstTrendRowIsRefusedAndNothingIs
     EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|');
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(TrendSetupInput, APeriodEndingOnTheFirstRowsDayBeforeItsTimeIsRefused)
+{
+    // Both rows on one day: the pickers open on that day, From and To.
+    start(QDateTime(QDate(2023, 12, 14), QTime(16, 45)));
+    zet::test::QuestionBoxes boxes;
+    bool drawn = false;
+    trend::TFrm_TrendGraphSetup dialog([&] { drawn = true; });
+    open(dialog);
+    QTabBar* tabs = dialog.PageControl->tabBar();
+    clickAt(tabs, tabs->tabRect(0).center());
+    clickAt(dialog.Opt_Dates, QPoint(8, dialog.Opt_Dates->height() / 2));
+    ASSERT_EQ(dialog.DateTimePicker_From->date(), QDate(2023, 12, 14));
+    ASSERT_EQ(dialog.DateTimePicker_To->date(), QDate(2023, 12, 14));
+
+    boxes.answer({Qt::Key_Return});
+    clickAt(dialog.Cmd_Plot);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|');
+    EXPECT_EQ(boxes.texts[0],
+              "The chosen period ends on 14.Dec.2023 00:00, before the first trend data "
+              "(14.Dec.2023 10:00).\nPlease choose a period that ends on or after 15.Dec.2023.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(drawn);
+
+    // A To a year on is drawn, from the first row on, front to back.
+    clickAt(dialog.DateTimePicker_To,
+            QPoint(dialog.DateTimePicker_To->width() - 30, dialog.DateTimePicker_To->height() / 2));
+    pressKey(dialog.DateTimePicker_To, Qt::Key_Up);
+    ASSERT_EQ(dialog.DateTimePicker_To->date(), QDate(2024, 12, 14));
+    clickAt(dialog.Cmd_Plot);
+    EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join('|');
+    EXPECT_TRUE(drawn);
+    EXPECT_LT(trend::TrendPeriodStart, trend::TrendPeriodEnd);
 }
 
 TEST_F(TrendSetupInput, AddWithoutTheSettingsTableSaysWhatIsWrong)

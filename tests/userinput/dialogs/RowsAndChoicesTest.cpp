@@ -20,10 +20,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace zet;
@@ -358,6 +362,32 @@ protected:
         return {};
     }
     db::Table& plots() const { return DM_System->Tab_XYPlotConfig; }
+    // A plot row as an older version could have left it.
+    void addPlot(const QString& id, const std::map<QString, QVariant>& fields)
+    {
+        db::Table& t = plots();
+        t.append();
+        t.fieldByName("PlotID").setAsString(id);
+        for (const auto& [name, value] : fields)
+            t.fieldByName(name).setAsVariant(value);
+        t.post();
+    }
+    // The dialog shown on the plot's tab, reached by a click on it.
+    void showPlot(xyplot::TFrm_XYPlotConfig& dialog, const QString& id)
+    {
+        plotId = id;
+        QTabBar* tabs = dialog.TabCtr;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) != id)
+                continue;
+            if (tabs->currentIndex() != i)
+                clickAt(tabs, tabs->tabRect(i).center());
+            settle();
+            ASSERT_EQ(plots().fieldByName("PlotID").asString(), id);
+            return;
+        }
+        FAIL() << "no tab " << id;
+    }
     static QByteArray fileBytes(const QString& path)
     {
         QFile f(path);
@@ -467,6 +497,189 @@ TEST_F(XYPlotGroups, AYGroupOfAnotherColumnCountIsWarnedAndNotStored)
     settle();
     EXPECT_EQ(stored("YVarGroup"), QString());
     dialog.close();
+}
+
+// ---- A change on the closed list is a choice -------------------------------
+
+struct ClosedWay {
+    const char* name;
+    std::function<void(QComboBox*)> act; // one entry down the closed box
+};
+
+void PrintTo(const ClosedWay& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class XYPlotClosedList : public XYPlotGroups, public ::testing::WithParamInterface<ClosedWay> {
+protected:
+    XYPlotClosedList()
+    {
+        // One-column groups on both axes; "Boilers" (two columns) follows
+        // "Boiler Plant" in the lists.
+        addPlot("Closed Box", {{"XVarGroup", "Boiler Plant"},
+                               {"XVarName", "Steam flow"},
+                               {"YVarGroup", "Boiler Plant"},
+                               {"YVarName", "Efficiency"}});
+    }
+};
+
+TEST_P(XYPlotClosedList, AnXGroupChangedOnTheClosedListIsFollowedByY)
+{
+    ASSERT_EQ(columns["Boiler Plant"], 1);
+    ASSERT_EQ(columns["Boilers"], 2);
+    xyplot::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    showPlot(dialog, "Closed Box");
+    auto* x = dialog.DBLookupCmb_XVarGroup;
+    ASSERT_EQ(x->currentText(), "Boiler Plant");
+    ASSERT_EQ(x->itemText(x->currentIndex() + 1), "Boilers");
+
+    GetParam().act(x);
+    settle();
+    EXPECT_FALSE(x->view()->isVisible());
+    EXPECT_EQ(stored("XVarGroup"), "Boilers");
+    EXPECT_EQ(stored("YVarGroup"), "Boilers") << "Y did not follow X";
+    EXPECT_EQ(stored("XVarName"), QString());
+    EXPECT_EQ(stored("YVarName"), QString());
+    EXPECT_EQ(dialog.DBLookupCmb_YVarGroup->displayedText(), "Boilers");
+    EXPECT_TRUE(dialog.findChild<QSpinBox*>("DBSpin_Var2Width")->isVisible())
+        << "the rows do not follow the X group";
+    EXPECT_FALSE(dialog.findChild<QSpinBox*>("DBSpin_Var3Width")->isVisible());
+    dialog.close();
+}
+
+TEST_P(XYPlotClosedList, AYGroupOfAnotherColumnCountOnTheClosedListIsWarnedAndNotStored)
+{
+    xyplot::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    showPlot(dialog, "Closed Box");
+    auto* y = dialog.DBLookupCmb_YVarGroup;
+    ASSERT_EQ(y->currentText(), "Boiler Plant");
+
+    const QString warning = answerNextBox([&] { GetParam().act(y); }, Qt::Key_Return);
+    EXPECT_EQ(warning, "Boiler Plant and Boilers contains different number of columns.\n"
+                       "Please select variable groups with the same number of columns.");
+    settle();
+    EXPECT_EQ(stored("XVarGroup"), "Boiler Plant");
+    EXPECT_EQ(stored("YVarGroup"), QString());
+    EXPECT_EQ(stored("YVarName"), QString());
+    EXPECT_EQ(y->displayedText(), QString());
+
+    // OK then stores the plot as the warning left it.
+    accelerator(dialog.Cmd_OK, Qt::Key_O);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000));
+    EXPECT_EQ(stored("YVarGroup"), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, XYPlotClosedList,
+                         ::testing::Values(ClosedWay{"Wheel",
+                                                     [](QComboBox* b) { zet::test::turnWheel(b, -1); }},
+                                           ClosedWay{"Down",
+                                                     [](QComboBox* b) {
+                                                         ASSERT_TRUE(zet::test::tabTo(b));
+                                                         pressKey(Qt::Key_Down);
+                                                     }},
+                                           ClosedWay{"PageDown",
+                                                     [](QComboBox* b) {
+                                                         ASSERT_TRUE(zet::test::tabTo(b, true));
+                                                         pressKey(Qt::Key_PageDown);
+                                                     }},
+                                           ClosedWay{"TypedLetter",
+                                                     [](QComboBox* b) {
+                                                         ASSERT_TRUE(zet::test::tabTo(b));
+                                                         typeKeys("b");
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XYPlotGroups, OkRefusesAPlotWhoseGroupsDifferInColumns)
+{
+    ASSERT_NE(columns["Boilers"], columns["Boiler Plant"]);
+    addPlot("Mismatch", {{"XVarGroup", "Boilers"}, {"YVarGroup", "Boiler Plant"}});
+    xyplot::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    showPlot(dialog, "Mismatch");
+    const QByteArray before = fileBytes(plots().tablePath());
+
+    const QString warning = answerNextBox([&] { accelerator(dialog.Cmd_OK, Qt::Key_O); }, Qt::Key_Return);
+    EXPECT_EQ(warning, "Boilers and Boiler Plant contains different number of columns.\n"
+                       "Please select variable groups with the same number of columns.");
+    settle();
+    EXPECT_TRUE(dialog.isVisible()) << "OK stored a plot it cannot draw";
+    EXPECT_TRUE(fileBytes(plots().tablePath()) == before);
+
+    // With a Y group of as many columns, OK stores the plot.
+    zet::test::chooseByClick(dialog.DBLookupCmb_YVarGroup, "Boilers");
+    settle();
+    accelerator(dialog.Cmd_OK, Qt::Key_O);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000));
+    EXPECT_EQ(stored("XVarGroup"), "Boilers");
+    EXPECT_EQ(stored("YVarGroup"), "Boilers");
+}
+
+TEST_F(XYPlotGroups, EnterWithARefusedValueSaysSoOnceAndKeepsTheText)
+{
+    xyplot::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    plotId = plots().fieldByName("PlotID").asString();
+    const QByteArray before = fileBytes(plots().tablePath());
+    auto* xMin = dialog.findChild<QLineEdit*>("DBEdit_XMin");
+    ASSERT_NE(xMin, nullptr);
+    clickAt(xMin);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("abc");
+
+    // A second box is a failure of answerNextBox.
+    const QString message = answerNextBox([] { pressKey(Qt::Key_Return); }, Qt::Key_Return);
+    EXPECT_EQ(message, "'abc' is not a valid floating point value");
+    settle();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(xMin->text(), "abc");
+    EXPECT_TRUE(fileBytes(plots().tablePath()) == before);
+
+    // Put right, Enter stores it and closes the dialog.
+    EXPECT_TRUE(waitUntil([xMin] { return xMin->hasFocus(); }, 5000));
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys("12");
+    pressKey(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000));
+    EXPECT_DOUBLE_EQ(stored("XMin").toDouble(), 12);
+}
+
+TEST_F(XYPlotGroups, WidthSpinnersShowWhatIsStored)
+{
+    addPlot("Widths", {{"XVarGroup", "Boilers"}, {"YVarGroup", "Boilers"}, {"Var1Width", 3}});
+    xyplot::TFrm_XYPlotConfig dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    showPlot(dialog, "Widths");
+    auto* first = dialog.findChild<QSpinBox*>("DBSpin_Var1Width");
+    auto* second = dialog.findChild<QSpinBox*>("DBSpin_Var2Width");
+    auto* curve = dialog.findChild<QSpinBox*>("DBSpin_RefCurve1Width");
+    ASSERT_TRUE(first && second && curve);
+    ASSERT_TRUE(second->isVisible());
+    EXPECT_EQ(first->text(), "3");
+    EXPECT_EQ(second->text().trimmed(), QString()) << "no width is stored for column 2";
+    EXPECT_EQ(curve->text().trimmed(), QString());
+
+    // The spinner's Up on the empty field gives the lowest width; the
+    // stored one steps on from where it is.
+    clickAt(second);
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(second->text(), "1");
+    clickAt(first);
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(first->text(), "4");
+    accelerator(dialog.Cmd_OK, Qt::Key_O);
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); }, 5000));
+    EXPECT_EQ(stored("Var1Width"), "4");
+    EXPECT_EQ(stored("Var2Width"), "1");
+    EXPECT_EQ(stored("Var3Width"), QString());
+    EXPECT_EQ(stored("RefCurve1Width"), QString());
 }
 
 } // namespace

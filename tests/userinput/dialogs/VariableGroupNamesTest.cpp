@@ -13,8 +13,10 @@
 #include "zet/data/TDM_System.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/dbcontrols/DataLookupComboBox.h"
 #include "zet/dbcontrols/GridModel.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -115,11 +117,11 @@ TEST_F(VariableGroupNames, AddRefusesAnEmptyNameAndACancelledAddLeavesNoGroup)
     EXPECT_EQ(groupsOnDisk(), groups);
     EXPECT_EQ(variablesOnDisk(), variables);
 
-    // With a name, Add stores the group.
+    // With a name, Add stores the group, without the blanks around the name.
     whenModal(
         [&](QWidget* dialog) {
             clickAt(qobject_cast<config::TFrm_VarGroup*>(dialog)->DBTxt_VarGoup);
-            typeKeys(dialog, "Lube Oil");
+            typeKeys(dialog, " Lube Oil ");
             pressKey(dialog, Qt::Key_Return);
         },
         "Variable Group (Add, name, Enter)");
@@ -193,8 +195,94 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"AnotherGroups", QStringLiteral("Feed Pumps"), false,
                                  "There is already a variable group named \"Feed Pumps\"."},
                       RenameCase{"AnotherGroupsThenColumns", QStringLiteral("Feed Pumps"), true,
-                                 "There is already a variable group named \"Feed Pumps\"."}),
+                                 "There is already a variable group named \"Feed Pumps\"."},
+                      // Names are compared trimmed and without regard to case;
+                      // the box names the group that has the name.
+                      RenameCase{"AnotherGroupsInOtherCase", QStringLiteral("feed pumps"), false,
+                                 "There is already a variable group named \"Feed Pumps\"."},
+                      RenameCase{"AnotherGroupsWithABlank", QStringLiteral("Feed Pumps "), false,
+                                 "There is already a variable group named \"Feed Pumps\"."},
+                      RenameCase{"AnotherGroupsBlanksCaseThenColumns", QStringLiteral(" FEED PUMPS "), true,
+                                 "There is already a variable group named \"Feed Pumps\"."},
+                      RenameCase{"OnlyBlanks", QStringLiteral("   "), false,
+                                 "The variable group has no name."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VariableGroupNames, AGroupMayChangeTheCaseOfItsOwnNameAndTakesItsVariablesAlong)
+{
+    auto groups = groupsOnDisk();
+    std::set<std::pair<QString, QString>> expected;
+    for (const auto& [group, name] : variablesOnDisk())
+        expected.emplace(group == "Boilers" ? QStringLiteral("BOILERS") : group, name);
+    config::TFrm_Vars vars(nullptr);
+    open(vars);
+    clickGroup(vars, QStringLiteral("Boilers"));
+    whenModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<config::TFrm_VarGroup*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            clickAt(dialog->DBTxt_VarGoup);
+            pressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+            typeKeys(dialog, "BOILERS ");
+            pressKey(dialog, Qt::Key_Return);
+        },
+        "Variable Group (Edit, the name in capitals)");
+    clickAt(vars.Cmd_EditVarGroup);
+
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|');
+    groups[QStringLiteral("BOILERS")] = groups[QStringLiteral("Boilers")];
+    groups.erase(QStringLiteral("Boilers"));
+    EXPECT_EQ(groupsOnDisk(), groups);
+    EXPECT_EQ(variablesOnDisk(), expected);
+    vars.close();
+}
+
+TEST_F(VariableGroupNames, ACriterionVariableTakenByTheWheelOnTheClosedListBringsItsUnit)
+{
+    config::TFrm_Vars vars(nullptr);
+    open(vars);
+    clickGroup(vars, QStringLiteral("Boilers"));
+    QString chosen;
+    whenModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<config::TFrm_VarGroup*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QComboBox* list = dialog->DBLookupCmb_CriterionVarName;
+            const int at = list->currentIndex();
+            ASSERT_GE(at, 0);
+            ASSERT_GE(list->count(), 2);
+            const bool down = at + 1 < list->count();
+            chosen = list->itemText(down ? at + 1 : at - 1);
+            zet::test::turnWheel(list, down ? -1 : 1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(list->currentText(), chosen);
+            // Cancel drops what was only typed; the choice was stored.
+            pressKey(dialog, Qt::Key_Escape);
+        },
+        "Variable Group (Edit, criterion by the wheel, Esc)");
+    clickAt(vars.Cmd_EditVarGroup);
+    vars.close();
+    ASSERT_FALSE(chosen.isEmpty());
+
+    QString unit;
+    for (const auto& row : zet::test::AllRows(DM_System->Tab_VarConfig.tablePath()))
+        if (row.at(GroupField).toString() == "Boilers" && row.at("VarName").toString() == chosen)
+            unit = row.at("Unit").toString();
+    QString displayed;
+    for (const auto& row : zet::test::AllRows(DM_System->Tab_Units.tablePath()))
+        if (row.at("UnitName").toString() == unit)
+            displayed = row.at("Displayed").toString();
+    ASSERT_FALSE(displayed.isEmpty()) << chosen << " has no unit in the units table";
+    bool found = false;
+    for (const auto& row : zet::test::AllRows(DM_System->Tab_VarGroup.tablePath())) {
+        if (row.at(GroupField).toString() != "Boilers")
+            continue;
+        found = true;
+        EXPECT_EQ(row.at("CriterionVariable").toString(), chosen);
+        EXPECT_EQ(row.at("CriterionUnit").toString(), displayed);
+    }
+    EXPECT_TRUE(found);
+}
 
 // A group without a name, as older versions could leave one, beside an
 // unattached variable.

@@ -66,7 +66,7 @@ private:
     void loadNumColumns();
     void numColumnsEdited(int value);
     bool pendingNameRefused(db::Table& groups, bool sayAgain = false);
-    QString nameProblem(db::Table& groups) const;
+    QString nameProblem(db::Table& groups);
 
     QString refusedName_;
     bool loading_ = false;

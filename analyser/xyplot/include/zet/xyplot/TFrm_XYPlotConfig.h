@@ -86,6 +86,7 @@ public:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -97,12 +98,17 @@ private:
     void rebuildTabs(int row);
     void selectRowOfTab();
     int columnsOfGroup(const QString& group, bool* found = nullptr);
+    static QString differentColumnsWarning(const QString& x, const QString& y);
+    // Why the current row's X and Y groups cannot be stored together, or
+    // nothing.
+    QString groupsRefusal();
     void filterVariables(const QString& group);
     void setSwatch(QFrame* swatch, TColor color);
 
     std::array<std::vector<QWidget*>, 4> columnRows_;
     TColor dialogColor_ = clBlack; // the colour dialog keeps its colour between uses
     bool closed_ = false;
+    bool placed_ = false;
 };
 
 } // namespace zet::xyplot

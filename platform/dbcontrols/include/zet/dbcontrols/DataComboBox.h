@@ -14,7 +14,9 @@ class PopupChoice;
 // items. Choosing an item puts the table into edit state and writes the
 // item's text into the field at once (through setText); typed text is
 // written as in DataEdit. A stored text that is not an item is shown as it
-// is (editable) or as no choice.
+// is (editable) or as no choice. A user's change of the entry on the closed
+// box (Up, Down, a typed letter on a box that is not editable, the wheel) is
+// a choice as one made in the open list: changed() and then closeUp().
 class DataComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -35,7 +37,7 @@ public:
 
 signals:
     void dropDown(); // before the list opens
-    void closeUp();  // after the list closed
+    void closeUp();  // after the list closed, or a choice on the closed box
     void changed();  // the user chose an item or typed
 
 protected:

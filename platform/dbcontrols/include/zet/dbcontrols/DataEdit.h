@@ -13,7 +13,8 @@ namespace zet::dbcontrols {
 // on Enter, or by DataLink::updateRecord(); Esc brings the stored text back
 // and goes on to the window (a dialog's Cancel). Focus lost because the
 // window is closing writes nothing.
-// A refused text is reported and stays in the edit.
+// A refused text is reported and stays in the edit; Enter that met the
+// refusal goes no further (not on to the window's default button).
 class DataEdit : public QLineEdit {
     Q_OBJECT
 public:

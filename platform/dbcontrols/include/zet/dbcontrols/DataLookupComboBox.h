@@ -18,7 +18,10 @@ class PopupChoice;
 // and list field are the same, else as no choice.
 //
 // dropDown() is emitted before the items are read, so a handler may filter
-// the list table first; closeUp() after the choice was stored.
+// the list table first; closeUp() after the list closed, the choice stored.
+// A user's change of the entry on the closed box (Up, Down, Page Up, Home,
+// a typed letter, the wheel) is a choice as one made in the open list: it is
+// stored and closeUp() follows, closedByChoice() true.
 class DataLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -45,8 +48,9 @@ public:
     // does not offer it or the field refused it.
     bool choose(const QString& key);
 
-    // The list last closed by taking a row (a click on it, Enter), not by
-    // Esc or a click elsewhere: a close-up handler acts on a choice only.
+    // The list last closed by taking a row (a click on it, Enter), or the
+    // entry was changed on the closed box; not by Esc or a click elsewhere:
+    // a close-up handler acts on a choice only.
     bool closedByChoice() const { return closedByChoice_; }
 
     void showPopup() override;
@@ -60,6 +64,7 @@ private:
     void fillItems();
     void load();
     void onChosen(int index);
+    void takeChoice(int index);
     QString listFieldName() const { return listField_.isEmpty() ? keyField_ : listField_; }
 
     DataLink link_;
