@@ -1,0 +1,436 @@
+// The explorer's input vocabulary: what a step may do to a dialog, chosen
+// at random from what the dialog shows, and how each step is delivered as a
+// user's keys, clicks.
+
+#include "Session.h"
+
+#include "UserInput.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+
+namespace zet::explore {
+
+using test::keyWindow;
+using test::settle;
+using test::waitUntil;
+
+namespace {
+
+// Buttons the explorer leaves alone: help opens the help viewer, print
+// reaches the printer, browse the file system.
+bool avoided(const QString& caption)
+{
+    const QString c = plainCaption(caption).toLower();
+    return c.isEmpty() || c.contains(QStringLiteral("help")) || c.contains(QStringLiteral("print")) ||
+           c.contains(QStringLiteral("browse")) || c == QStringLiteral("?");
+}
+
+const QStringList& typedPool()
+{
+    static const QStringList all{
+        // values a numeric field takes
+        QStringLiteral("12.5"), QStringLiteral("7"), QStringLiteral("-3"), QStringLiteral("0"),
+        QStringLiteral("250"), QStringLiteral("0.001"), QStringLiteral("3.7"),
+        // values a numeric field refuses
+        QStringLiteral("1,5"), QStringLiteral("2,75"), QStringLiteral("abc"), QStringLiteral("12a"),
+        QStringLiteral("1e"), QStringLiteral("-"),
+        // text
+        QStringLiteral("Pump A"), QStringLiteral("x"), QStringLiteral("New"), QStringLiteral("O'Neil"),
+        QStringLiteral("Group 7"), QStringLiteral(" "),
+        QStringLiteral("Long text that runs past the width of every field of the table 1234567890"),
+    };
+    return all;
+}
+
+const QStringList& keyPool()
+{
+    static const QStringList all{
+        QStringLiteral("Tab"),        QStringLiteral("Backtab"), QStringLiteral("Return"),
+        QStringLiteral("Escape"),     QStringLiteral("Up"),      QStringLiteral("Down"),
+        QStringLiteral("Left"),       QStringLiteral("Right"),   QStringLiteral("Ins"),
+        QStringLiteral("Del"),        QStringLiteral("Ctrl+Del"), QStringLiteral("F2"),
+        QStringLiteral("Home"),       QStringLiteral("End"),     QStringLiteral("Backspace"),
+        QStringLiteral("Ctrl+A"),     QStringLiteral("PgDown"),  QStringLiteral("Space"),
+        QStringLiteral("Ctrl+Z"),     QStringLiteral("Ctrl+C"),  QStringLiteral("Ctrl+V"),
+    };
+    return all;
+}
+
+void clickIn(QWidget* w, QPoint pos, bool twice = false);
+
+} // namespace
+
+QString plainCaption(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+QChar mnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toUpper();
+    }
+    return {};
+}
+
+bool cancelCaption(const QString& caption)
+{
+    const QString c = plainCaption(caption).toLower();
+    return c == QStringLiteral("cancel") || c == QStringLiteral("close");
+}
+
+const std::vector<DialogEntry>& dialogs()
+{
+    static const std::vector<DialogEntry> all{
+        {"Mnu_Administration", "&System Constants ...", 3},
+        {"Mnu_Administration", "&Graphic XY Plot..... ", 3},
+        {"Mnu_Administration", "&Input Groups ...", 2},
+        {"Mnu_Administration", "&Results ...", 1},
+        {"Mnu_Administration", "&Variables ...", 2},
+        {"Mnu_Administration", "&Unit ...", 1},
+        {"Mnu_Administration", "&Long Trend ...", 1},
+        {"Mnu_Administration", "&Plant Operation ...", 1},
+        {"Mnu_Administration", "&Heat Balance ...", 2},
+        {"Mnu_File", "&Options", 2},
+    };
+    return all;
+}
+
+QString widgetId(QWidget* root, QWidget* w)
+{
+    if (!w->objectName().isEmpty() && root->findChildren<QWidget*>(w->objectName()).size() == 1)
+        return w->objectName();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+        int n = 0;
+        for (QAbstractButton* other : root->findChildren<QAbstractButton*>()) {
+            if (other == b)
+                break;
+            if (other->isVisible() && other->text() == b->text())
+                ++n;
+        }
+        return QStringLiteral("button:%1#%2").arg(b->text()).arg(n);
+    }
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    int n = 0;
+    for (QWidget* other : root->findChildren<QWidget*>()) {
+        if (other == w)
+            break;
+        if (other->isVisible() && QString::fromLatin1(other->metaObject()->className()) == cls)
+            ++n;
+    }
+    return QStringLiteral("%1#%2").arg(cls).arg(n);
+}
+
+QWidget* findWidget(QWidget* root, const QString& id)
+{
+    if (id.startsWith(QStringLiteral("button:"))) {
+        const qsizetype hash = id.lastIndexOf(QLatin1Char('#'));
+        const QString text = id.mid(7, hash - 7);
+        int n = id.mid(hash + 1).toInt();
+        for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == text && n-- == 0)
+                return b;
+        return nullptr;
+    }
+    const qsizetype hash = id.lastIndexOf(QLatin1Char('#'));
+    if (hash < 0) {
+        const auto named = root->findChildren<QWidget*>(id);
+        return named.size() == 1 ? named.front() : nullptr;
+    }
+    const QString cls = id.left(hash);
+    int n = id.mid(hash + 1).toInt();
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && QString::fromLatin1(w->metaObject()->className()) == cls && n-- == 0)
+            return w;
+    return nullptr;
+}
+
+void sendChord(const QString& chord)
+{
+    QWindow* window = keyWindow();
+    if (!window)
+        return;
+    if (chord == QStringLiteral("Backtab")) {
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        return;
+    }
+    const QKeySequence seq = QKeySequence::fromString(chord, QKeySequence::PortableText);
+    if (seq.isEmpty())
+        return;
+    const QKeyCombination k = seq[0];
+    QTest::keyClick(window, k.key(), k.keyboardModifiers());
+}
+
+void waitButtonsUp(QPointer<QWidget> root)
+{
+    waitUntil(
+        [root] {
+            if (!root || !root->isVisible())
+                return true;
+            for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->isDown())
+                    return false;
+            return true;
+        },
+        5000);
+}
+
+namespace {
+
+void clickIn(QWidget* w, QPoint pos, bool twice)
+{
+    QWidget* top = w->window();
+    QWindow* window = top->windowHandle();
+    if (!window)
+        return;
+    const QPoint at = w->mapTo(top, pos);
+    QTest::mouseMove(window, at);
+    if (twice)
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    else
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+Step Session::exitStep(QWidget* dialog, int attempt)
+{
+    if (attempt >= 6)
+        return Step{QStringLiteral("closebox"), {}};
+    std::vector<QString> ways{QStringLiteral("key Escape"), QStringLiteral("key Return"), QStringLiteral("closebox")};
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled())
+            continue;
+        const QString c = plainCaption(b->text()).toLower();
+        if (c == QStringLiteral("ok") || c == QStringLiteral("cancel") || c == QStringLiteral("close")) {
+            ways.push_back(QStringLiteral("click ") + quoted(widgetId(dialog, b)));
+            if (const QChar m = mnemonic(b->text()); !m.isNull())
+                ways.push_back(QStringLiteral("key Alt+") + m);
+        }
+    }
+    return Step{ways[std::size_t(pick(int(ways.size())))], {}};
+}
+
+Step Session::randomStep(QWidget* dialog)
+{
+    if (QApplication::activePopupWidget())
+        return Step{QStringLiteral("key Escape"), {}};
+    std::vector<QWidget*> buttons, edits, grids, combos, tabs, areas;
+    std::vector<QChar> letters;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != dialog)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (avoided(b->text()))
+                continue;
+            if (const QChar m = mnemonic(b->text()); !m.isNull())
+                letters.push_back(m);
+            if (b->isEnabled())
+                buttons.push_back(w);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (const QChar m = mnemonic(l->text()); !m.isNull() && l->buddy())
+                letters.push_back(m);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->isEnabled() && !qobject_cast<QComboBox*>(e->parentWidget()))
+                edits.push_back(w);
+        } else if (qobject_cast<QTableView*>(w)) {
+            if (w->isEnabled())
+                grids.push_back(w);
+        } else if (qobject_cast<QComboBox*>(w)) {
+            if (w->isEnabled())
+                combos.push_back(w);
+        } else if (qobject_cast<QTabBar*>(w)) {
+            if (w->isEnabled())
+                tabs.push_back(w);
+        } else if (!qobject_cast<QAbstractItemView*>(w) && w->width() * w->height() >= 40000 &&
+                   w->children().size() > 0 && w->objectName() != QStringLiteral("qt_scrollarea_viewport")) {
+            areas.push_back(w);
+        }
+    }
+    for (;;) {
+        const int category = pick(100);
+        if (category < 20) {
+            return Step{QStringLiteral("type ") + quoted(typedPool()[pick(int(typedPool().size()))]), {}};
+        } else if (category < 42) {
+            return Step{QStringLiteral("key ") + keyPool()[pick(int(keyPool().size()))], {}};
+        } else if (category < 58) {
+            if (letters.empty())
+                continue;
+            return Step{QStringLiteral("key Alt+") + letters[std::size_t(pick(int(letters.size())))], {}};
+        } else if (category < 65) {
+            if (buttons.empty())
+                continue;
+            return Step{QStringLiteral("click ") + quoted(widgetId(dialog, buttons[std::size_t(pick(int(buttons.size())))])),
+                        {}};
+        } else if (category < 71) {
+            if (edits.empty())
+                continue;
+            return Step{QStringLiteral("click ") + quoted(widgetId(dialog, edits[std::size_t(pick(int(edits.size())))])),
+                        {}};
+        } else if (category < 81) {
+            if (grids.empty())
+                continue;
+            auto* grid = static_cast<QTableView*>(grids[std::size_t(pick(int(grids.size())))]);
+            const int rows = grid->model() ? grid->model()->rowCount() : 0;
+            std::vector<int> columns;
+            for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    columns.push_back(c);
+            if (columns.empty())
+                continue;
+            return Step{QStringLiteral("cell %1 %2 %3")
+                            .arg(quoted(widgetId(dialog, grid)))
+                            .arg(pick(rows + 1))
+                            .arg(columns[std::size_t(pick(int(columns.size())))]),
+                        {}};
+        } else if (category < 91) {
+            if (combos.empty())
+                continue;
+            auto* combo = static_cast<QComboBox*>(combos[std::size_t(pick(int(combos.size())))]);
+            static const char* modes[] = {"click", "click", "keys", "escape"};
+            return Step{QStringLiteral("pick %1 %2 %3")
+                            .arg(quoted(widgetId(dialog, combo)))
+                            .arg(pick(std::max(1, combo->count() + 1)))
+                            .arg(QString::fromLatin1(modes[pick(4)])),
+                        {}};
+        } else if (category < 93) {
+            if (tabs.empty())
+                continue;
+            auto* bar = static_cast<QTabBar*>(tabs[std::size_t(pick(int(tabs.size())))]);
+            return Step{QStringLiteral("tab %1 %2").arg(quoted(widgetId(dialog, bar))).arg(pick(bar->count())), {}};
+        } else if (category < 99) {
+            if (areas.empty())
+                continue;
+            QWidget* area = areas[std::size_t(pick(int(areas.size())))];
+            return Step{QStringLiteral("%1 %2 %3 %4")
+                            .arg(chance(0.8) ? QStringLiteral("clickat") : QStringLiteral("dclick"),
+                                 quoted(widgetId(dialog, area)))
+                            .arg(pick(area->width()))
+                            .arg(pick(area->height())),
+                        {}};
+        } else {
+            return Step{QStringLiteral("closebox"), {}};
+        }
+    }
+}
+
+bool Session::execute(const Step& step, QWidget* dialog)
+{
+    const QStringList w = words(step.action);
+    const QString verb = w.value(0);
+    if (verb == QStringLiteral("key")) {
+        sendChord(w.value(1));
+        return true;
+    }
+    if (verb == QStringLiteral("type")) {
+        for (const QChar c : w.value(1)) {
+            if (QWindow* window = keyWindow())
+                QTest::keyClick(window, c.toLatin1());
+            if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog)
+                break;
+        }
+        return true;
+    }
+    if (verb == QStringLiteral("closebox")) {
+        if (QWindow* window = dialog->windowHandle()) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window, &close);
+        }
+        return true;
+    }
+    QWidget* target = findWidget(dialog, w.value(1));
+    if (!target || !target->isVisible())
+        return false;
+    if (verb == QStringLiteral("click")) {
+        clickIn(target, target->rect().center());
+        return true;
+    }
+    if (verb == QStringLiteral("clickat") || verb == QStringLiteral("dclick")) {
+        const QPoint at(std::min(w.value(2).toInt(), target->width() - 1), std::min(w.value(3).toInt(), target->height() - 1));
+        clickIn(target, at, verb == QStringLiteral("dclick"));
+        return true;
+    }
+    if (verb == QStringLiteral("cell")) {
+        auto* grid = qobject_cast<QTableView*>(target);
+        if (!grid || !grid->model())
+            return false;
+        const int row = w.value(2).toInt();
+        const int column = w.value(3).toInt();
+        if (row >= grid->model()->rowCount()) {
+            // Below the last row.
+            QWidget* viewport = grid->viewport();
+            clickIn(viewport, QPoint(viewport->width() / 2, viewport->height() - 3));
+            return true;
+        }
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        const QRect rect = grid->visualRect(index);
+        if (!rect.isValid())
+            return false;
+        clickIn(grid->viewport(), rect.center());
+        return true;
+    }
+    if (verb == QStringLiteral("tab")) {
+        auto* bar = qobject_cast<QTabBar*>(target);
+        const int index = w.value(2).toInt();
+        if (!bar || index >= bar->count())
+            return false;
+        clickIn(bar, bar->tabRect(index).center());
+        return true;
+    }
+    if (verb == QStringLiteral("pick")) {
+        auto* combo = qobject_cast<QComboBox*>(target);
+        if (!combo)
+            return false;
+        // A click opens the list: on the arrow of an editable one.
+        clickIn(combo, combo->isEditable() ? QPoint(combo->width() - 6, combo->height() / 2) : combo->rect().center());
+        QAbstractItemView* view = combo->view();
+        if (!waitUntil([view] { return view->isVisible(); }, 2000))
+            return true; // the list did not open (read-only or empty)
+        const QString mode = w.value(3);
+        const int count = combo->model()->rowCount(combo->rootModelIndex());
+        const int wanted = std::min(w.value(2).toInt(), count - 1);
+        if (mode == QStringLiteral("escape") || wanted < 0) {
+            sendChord(QStringLiteral("Escape"));
+        } else if (mode == QStringLiteral("keys")) {
+            const int from = std::max(0, view->currentIndex().row());
+            for (int i = from; i < wanted; ++i)
+                sendChord(QStringLiteral("Down"));
+            for (int i = from; i > wanted; --i)
+                sendChord(QStringLiteral("Up"));
+            sendChord(QStringLiteral("Return"));
+        } else {
+            const QModelIndex index = combo->model()->index(wanted, combo->modelColumn(), combo->rootModelIndex());
+            view->scrollTo(index);
+            QWidget* popup = view->window();
+            const QPoint at = view->viewport()->mapTo(popup, view->visualRect(index).center());
+            // The list takes a release only once the pointer moved over it.
+            QTest::qWait(QApplication::doubleClickInterval() + 20);
+            QTest::mouseMove(popup->windowHandle(), at);
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        if (!waitUntil([view] { return !view->isVisible(); }, 2000))
+            sendChord(QStringLiteral("Escape"));
+        return true;
+    }
+    return false;
+}
+
+} // namespace zet::explore

@@ -1,0 +1,173 @@
+#pragma once
+
+// The explorer's inside, shared by its parts: the script notation's words
+// (Script.cpp), the input vocabulary (Inputs.cpp), the checks made after
+// each way out (Invariants.cpp) and the session that drives the program and
+// replays scripts (Session.cpp).
+
+#include "Explorer.h"
+
+#include "ProgramDriver.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <vector>
+
+class QMessageBox;
+
+namespace zet::explore {
+
+// -- notation (Script.cpp)
+
+QString quoted(const QString& text);
+// Words separated by blanks; "..." is one word (with \" and \\).
+QStringList words(const QString& line);
+
+// -- stored rows, for comparing (Invariants.cpp)
+
+using Row = QString; // a row's fields as one text, for comparing rows
+using Rows = std::map<QString, std::multiset<Row>>; // by table file
+
+QString rowText(const std::map<QString, QVariant>& row);
+QStringList rowValues(const Row& row);
+QString rowField(const Row& row, const QString& field);
+
+// -- widgets and input (Inputs.cpp)
+
+QString plainCaption(QString text);
+QChar mnemonic(const QString& text);
+bool cancelCaption(const QString& caption);
+
+struct DialogEntry {
+    const char* menu;
+    const char* caption;
+    int weight;
+};
+// The dialogs a session opens from the main window, with their odds.
+const std::vector<DialogEntry>& dialogs();
+
+// The widget a script names: an object name unique in the dialog, a
+// button's caption with its number among the buttons so captioned, or a
+// class name with its number among the shown widgets of that class.
+QString widgetId(QWidget* root, QWidget* w);
+QWidget* findWidget(QWidget* root, const QString& id);
+
+// A key chord as the window system delivers it, to the focus window.
+void sendChord(const QString& chord);
+// Pressing a button by its accelerator shows it pressed and clicks it a
+// moment later; this waits until the click ran.
+void waitButtonsUp(QPointer<QWidget> root);
+
+// -- a session
+
+struct Question {
+    QString text;
+    QString answer;
+    Rows before;
+    // Tables with a row being edited as the question came, and the fields
+    // that row held then (with what the user typed, not yet stored).
+    std::map<QString, std::map<QString, QString>> editing;
+};
+
+// A step running on a dialog (or the main window when `dialog` is null).
+struct Frame {
+    Frame(QWidget* on, bool main) : dialog(on), isMain(main) {}
+    QPointer<QWidget> dialog;
+    bool isMain = false;
+    int step = -1;
+    bool cancelWay = false;
+    bool preInsert = false;
+    int refusals = 0;
+    QStringList refused;
+    std::vector<Question> questions;
+};
+
+// What became of a dialog the main window opened.
+struct Opened {
+    QString caption;
+    QPointer<QWidget> dialog;
+    bool closed = false;
+    bool closedByCancel = false;
+    int closingStep = -1;
+    std::map<QString, QByteArray> beforeExit;
+    QStringList refused;
+    Rows atOpen;
+};
+
+class Session {
+public:
+    Session(const SessionOptions& options, test::DemoProgram& program)
+        : options_(options), program_(program), random_(options.seed)
+    {
+    }
+
+    Outcome run();
+
+private:
+    // -- randomness
+    int pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+
+    // -- driving (Session.cpp)
+    void tick();
+    // The next tick on a timer of its own: a timer does not fire again
+    // while its own handler runs, and a step runs the modal loops of the
+    // dialogs and boxes it brings up inside that handler.
+    void schedule();
+    bool acting(QWidget* w) const;
+    void mainStep();
+    void dialogStep(QWidget* dialog);
+    void answerBox(QMessageBox* box);
+    void answerOther(QWidget* modal);
+    std::optional<Step> nextStep(QWidget* dialog);
+    QString nextAnswer(const QString& generated);
+    void pushStep(Step step);
+    void enterAdministration();
+    void log(const QString& text);
+
+    // -- inputs (Inputs.cpp)
+    Step randomStep(QWidget* dialog);
+    Step exitStep(QWidget* dialog, int attempt);
+    bool execute(const Step& step, QWidget* dialog);
+
+    // -- checks (Invariants.cpp)
+    Rows configRows() const;
+    std::map<QString, std::map<QString, QString>> editedRows() const;
+    std::map<QString, QByteArray> files() const;
+    void finding(const QString& kind, const QString& detail);
+    void checkQuestions(const Frame& frame);
+    void checkExit(const Opened& opened);
+    void checkStoredRows();
+
+    SessionOptions options_;
+    test::DemoProgram& program_;
+    std::mt19937_64 random_;
+    Outcome outcome_;
+    std::vector<Frame> frames_;
+    std::vector<QStringList> scripted_;
+    std::map<QWidget*, int> budget_;
+    std::map<QWidget*, int> exitAttempts_;
+    std::optional<Opened> opened_;
+    int dialogsPlanned_ = 0;
+    int dialogsOpened_ = 0;
+    std::size_t scriptAt_ = 0;
+    bool administration_ = false;
+    bool exiting_ = false;
+    bool done_ = false;
+    QElapsedTimer sinceStep_;
+    std::set<QString> shippedLegends_;
+    int reportAt_ = -1; // the step findings are reported at, when not the running one
+};
+
+} // namespace zet::explore
