@@ -1,6 +1,6 @@
 // The explorer's input vocabulary: what a step may do to a dialog, chosen
 // at random from what the dialog shows, and how each step is delivered as a
-// user's keys, clicks.
+// user's keys, clicks and wheel turns.
 
 #include "Session.h"
 
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
+
+#include <cstdlib>
 
 namespace zet::explore {
 
@@ -194,21 +197,118 @@ void waitButtonsUp(QPointer<QWidget> root)
 
 namespace {
 
-void clickIn(QWidget* w, QPoint pos, bool twice)
+// Where the pointer was last put: its window and the point in it.
+QPointer<QWidget> pointerWindow;
+QPoint pointerAt;
+
+QPoint movePointer(QWidget* w, QPoint pos)
 {
     QWidget* top = w->window();
-    QWindow* window = top->windowHandle();
+    const QPoint at = w->mapTo(top, pos);
+    if (QWindow* window = top->windowHandle())
+        QTest::mouseMove(window, at);
+    pointerWindow = top;
+    pointerAt = at;
+    return at;
+}
+
+void clickIn(QWidget* w, QPoint pos, bool twice)
+{
+    QWindow* window = w->window()->windowHandle();
     if (!window)
         return;
-    const QPoint at = w->mapTo(top, pos);
-    QTest::mouseMove(window, at);
+    const QPoint at = movePointer(w, pos);
     if (twice)
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
     else
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// The wheel as the window system turns it: to the window at the pointer,
+// which hands it to the widget there (and on to its parents).
+void turnWheel(QWidget* w, QPoint pos, int notches)
+{
+    QWindow* window = w->window()->windowHandle();
+    if (!window || notches == 0)
+        return;
+    const QPoint at = movePointer(w, pos);
+    const QPoint global = window->mapToGlobal(at);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(QPointF(at), QPointF(global), QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        settle();
+        if (!w->isVisible())
+            break;
+    }
+}
+
+bool isDesigner(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->inherits("zet::diagram::DiagramView"))
+            return true;
+    return false;
+}
+
+const QStringList& listKeys()
+{
+    static const QStringList all{QStringLiteral("Up"),   QStringLiteral("Down"),   QStringLiteral("Down"),
+                                 QStringLiteral("PgUp"), QStringLiteral("PgDown"), QStringLiteral("Home"),
+                                 QStringLiteral("End")};
+    return all;
+}
+
+// Texts typed straight after Insert or New: what a user puts on a new line.
+const QStringList& newLineTexts()
+{
+    static const QStringList all{QStringLiteral("Line one"), QStringLiteral("First line"), QStringLiteral("Pump A"),
+                                 QStringLiteral("Group 7"), QStringLiteral("ZPage"), QStringLiteral("12.5")};
+    return all;
+}
+
 } // namespace
+
+QWidget* widgetUnderPointer()
+{
+    if (!pointerWindow || !pointerWindow->isVisible())
+        return nullptr;
+    QWidget* at = pointerWindow->childAt(pointerAt);
+    return at ? at : pointerWindow.data();
+}
+
+bool pointerOverDesigner(QWidget* dialog)
+{
+    QWidget* w = widgetUnderPointer();
+    return w && w->window() == dialog && isDesigner(w);
+}
+
+bool cellEditorOpen()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus ? focus->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w))
+            return true;
+    return false;
+}
+
+QComboBox* focusedClosedList()
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    if (!combo && focus)
+        combo = qobject_cast<QComboBox*>(focus->parentWidget());
+    if (!combo || combo->view()->isVisible() || cellEditorOpen())
+        return nullptr;
+    return combo;
+}
+
+bool insertCaption(const QString& caption)
+{
+    const QString c = plainCaption(caption).toLower();
+    return c.startsWith(QStringLiteral("insert")) || c.startsWith(QStringLiteral("new")) ||
+           c.startsWith(QStringLiteral("add")) || c.startsWith(QStringLiteral("append"));
+}
 
 Step Session::exitStep(QWidget* dialog, int attempt)
 {
@@ -228,15 +328,34 @@ Step Session::exitStep(QWidget* dialog, int attempt)
     return Step{ways[std::size_t(pick(int(ways.size())))], {}};
 }
 
+// What the dialog is in the middle of asks for its own follow-ups: text
+// on a line just inserted, Esc or Enter in an open cell editor or over a
+// designer, keys on a list that has the focus.
+std::optional<Step> Session::followUp(QWidget* dialog)
+{
+    if (afterInsert_ && chance(0.7))
+        return Step{QStringLiteral("type ") + quoted(newLineTexts()[pick(int(newLineTexts().size()))]), {}};
+    if ((cellEditorOpen() || pointerOverDesigner(dialog)) && chance(0.3))
+        return Step{chance(0.6) ? QStringLiteral("key Escape") : QStringLiteral("key Return"), {}};
+    if (QComboBox* list = focusedClosedList(); list && list->window() == dialog && chance(0.3))
+        return Step{QStringLiteral("listkey %1 %2").arg(quoted(widgetId(dialog, list)), listKeys()[pick(int(listKeys().size()))]),
+                    {}};
+    return std::nullopt;
+}
+
 Step Session::randomStep(QWidget* dialog)
 {
     if (QApplication::activePopupWidget())
         return Step{QStringLiteral("key Escape"), {}};
-    std::vector<QWidget*> buttons, edits, grids, combos, tabs, areas;
+    if (std::optional<Step> step = followUp(dialog))
+        return *step;
+    std::vector<QWidget*> buttons, edits, grids, combos, tabs, areas, any;
     std::vector<QChar> letters;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->window() != dialog)
             continue;
+        if (w->isEnabled() && !qobject_cast<QAbstractButton*>(w) && w->width() > 2 && w->height() > 2)
+            any.push_back(w);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (avoided(b->text()))
                 continue;
@@ -264,30 +383,29 @@ Step Session::randomStep(QWidget* dialog)
             areas.push_back(w);
         }
     }
+    const auto one = [this](const std::vector<QWidget*>& from) { return from[std::size_t(pick(int(from.size())))]; };
     for (;;) {
         const int category = pick(100);
-        if (category < 20) {
+        if (category < 18) {
             return Step{QStringLiteral("type ") + quoted(typedPool()[pick(int(typedPool().size()))]), {}};
-        } else if (category < 42) {
+        } else if (category < 37) {
             return Step{QStringLiteral("key ") + keyPool()[pick(int(keyPool().size()))], {}};
-        } else if (category < 58) {
+        } else if (category < 50) {
             if (letters.empty())
                 continue;
             return Step{QStringLiteral("key Alt+") + letters[std::size_t(pick(int(letters.size())))], {}};
-        } else if (category < 65) {
+        } else if (category < 57) {
             if (buttons.empty())
                 continue;
-            return Step{QStringLiteral("click ") + quoted(widgetId(dialog, buttons[std::size_t(pick(int(buttons.size())))])),
-                        {}};
-        } else if (category < 71) {
+            return Step{QStringLiteral("click ") + quoted(widgetId(dialog, one(buttons))), {}};
+        } else if (category < 62) {
             if (edits.empty())
                 continue;
-            return Step{QStringLiteral("click ") + quoted(widgetId(dialog, edits[std::size_t(pick(int(edits.size())))])),
-                        {}};
-        } else if (category < 81) {
+            return Step{QStringLiteral("click ") + quoted(widgetId(dialog, one(edits))), {}};
+        } else if (category < 71) {
             if (grids.empty())
                 continue;
-            auto* grid = static_cast<QTableView*>(grids[std::size_t(pick(int(grids.size())))]);
+            auto* grid = static_cast<QTableView*>(one(grids));
             const int rows = grid->model() ? grid->model()->rowCount() : 0;
             std::vector<int> columns;
             for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
@@ -300,27 +418,56 @@ Step Session::randomStep(QWidget* dialog)
                             .arg(pick(rows + 1))
                             .arg(columns[std::size_t(pick(int(columns.size())))]),
                         {}};
-        } else if (category < 91) {
+        } else if (category < 79) {
             if (combos.empty())
                 continue;
-            auto* combo = static_cast<QComboBox*>(combos[std::size_t(pick(int(combos.size())))]);
+            auto* combo = static_cast<QComboBox*>(one(combos));
             static const char* modes[] = {"click", "click", "keys", "escape"};
             return Step{QStringLiteral("pick %1 %2 %3")
                             .arg(quoted(widgetId(dialog, combo)))
                             .arg(pick(std::max(1, combo->count() + 1)))
                             .arg(QString::fromLatin1(modes[pick(4)])),
                         {}};
+        } else if (category < 85) {
+            // The wheel over a closed list half the time, else over whatever
+            // is there.
+            QWidget* target = !combos.empty() && chance(0.5) ? one(combos) : any.empty() ? nullptr : one(any);
+            if (!target)
+                continue;
+            const int notches = (1 + pick(3)) * (chance(0.5) ? 1 : -1);
+            return Step{QStringLiteral("wheel %1 %2 %3 %4")
+                            .arg(quoted(widgetId(dialog, target)))
+                            .arg(pick(target->width()))
+                            .arg(pick(target->height()))
+                            .arg(notches),
+                        {}};
+        } else if (category < 91) {
+            if (combos.empty())
+                continue;
+            QString key = listKeys()[pick(int(listKeys().size()))];
+            auto* combo = static_cast<QComboBox*>(one(combos));
+            if (chance(0.35) && combo->count() > 0) {
+                // A letter: most often the first of an entry.
+                const QString entry = combo->itemText(pick(combo->count())).trimmed();
+                key = chance(0.8) && !entry.isEmpty() ? QString(entry.at(0)) : QString(QChar(u'a' + pick(26)));
+                if (!key.at(0).isLetterOrNumber())
+                    key = QStringLiteral("B");
+            }
+            return Step{QStringLiteral("listkey %1 %2").arg(quoted(widgetId(dialog, combo)), key), {}};
         } else if (category < 93) {
             if (tabs.empty())
                 continue;
-            auto* bar = static_cast<QTabBar*>(tabs[std::size_t(pick(int(tabs.size())))]);
+            auto* bar = static_cast<QTabBar*>(one(tabs));
             return Step{QStringLiteral("tab %1 %2").arg(quoted(widgetId(dialog, bar))).arg(pick(bar->count())), {}};
         } else if (category < 99) {
             if (areas.empty())
                 continue;
-            QWidget* area = areas[std::size_t(pick(int(areas.size())))];
+            QWidget* area = one(areas);
+            const int how = pick(10);
             return Step{QStringLiteral("%1 %2 %3 %4")
-                            .arg(chance(0.8) ? QStringLiteral("clickat") : QStringLiteral("dclick"),
+                            .arg(how < 7   ? QStringLiteral("clickat")
+                                 : how < 9 ? QStringLiteral("dclick")
+                                           : QStringLiteral("point"),
                                  quoted(widgetId(dialog, area)))
                             .arg(pick(area->width()))
                             .arg(pick(area->height())),
@@ -362,9 +509,38 @@ bool Session::execute(const Step& step, QWidget* dialog)
         clickIn(target, target->rect().center());
         return true;
     }
-    if (verb == QStringLiteral("clickat") || verb == QStringLiteral("dclick")) {
+    if (verb == QStringLiteral("clickat") || verb == QStringLiteral("dclick") || verb == QStringLiteral("point") ||
+        verb == QStringLiteral("wheel")) {
         const QPoint at(std::min(w.value(2).toInt(), target->width() - 1), std::min(w.value(3).toInt(), target->height() - 1));
-        clickIn(target, at, verb == QStringLiteral("dclick"));
+        if (verb == QStringLiteral("point"))
+            movePointer(target, at);
+        else if (verb == QStringLiteral("wheel"))
+            turnWheel(target, at, w.value(4).toInt());
+        else
+            clickIn(target, at, verb == QStringLiteral("dclick"));
+        return true;
+    }
+    if (verb == QStringLiteral("listkey")) {
+        auto* combo = qobject_cast<QComboBox*>(target);
+        if (!combo)
+            return false;
+        if (!combo->hasFocus()) {
+            // A click gives the focus; on a list that opens, Esc closes it
+            // again with the entry as it was.
+            clickIn(combo, combo->isEditable() ? QPoint(4, combo->height() / 2) : combo->rect().center());
+            if (waitUntil([combo] { return combo->view()->isVisible(); }, 300))
+                sendChord(QStringLiteral("Escape"));
+            waitUntil([combo] { return !combo->view()->isVisible(); }, 2000);
+        }
+        if (!combo->hasFocus())
+            return true;
+        const QString key = w.value(2);
+        if (key.size() == 1) {
+            if (QWindow* window = keyWindow())
+                QTest::keyClick(window, key.at(0).toLatin1());
+        } else {
+            sendChord(key);
+        }
         return true;
     }
     if (verb == QStringLiteral("cell")) {

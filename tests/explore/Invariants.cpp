@@ -97,37 +97,65 @@ std::map<QString, QByteArray> Session::files() const
     return out;
 }
 
-// Every stored row passes what the dialogs check at OK.
+// Every stored row passes what the dialogs check anywhere: the groups of an
+// XY plot have as many columns each, group names are unique ignoring case
+// and trailing blanks, a layout line is on a page that exists, and names a
+// row needs are not empty. Each fault is reported once, and not at all when
+// the installation came with it.
 void Session::checkStoredRows()
 {
     if (!data::DM_System)
         return;
     data::TDM_System& dm = *data::DM_System;
+    const auto report = [this](const QString& kind, const QString& detail) {
+        if (!reported_.insert(kind + QLatin1Char(' ') + detail).second || baseline_)
+            return;
+        finding(kind, detail);
+    };
     std::map<QString, int> columns;
     try {
-        for (const auto& g : test::AllRows(dm.Tab_VarGroup.tablePath()))
-            columns[g.at(QStringLiteral("VarGroup")).toString()] = g.at(QStringLiteral("NumColumns")).toInt();
+        std::map<QString, QString> groupNames; // folded -> as stored
+        for (const auto& g : test::AllRows(dm.Tab_VarGroup.tablePath())) {
+            const QString name = g.at(QStringLiteral("VarGroup")).toString();
+            columns[name] = g.at(QStringLiteral("NumColumns")).toInt();
+            const QString folded = name.trimmed().toLower();
+            if (folded.isEmpty())
+                report(QStringLiteral("required-name"), QStringLiteral("a variable group is stored without a name"));
+            else if (auto [at, fresh] = groupNames.emplace(folded, name); !fresh)
+                report(QStringLiteral("group-names"),
+                       QStringLiteral("variable groups \"%1\" and \"%2\" differ only by case or blanks").arg(at->second, name));
+        }
         for (const auto& plot : test::AllRows(dm.Tab_XYPlotConfig.tablePath())) {
             const QString id = plot.at(QStringLiteral("PlotID")).toString();
             const QString x = plot.at(QStringLiteral("XVarGroup")).toString();
             const QString y = plot.at(QStringLiteral("YVarGroup")).toString();
+            if (id.trimmed().isEmpty())
+                report(QStringLiteral("required-name"), QStringLiteral("an XY plot is stored without a name"));
             if (!x.isEmpty() && !y.isEmpty() && columns.count(x) && columns.count(y) && columns[x] != columns[y])
-                finding(QStringLiteral("xy-columns"),
-                        QStringLiteral("plot \"%1\" stored with X group \"%2\" (%3 columns) and Y group \"%4\" (%5 columns)")
-                            .arg(id, x)
-                            .arg(columns[x])
-                            .arg(y)
-                            .arg(columns[y]));
+                report(QStringLiteral("xy-columns"),
+                       QStringLiteral("plot \"%1\" stored with X group \"%2\" (%3 columns) and Y group \"%4\" (%5 columns)")
+                           .arg(id, x)
+                           .arg(columns[x])
+                           .arg(y)
+                           .arg(columns[y]));
             for (const auto& [field, value] : plot) {
                 // Texts the installation came with are not the dialog's doing.
                 if (field.endsWith(QStringLiteral("LegendText")) && value.toString().size() > 10 &&
                     !shippedLegends_.count(value.toString()))
-                    finding(QStringLiteral("legend-length"),
-                            QStringLiteral("plot \"%1\" %2 holds %3 characters (\"%4\")")
-                                .arg(id, field)
-                                .arg(value.toString().size())
-                                .arg(value.toString()));
+                    report(QStringLiteral("legend-length"),
+                           QStringLiteral("plot \"%1\" %2 holds %3 characters (\"%4\")")
+                               .arg(id, field)
+                               .arg(value.toString().size())
+                               .arg(value.toString()));
             }
+        }
+        for (const auto& line : test::AllRows(dm.Tab_ScreenSystem.tablePath())) {
+            const QString screen = line.at(QStringLiteral("Screen")).toString();
+            const QString tab = line.at(QStringLiteral("Tab")).toString();
+            if (!shippedScreens_.count(screen) || tab.trimmed().isEmpty())
+                report(QStringLiteral("layout-page"),
+                       QStringLiteral("a layout line is stored on no page: Screen \"%1\", Tab \"%2\", Label \"%3\"")
+                           .arg(screen, tab, line.at(QStringLiteral("Label")).toString()));
         }
     } catch (const std::exception& e) {
         finding(QStringLiteral("unreadable"), QString::fromLocal8Bit(e.what()));
@@ -304,6 +332,11 @@ void Session::checkExit(const Opened& opened)
                                 .arg(table, readings.join(QStringLiteral(" or ")), refused));
             }
         }
+    }
+    if (!opened.closedByCancel) {
+        checkTyped(opened);
+        if (options_.secondUser)
+            checkOtherUser(opened);
     }
     checkStoredRows();
 }

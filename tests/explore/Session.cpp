@@ -164,6 +164,13 @@ void Session::mainStep()
                 for (const auto& [field, value] : plot)
                     if (field.endsWith(QStringLiteral("LegendText")))
                         shippedLegends_.insert(value.toString());
+        if (data::DM_System)
+            for (const auto& line : test::AllRows(data::DM_System->Tab_ScreenSystem.tablePath()))
+                shippedScreens_.insert(line.at(QStringLiteral("Screen")).toString());
+        // What the installation holds already is not a dialog's doing.
+        baseline_ = true;
+        checkStoredRows();
+        baseline_ = false;
         enterAdministration();
         if (!administration_) {
             done_ = true;
@@ -221,7 +228,7 @@ void Session::mainStep()
     if (w.size() < 3)
         return;
     ++dialogsOpened_;
-    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows()};
+    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, {}};
     const QByteArray menu = w.at(1).toLatin1();
     const QByteArray caption = w.at(2).toLatin1();
     if (!test::clickMainMenu(menu.constData(), caption.constData())) {
@@ -271,6 +278,8 @@ void Session::dialogStep(QWidget* dialog)
     if (opened_ && !opened_->dialog)
         opened_->dialog = dialog;
     activate(dialog);
+    if (options_.secondUser && !options_.script && chance(0.3))
+        secondUserStep(dialog);
     const std::optional<Step> step = nextStep(dialog);
     if (!step)
         return;
@@ -284,16 +293,51 @@ void Session::dialogStep(QWidget* dialog)
 
     // What the step may mean for the checks.
     const QStringList w = words(step->action);
-    bool cancelWay = w.value(0) == QStringLiteral("closebox") ||
-                     (w.value(0) == QStringLiteral("key") && w.value(1) == QStringLiteral("Escape"));
+    const bool escape = w.value(0) == QStringLiteral("key") && w.value(1) == QStringLiteral("Escape");
+    const bool enter = w.value(0) == QStringLiteral("key") && w.value(1) == QStringLiteral("Return");
+    const bool inEditor = cellEditorOpen() || QApplication::activePopupWidget();
+    const bool overDesigner = !inEditor && pointerOverDesigner(dialog);
+    bool cancelWay = w.value(0) == QStringLiteral("closebox") || (escape && !inEditor && !overDesigner);
+    bool inserting = w.value(0) == QStringLiteral("key") && w.value(1) == QStringLiteral("Ins");
     if (w.value(0) == QStringLiteral("click"))
-        if (auto* b = qobject_cast<QAbstractButton*>(findWidget(dialog, w.value(1))))
+        if (auto* b = qobject_cast<QAbstractButton*>(findWidget(dialog, w.value(1)))) {
             cancelWay = cancelCaption(b->text());
+            inserting = insertCaption(b->text());
+        }
     if (w.value(0) == QStringLiteral("key") && w.value(1).startsWith(QStringLiteral("Alt+")) && w.value(1).size() == 5)
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-            if (b->isVisible() && mnemonic(b->text()) == w.value(1).at(4))
+            if (b->isVisible() && b->isEnabled() && mnemonic(b->text()) == w.value(1).at(4)) {
                 cancelWay = cancelCaption(b->text());
+                inserting = insertCaption(b->text());
+            }
     frame.cancelWay = cancelWay;
+    frame.escapeInside = escape && (inEditor || overDesigner);
+
+    // The reach: which input, in which dialog.
+    QString kind = w.value(0);
+    if (escape || enter)
+        kind = w.value(1) + (inEditor ? QStringLiteral(" in an open editor") : overDesigner ? QStringLiteral(" over a designer") : QString());
+    else if (kind == QStringLiteral("key"))
+        kind = w.value(1).startsWith(QStringLiteral("Alt+")) ? QStringLiteral("Alt+letter") : QStringLiteral("key ") + w.value(1);
+    else if (kind == QStringLiteral("type") && afterInsert_)
+        kind = QStringLiteral("type after Insert/New");
+    else if (kind == QStringLiteral("pick"))
+        kind = QStringLiteral("pick by ") + w.value(3);
+    else if (kind == QStringLiteral("wheel") && qobject_cast<QComboBox*>(findWidget(dialog, w.value(1))))
+        kind = QStringLiteral("wheel on a closed list");
+    else if (kind == QStringLiteral("listkey"))
+        kind = w.value(2).size() == 1 ? QStringLiteral("letter on a closed list") : QStringLiteral("key on a closed list");
+    ++outcome_.reach[dialog->windowTitle().trimmed()][kind];
+
+    std::optional<Typed> typed;
+    if (w.value(0) == QStringLiteral("type")) {
+        typed = typingTarget();
+        if (typed) {
+            typed->text = w.value(1);
+            typed->step = frame.step;
+        }
+    }
+    afterInsert_ = inserting;
     for (auto* grid : dialog->findChildren<dbcontrols::DataGrid*>())
         if (grid->isVisible() && grid->table() && grid->table()->state() == db::DataSetState::Insert)
             frame.preInsert = true;
@@ -307,6 +351,10 @@ void Session::dialogStep(QWidget* dialog)
         outcome_.divergences << step->action;
     waitButtonsUp(guard);
     settle();
+    if (typed && opened_)
+        opened_->typed.push_back(*typed);
+    if (w.value(0) == QStringLiteral("type") && guard && guard->isVisible())
+        afterTyping(guard);
 
     Frame& done = frames_.back();
     if (!done.questions.empty())
@@ -317,6 +365,11 @@ void Session::dialogStep(QWidget* dialog)
                 QStringLiteral("\"%1\" closed after the refused value \"%2\" (%3)")
                     .arg(guard ? guard->windowTitle() : QStringLiteral("dialog"), done.refused.join(QStringLiteral("\", \"")),
                          step->action));
+    if (closed && done.escapeInside)
+        finding(QStringLiteral("esc-closed"),
+                QStringLiteral("\"%1\" closed by Esc %2")
+                    .arg(guard ? guard->windowTitle() : QStringLiteral("dialog"),
+                         inEditor ? QStringLiteral("in an open cell editor") : QStringLiteral("over the designer")));
     if (closed && topLevel && opened_) {
         opened_->closed = true;
         opened_->closedByCancel = cancelWay;
@@ -377,6 +430,8 @@ void Session::answerBox(QMessageBox* box)
         }
         if (text.contains(QStringLiteral("delete"), Qt::CaseInsensitive) || text == QStringLiteral("Delete record?"))
             owner->questions.push_back({text, answer, configRows(), editedRows()});
+        if (opened_ && answer == QStringLiteral("Yes") && text.contains(QStringLiteral("delete"), Qt::CaseInsensitive))
+            opened_->deletionConfirmed = true;
     }
     QAbstractButton* wanted = nullptr;
     if (answer == QStringLiteral("Yes"))
@@ -419,6 +474,7 @@ void Session::answerOther(QWidget* modal)
     if (answer.startsWith(QStringLiteral("text "))) {
         sendChord(QStringLiteral("Ctrl+A"));
         const QString typed = words(answer).value(1);
+        answeredTexts_.insert(typed.trimmed().toLower());
         for (const QChar c : typed)
             if (QWindow* window = keyWindow())
                 QTest::keyClick(window, c.toLatin1());
@@ -457,6 +513,7 @@ Outcome Session::run()
     if (!exiting_)
         finding(QStringLiteral("ended"), QStringLiteral("the program ended before the session did"));
     data::FreeDataModule();
+    outcome_.secondUserChanges = int(otherChanges_.size());
     return outcome_;
 }
 

@@ -65,6 +65,17 @@ QWidget* findWidget(QWidget* root, const QString& id);
 
 // A key chord as the window system delivers it, to the focus window.
 void sendChord(const QString& chord);
+// The widget under the pointer where the explorer last put it.
+QWidget* widgetUnderPointer();
+// The pointer is over a designer's diagram in `dialog`.
+bool pointerOverDesigner(QWidget* dialog);
+// The focus is in an editor open on a cell of a grid or list.
+bool cellEditorOpen();
+// The list that has the focus while closed, if any.
+class QComboBox* focusedClosedList();
+// A button that adds a line or a page.
+bool insertCaption(const QString& caption);
+
 // Pressing a button by its accelerator shows it pressed and clicks it a
 // moment later; this waits until the click ran.
 void waitButtonsUp(QPointer<QWidget> root);
@@ -87,10 +98,39 @@ struct Frame {
     bool isMain = false;
     int step = -1;
     bool cancelWay = false;
+    bool escapeInside = false; // Esc in an open editor or over a designer
     bool preInsert = false;
     int refusals = 0;
     QStringList refused;
     std::vector<Question> questions;
+};
+
+// A text typed by a `type` step, and where the user saw it go: the table
+// and field of the focused cell or field (none when the focus was on a
+// hidden column or on no cell) and the key of the row typed on (empty on a
+// new row or a table without a key).
+struct Typed {
+    QString text;
+    QString table; // file name; empty when the focus was on no data-aware control
+    QString field; // empty: a hidden column or no cell
+    bool lookup = false;
+    QStringList key;
+    int step = -1;
+};
+
+// A stored row read from disk by a reader of its own, with its key.
+struct StoredRow {
+    std::map<QString, QVariant> fields;
+    QStringList key; // the key fields' texts, in order
+};
+std::vector<StoredRow> ReadStored(const QString& path, int* keyFields = nullptr, QStringList* keyNames = nullptr);
+
+// A change the second user made, by key.
+struct OtherChange {
+    QString table; // file name
+    QString op;    // insert, delete, change
+    QStringList key;
+    int dialog = 0; // the session's how-manieth dialog it came in
 };
 
 // What became of a dialog the main window opened.
@@ -103,6 +143,10 @@ struct Opened {
     std::map<QString, QByteArray> beforeExit;
     QStringList refused;
     Rows atOpen;
+    std::vector<Typed> typed;
+    bool deletionConfirmed = false; // a question about deleting answered Yes
+    // Tables the second user changed, with their keys before its first change.
+    std::map<QString, std::vector<QString>> keysAtFirstChange;
 };
 
 class Session {
@@ -137,6 +181,7 @@ private:
     void log(const QString& text);
 
     // -- inputs (Inputs.cpp)
+    std::optional<Step> followUp(QWidget* dialog);
     Step randomStep(QWidget* dialog);
     Step exitStep(QWidget* dialog, int attempt);
     bool execute(const Step& step, QWidget* dialog);
@@ -149,6 +194,13 @@ private:
     void checkQuestions(const Frame& frame);
     void checkExit(const Opened& opened);
     void checkStoredRows();
+    void checkTyped(const Opened& opened);
+    void checkOtherUser(const Opened& opened);
+    std::optional<Typed> typingTarget() const;
+    void afterTyping(QWidget* dialog);
+
+    // -- the second user (SecondUser.cpp)
+    void secondUserStep(QWidget* dialog);
 
     SessionOptions options_;
     test::DemoProgram& program_;
@@ -167,6 +219,13 @@ private:
     bool done_ = false;
     QElapsedTimer sinceStep_;
     std::set<QString> shippedLegends_;
+    std::set<QString> shippedScreens_;
+    std::set<QString> reported_; // findings of stored rows, each reported once
+    std::set<QString> answeredTexts_; // texts given to input boxes
+    bool afterInsert_ = false;       // the last step inserted a line or a page
+    std::vector<OtherChange> otherChanges_;
+    int otherMarks_ = 0;
+    bool baseline_ = false; // findings of stored rows only noted, as the installation's own
     int reportAt_ = -1; // the step findings are reported at, when not the running one
 };
 

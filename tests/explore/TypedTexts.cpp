@@ -1,0 +1,208 @@
+// Where a typed text lands: the cell or field the user saw it go into,
+// known as the step types; on disk after the way out, the text is in that
+// field of the row typed on, never in a field the dialog hides.
+
+#include "Session.h"
+
+#include "zet/db/Table.h"
+#include "zet/dbcontrols/DataEdit.h"
+#include "zet/dbcontrols/DataGrid.h"
+#include "zet/dbcontrols/GridModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zet::explore {
+
+namespace {
+
+template <class W> W* ancestorOrSelf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* hit = qobject_cast<W*>(w))
+            return hit;
+    return nullptr;
+}
+
+QStringList keyOf(const db::Table& table)
+{
+    QStringList key;
+    if (table.state() == db::DataSetState::Insert || table.isEmpty())
+        return key;
+    for (int i = 0; i < table.keyFieldCount(); ++i)
+        key << table.field(i).asString();
+    return key;
+}
+
+// A stored value holds the typed text: the same, or, for a text longer
+// than the field, its start.
+bool holds(const QString& stored, const QString& typed)
+{
+    const QString s = stored.trimmed();
+    const QString t = typed.trimmed();
+    if (s.compare(t, Qt::CaseInsensitive) == 0)
+        return true;
+    return t.size() > 20 && s.size() >= 10 && t.startsWith(s, Qt::CaseInsensitive);
+}
+
+// A text the dialog cannot have taken from anywhere but the typing.
+bool distinctive(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool number = false;
+    t.toDouble(&number);
+    return t.size() >= 3 && !number;
+}
+
+} // namespace
+
+std::optional<Typed> Session::typingTarget() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* grid = ancestorOrSelf<dbcontrols::DataGrid>(focus); grid && grid->table()) {
+        db::Table& table = *grid->table();
+        Typed t;
+        t.table = QFileInfo(table.tablePath()).fileName();
+        const int column = grid->currentIndex().column();
+        if (column >= 0 && !grid->isColumnHidden(column)) {
+            const auto& columns = grid->gridModel()->columns();
+            if (!columns.empty() && std::size_t(column) < columns.size())
+                t.field = columns[std::size_t(column)].fieldName;
+            else if (columns.empty() && column < table.fieldCount())
+                t.field = table.field(column).fieldName();
+            if (!t.field.isEmpty())
+                if (db::Field* f = table.findField(t.field))
+                    t.lookup = f->isLookup();
+        }
+        t.key = keyOf(table);
+        return t;
+    }
+    if (auto* edit = ancestorOrSelf<dbcontrols::DataEdit>(focus); edit && edit->field()) {
+        db::Table& table = edit->field()->dataSet();
+        Typed t;
+        t.table = QFileInfo(table.tablePath()).fileName();
+        t.field = edit->dataField();
+        t.lookup = edit->field()->isLookup();
+        t.key = keyOf(table);
+        return t;
+    }
+    return std::nullopt;
+}
+
+// A grid never puts an editor on a column it hides.
+void Session::afterTyping(QWidget* dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* grid = ancestorOrSelf<dbcontrols::DataGrid>(focus);
+    if (!grid || grid == focus || grid->window() != dialog)
+        return;
+    const int column = grid->currentIndex().column();
+    if (column < 0 || grid->isColumnHidden(column))
+        finding(QStringLiteral("editor-hidden"),
+                QStringLiteral("\"%1\": the typed text went into an editor on %2")
+                    .arg(dialog->windowTitle(),
+                         column < 0 ? QStringLiteral("no column") : QStringLiteral("the hidden column %1").arg(column)));
+}
+
+std::vector<StoredRow> ReadStored(const QString& path, int* keyFields, QStringList* keyNames)
+{
+    std::vector<StoredRow> rows;
+    db::Table reader;
+    reader.setTableName(path);
+    reader.open();
+    if (keyFields)
+        *keyFields = reader.keyFieldCount();
+    if (keyNames)
+        for (int i = 0; i < reader.keyFieldCount(); ++i)
+            *keyNames << reader.field(i).fieldName();
+    for (reader.first(); !reader.eof(); reader.next()) {
+        StoredRow& row = rows.emplace_back();
+        for (int i = 0; i < reader.fieldCount(); ++i) {
+            const db::Field& f = reader.field(i);
+            row.fields[f.fieldName()] = f.isNull() ? QVariant() : f.asVariant();
+            if (i < reader.keyFieldCount())
+                row.key << f.asString();
+        }
+    }
+    return rows;
+}
+
+void Session::checkTyped(const Opened& opened)
+{
+    // The texts followed, with every place each was typed into. A text
+    // also typed where the explorer cannot tell the field, or given to an
+    // input box, or found in the table before, is not followed.
+    std::map<QString, std::map<QString, std::vector<const Typed*>>> byTable; // table -> text -> places
+    std::set<QString> untraced;
+    for (const Typed& t : opened.typed) {
+        if (!distinctive(t.text))
+            continue;
+        const QString text = t.text.trimmed().toLower();
+        if (t.table.isEmpty() || t.lookup || answeredTexts_.count(text))
+            untraced.insert(text);
+        else
+            byTable[t.table][text].push_back(&t);
+    }
+    const QDir dir(program_.layout.dataDir());
+    for (const auto& [table, texts] : byTable) {
+        std::vector<StoredRow> rows;
+        int keyFields = 0;
+        try {
+            rows = ReadStored(dir.filePath(table), &keyFields);
+        } catch (const std::exception& e) {
+            finding(QStringLiteral("unreadable"), QString::fromLocal8Bit(e.what()));
+            continue;
+        }
+        const auto atOpen = opened.atOpen.find(table);
+        for (const auto& [text, places] : texts) {
+            bool before = untraced.count(text) > 0;
+            if (atOpen != opened.atOpen.end())
+                for (const Row& r : atOpen->second)
+                    for (const QString& v : rowValues(r))
+                        before = before || holds(v, text);
+            if (before)
+                continue;
+            const Typed& first = *places.front();
+            for (const StoredRow& row : rows) {
+                for (const auto& [field, value] : row.fields) {
+                    if (!holds(value.toString(), text))
+                        continue;
+                    bool inField = false; // typed into this field
+                    bool onRow = false;   // ... of this row, by key
+                    for (const Typed* t : places) {
+                        if (t->field != field)
+                            continue;
+                        inField = true;
+                        onRow = onRow || t->key.isEmpty() || keyFields == 0 || t->key == row.key;
+                    }
+                    if (!inField) {
+                        QStringList where;
+                        for (const Typed* t : places)
+                            where << (t->field.isEmpty() ? QStringLiteral("a hidden column or no cell")
+                                                         : QStringLiteral("field %1").arg(t->field));
+                        where.removeDuplicates();
+                        finding(QStringLiteral("typed-elsewhere"),
+                                QStringLiteral("%1: \"%2\" typed into %3 (step %4) is stored in field %5 of row [%6]")
+                                    .arg(table, first.text, where.join(QStringLiteral(", ")))
+                                    .arg(first.step + 1)
+                                    .arg(field, row.key.join(QStringLiteral(", "))));
+                    } else if (!onRow && options_.secondUser && !row.key.isEmpty()) {
+                        // Rows keep their keys while the second user works
+                        // (lines are not renumbered by it), so the key tells
+                        // the row.
+                        QStringList keys;
+                        for (const Typed* t : places)
+                            keys << QStringLiteral("[%1]").arg(t->key.join(QStringLiteral(", ")));
+                        finding(QStringLiteral("typed-other-row"),
+                                QStringLiteral("%1: \"%2\" typed into field %3 of row %4 is stored in row [%5]")
+                                    .arg(table, first.text, field, keys.join(QStringLiteral(" or ")),
+                                         row.key.join(QStringLiteral(", "))));
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace zet::explore
