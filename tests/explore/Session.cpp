@@ -228,7 +228,7 @@ void Session::mainStep()
     if (w.size() < 3)
         return;
     ++dialogsOpened_;
-    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, {}};
+    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, false, {}};
     const QByteArray menu = w.at(1).toLatin1();
     const QByteArray caption = w.at(2).toLatin1();
     if (!test::clickMainMenu(menu.constData(), caption.constData())) {
@@ -338,6 +338,8 @@ void Session::dialogStep(QWidget* dialog)
         }
     }
     afterInsert_ = inserting;
+    if (opened_ && w.value(0) == QStringLiteral("key") && w.value(1) == QStringLiteral("Ctrl+V"))
+        opened_->pasted = true;
     for (auto* grid : dialog->findChildren<dbcontrols::DataGrid*>())
         if (grid->isVisible() && grid->table() && grid->table()->state() == db::DataSetState::Insert)
             frame.preInsert = true;

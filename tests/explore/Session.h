@@ -1,9 +1,10 @@
 #pragma once
 
 // The explorer's inside, shared by its parts: the script notation's words
-// (Script.cpp), the input vocabulary (Inputs.cpp), the checks made after
-// each way out (Invariants.cpp) and the session that drives the program and
-// replays scripts (Session.cpp).
+// (Script.cpp), the input vocabulary (Inputs.cpp) and its delivery as a
+// user's input (Delivery.cpp), the checks made after each way out
+// (Invariants.cpp, TypedTexts.cpp), the second user (SecondUser.cpp) and the
+// session that drives the program and replays scripts (Session.cpp).
 
 #include "Explorer.h"
 
@@ -43,7 +44,7 @@ QString rowText(const std::map<QString, QVariant>& row);
 QStringList rowValues(const Row& row);
 QString rowField(const Row& row, const QString& field);
 
-// -- widgets and input (Inputs.cpp)
+// -- widgets and input (Inputs.cpp, Delivery.cpp)
 
 QString plainCaption(QString text);
 QChar mnemonic(const QString& text);
@@ -113,6 +114,7 @@ struct Typed {
     QString text;
     QString table; // file name; empty when the focus was on no data-aware control
     QString field; // empty: a hidden column or no cell
+    QStringList visible; // then the fields of the grid's shown columns, where the text may go
     bool lookup = false;
     QStringList key;
     int step = -1;
@@ -145,6 +147,7 @@ struct Opened {
     Rows atOpen;
     std::vector<Typed> typed;
     bool deletionConfirmed = false; // a question about deleting answered Yes
+    bool pasted = false;            // a text was pasted: typed texts may be anywhere
     // Tables the second user changed, with their keys before its first change.
     std::map<QString, std::vector<QString>> keysAtFirstChange;
 };
@@ -180,7 +183,7 @@ private:
     void enterAdministration();
     void log(const QString& text);
 
-    // -- inputs (Inputs.cpp)
+    // -- inputs (Inputs.cpp; execute in Delivery.cpp)
     std::optional<Step> followUp(QWidget* dialog);
     Step randomStep(QWidget* dialog);
     Step exitStep(QWidget* dialog, int attempt);
@@ -194,6 +197,7 @@ private:
     void checkQuestions(const Frame& frame);
     void checkExit(const Opened& opened);
     void checkStoredRows();
+    // TypedTexts.cpp
     void checkTyped(const Opened& opened);
     void checkOtherUser(const Opened& opened);
     std::optional<Typed> typingTarget() const;

@@ -64,17 +64,24 @@ std::optional<Typed> Session::typingTarget() const
         db::Table& table = *grid->table();
         Typed t;
         t.table = QFileInfo(table.tablePath()).fileName();
+        const auto& columns = grid->gridModel()->columns();
+        const auto fieldOf = [&](int column) {
+            if (!columns.empty())
+                return std::size_t(column) < columns.size() ? columns[std::size_t(column)].fieldName : QString();
+            return column < table.fieldCount() ? table.field(column).fieldName() : QString();
+        };
         const int column = grid->currentIndex().column();
-        if (column >= 0 && !grid->isColumnHidden(column)) {
-            const auto& columns = grid->gridModel()->columns();
-            if (!columns.empty() && std::size_t(column) < columns.size())
-                t.field = columns[std::size_t(column)].fieldName;
-            else if (columns.empty() && column < table.fieldCount())
-                t.field = table.field(column).fieldName();
-            if (!t.field.isEmpty())
-                if (db::Field* f = table.findField(t.field))
-                    t.lookup = f->isLookup();
+        if (column >= 0 && !grid->isColumnHidden(column))
+            t.field = fieldOf(column);
+        if (t.field.isEmpty()) {
+            // No cell shown as current: the text may start on any shown one.
+            for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    t.visible << fieldOf(c);
         }
+        for (const QString& name : t.visible + QStringList{t.field})
+            if (db::Field* f = name.isEmpty() ? nullptr : table.findField(name))
+                t.lookup = t.lookup || f->isLookup();
         t.key = keyOf(table);
         return t;
     }
@@ -135,6 +142,8 @@ void Session::checkTyped(const Opened& opened)
     // input box, or found in the table before, is not followed.
     std::map<QString, std::map<QString, std::vector<const Typed*>>> byTable; // table -> text -> places
     std::set<QString> untraced;
+    if (opened.pasted)
+        return;
     for (const Typed& t : opened.typed) {
         if (!distinctive(t.text))
             continue;
@@ -171,7 +180,7 @@ void Session::checkTyped(const Opened& opened)
                     bool inField = false; // typed into this field
                     bool onRow = false;   // ... of this row, by key
                     for (const Typed* t : places) {
-                        if (t->field != field)
+                        if (t->field != field && !(t->field.isEmpty() && t->visible.contains(field)))
                             continue;
                         inField = true;
                         onRow = onRow || t->key.isEmpty() || keyFields == 0 || t->key == row.key;
@@ -179,7 +188,8 @@ void Session::checkTyped(const Opened& opened)
                     if (!inField) {
                         QStringList where;
                         for (const Typed* t : places)
-                            where << (t->field.isEmpty() ? QStringLiteral("a hidden column or no cell")
+                            where << (t->field.isEmpty() ? QStringLiteral("no shown cell (shown: %1)")
+                                                               .arg(t->visible.join(QStringLiteral(", ")))
                                                          : QStringLiteral("field %1").arg(t->field));
                         where.removeDuplicates();
                         finding(QStringLiteral("typed-elsewhere"),
