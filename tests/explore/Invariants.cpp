@@ -149,10 +149,15 @@ void Session::checkStoredRows()
                                .arg(value.toString()));
             }
         }
+        // The second user marks the rows it adds or changes "SU<n>".
+        static const QRegularExpression secondUsers(QStringLiteral("^SU\\d+$"));
         for (const auto& line : test::AllRows(dm.Tab_ScreenSystem.tablePath())) {
             const QString screen = line.at(QStringLiteral("Screen")).toString();
             const QString tab = line.at(QStringLiteral("Tab")).toString();
-            if (!shippedScreens_.count(screen) || tab.trimmed().isEmpty())
+            bool marked = false;
+            for (const auto& [field, value] : line)
+                marked = marked || secondUsers.match(value.toString()).hasMatch();
+            if (!marked && (!shippedScreens_.count(screen) || tab.trimmed().isEmpty()))
                 report(QStringLiteral("layout-page"),
                        QStringLiteral("a layout line is stored on no page: Screen \"%1\", Tab \"%2\", Label \"%3\"")
                            .arg(screen, tab, line.at(QStringLiteral("Label")).toString()));

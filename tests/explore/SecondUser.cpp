@@ -10,6 +10,8 @@
 #include "zet/db/Table.h"
 #include "zet/dbcontrols/DataGrid.h"
 
+#include "UserInput.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -145,10 +147,10 @@ void Session::secondUserStep(QWidget* dialog)
     }
     if (rows.empty() || rows.front().key.isEmpty())
         return;
-    if (!opened_->keysAtFirstChange.count(file)) {
-        auto& keys = opened_->keysAtFirstChange[file];
+    if (!opened_->rowsAtFirstChange.count(file)) {
+        auto& before = opened_->rowsAtFirstChange[file];
         for (const StoredRow& r : rows)
-            keys.push_back(r.key.join(QLatin1Char('\t')));
+            before[r.key.join(QLatin1Char('\t'))] = r.fields;
     }
     // The row the explorer is on a third of the time, else any other.
     int at = pick(int(rows.size()));
@@ -167,7 +169,10 @@ void Session::secondUserStep(QWidget* dialog)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--second-user"), path, op, QString::number(at),
                  rows[std::size_t(at)].key.join(QLatin1Char('\t')), mark});
-    if (!child.waitForFinished(60000)) {
+    // Events run meanwhile: what the program holds (a lock, a box) it may
+    // need them to let go of; the other program waits for a lock at most
+    // a few seconds at each of its steps.
+    if (!test::waitUntil([&child] { return child.state() == QProcess::NotRunning; }, 120000)) {
         child.kill();
         child.waitForFinished();
         finding(QStringLiteral("second-user"), QStringLiteral("the second user's %1 on %2 did not end").arg(op, file));
@@ -180,12 +185,13 @@ void Session::secondUserStep(QWidget* dialog)
     otherChanges_.push_back({file, op, answer.mid(5).split(QLatin1Char('\t')), dialogsOpened_});
 }
 
-// No row is lost or doubled beyond the second user's own changes and the
-// deletions the explorer confirmed.
+// No value typed is stored in a row other than the one it was typed on (by
+// key), and no row is lost or doubled beyond the second user's own changes
+// and the deletions the explorer confirmed.
 void Session::checkOtherUser(const Opened& opened)
 {
     const QDir dir(program_.layout.dataDir());
-    for (const auto& [file, keysBefore] : opened.keysAtFirstChange) {
+    for (const auto& [file, before] : opened.rowsAtFirstChange) {
         std::vector<StoredRow> rows;
         QStringList keyNames;
         try {
@@ -194,11 +200,42 @@ void Session::checkOtherUser(const Opened& opened)
             finding(QStringLiteral("unreadable"), QString::fromLocal8Bit(e.what()));
             continue;
         }
-        std::map<QString, int> now;
-        for (const StoredRow& r : rows)
-            if (++now[r.key.join(QLatin1Char('\t'))] == 2)
+        std::map<QString, const StoredRow*> now;
+        for (const StoredRow& r : rows) {
+            const QString key = r.key.join(QLatin1Char('\t'));
+            if (now.count(key))
                 finding(QStringLiteral("row-doubled"),
                         QStringLiteral("%1: the row [%2] is stored twice").arg(file, r.key.join(QStringLiteral(", "))));
+            now[key] = &r;
+        }
+
+        // A typed value that turned up in a field of another row, which
+        // held something else before the second user's first change.
+        for (const Typed& t : opened.typed) {
+            if (t.table != file || t.field.isEmpty() || t.key.isEmpty() || t.lookup)
+                continue;
+            const QString typedOn = t.key.join(QLatin1Char('\t'));
+            for (const auto& [key, row] : now) {
+                if (key == typedOn || !before.count(key) || !row->fields.count(t.field))
+                    continue;
+                const QVariant was = before.at(key).count(t.field) ? before.at(key).at(t.field) : QVariant();
+                if (holds(was.toString(), t.text) || !holds(row->fields.at(t.field).toString(), t.text))
+                    continue;
+                bool explained = false;
+                for (const OtherChange& c : otherChanges_)
+                    explained = explained || (c.table == file && c.key.join(QLatin1Char('\t')) == key);
+                for (const Typed& other : opened.typed)
+                    explained = explained || (other.table == file && other.field == t.field &&
+                                                other.key.join(QLatin1Char('\t')) == key && holds(other.text, t.text));
+                if (!explained)
+                    finding(QStringLiteral("typed-other-row"),
+                            QStringLiteral("%1: \"%2\" typed into field %3 of row [%4] (step %5) is stored in row [%6]")
+                                .arg(file, t.text, t.field, t.key.join(QStringLiteral(", ")))
+                                .arg(t.step + 1)
+                                .arg(row->key.join(QStringLiteral(", "))));
+            }
+        }
+
         // A key typed over, or a confirmed deletion, takes rows for a
         // reason of the explorer's own.
         bool ownReason = opened.deletionConfirmed;
@@ -210,7 +247,7 @@ void Session::checkOtherUser(const Opened& opened)
         for (const OtherChange& c : otherChanges_)
             if (c.table == file && c.op == QStringLiteral("delete"))
                 deleted.insert(c.key.join(QLatin1Char('\t')));
-        for (const QString& key : keysBefore)
+        for (const auto& [key, row] : before)
             if (!now.count(key) && !deleted.count(key))
                 finding(QStringLiteral("row-lost"),
                         QStringLiteral("%1: the row [%2] is gone; neither the second user nor an answered question "

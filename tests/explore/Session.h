@@ -125,6 +125,9 @@ struct StoredRow {
     std::map<QString, QVariant> fields;
     QStringList key; // the key fields' texts, in order
 };
+// A stored value holds a typed text: the same (as a number, where both
+// are), or, for a text longer than the field, its start.
+bool holds(const QString& stored, const QString& typed);
 std::vector<StoredRow> ReadStored(const QString& path, int* keyFields = nullptr, QStringList* keyNames = nullptr);
 
 // A change the second user made, by key.
@@ -148,8 +151,9 @@ struct Opened {
     std::vector<Typed> typed;
     bool deletionConfirmed = false; // a question about deleting answered Yes
     bool pasted = false;            // a text was pasted: typed texts may be anywhere
-    // Tables the second user changed, with their keys before its first change.
-    std::map<QString, std::vector<QString>> keysAtFirstChange;
+    // Tables the second user changed, with their rows (by key, the key
+    // fields' texts tab-separated) before its first change.
+    std::map<QString, std::map<QString, std::map<QString, QVariant>>> rowsAtFirstChange;
 };
 
 class Session {

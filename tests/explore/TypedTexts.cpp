@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zet::explore {
 
 namespace {
@@ -35,16 +38,26 @@ QStringList keyOf(const db::Table& table)
     return key;
 }
 
-// A stored value holds the typed text: the same, or, for a text longer
-// than the field, its start.
+} // namespace
+
+// A stored value holds the typed text: the same (as a number, where both
+// are), or, for a text longer than the field, its start.
 bool holds(const QString& stored, const QString& typed)
 {
-    const QString s = stored.trimmed();
-    const QString t = typed.trimmed();
-    if (s.compare(t, Qt::CaseInsensitive) == 0)
+    bool storedNumber = false;
+    bool typedNumber = false;
+    const double s = stored.toDouble(&storedNumber);
+    const double t = typed.trimmed().toDouble(&typedNumber);
+    if (storedNumber && typedNumber)
+        return std::abs(s - t) <= 1e-9 * std::max(1.0, std::abs(t));
+    const QString st = stored.trimmed();
+    const QString ty = typed.trimmed();
+    if (st.compare(ty, Qt::CaseInsensitive) == 0)
         return true;
-    return t.size() > 20 && s.size() >= 10 && t.startsWith(s, Qt::CaseInsensitive);
+    return ty.size() > 20 && st.size() >= 10 && ty.startsWith(st, Qt::CaseInsensitive);
 }
+
+namespace {
 
 // A text the dialog cannot have taken from anywhere but the typing.
 bool distinctive(const QString& text)
@@ -156,9 +169,8 @@ void Session::checkTyped(const Opened& opened)
     const QDir dir(program_.layout.dataDir());
     for (const auto& [table, texts] : byTable) {
         std::vector<StoredRow> rows;
-        int keyFields = 0;
         try {
-            rows = ReadStored(dir.filePath(table), &keyFields);
+            rows = ReadStored(dir.filePath(table));
         } catch (const std::exception& e) {
             finding(QStringLiteral("unreadable"), QString::fromLocal8Bit(e.what()));
             continue;
@@ -178,13 +190,8 @@ void Session::checkTyped(const Opened& opened)
                     if (!holds(value.toString(), text))
                         continue;
                     bool inField = false; // typed into this field
-                    bool onRow = false;   // ... of this row, by key
-                    for (const Typed* t : places) {
-                        if (t->field != field && !(t->field.isEmpty() && t->visible.contains(field)))
-                            continue;
-                        inField = true;
-                        onRow = onRow || t->key.isEmpty() || keyFields == 0 || t->key == row.key;
-                    }
+                    for (const Typed* t : places)
+                        inField = inField || t->field == field || (t->field.isEmpty() && t->visible.contains(field));
                     if (!inField) {
                         QStringList where;
                         for (const Typed* t : places)
@@ -197,17 +204,6 @@ void Session::checkTyped(const Opened& opened)
                                     .arg(table, first.text, where.join(QStringLiteral(", ")))
                                     .arg(first.step + 1)
                                     .arg(field, row.key.join(QStringLiteral(", "))));
-                    } else if (!onRow && options_.secondUser && !row.key.isEmpty()) {
-                        // Rows keep their keys while the second user works
-                        // (lines are not renumbered by it), so the key tells
-                        // the row.
-                        QStringList keys;
-                        for (const Typed* t : places)
-                            keys << QStringLiteral("[%1]").arg(t->key.join(QStringLiteral(", ")));
-                        finding(QStringLiteral("typed-other-row"),
-                                QStringLiteral("%1: \"%2\" typed into field %3 of row %4 is stored in row [%5]")
-                                    .arg(table, first.text, field, keys.join(QStringLiteral(" or ")),
-                                         row.key.join(QStringLiteral(", "))));
                     }
                 }
             }
