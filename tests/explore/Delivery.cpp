@@ -233,10 +233,15 @@ bool Session::execute(const Step& step, QWidget* dialog)
     if (verb == QStringLiteral("clickat") || verb == QStringLiteral("dclick") || verb == QStringLiteral("point") ||
         verb == QStringLiteral("wheel")) {
         const QPoint at(std::min(w.value(2).toInt(), target->width() - 1), std::min(w.value(3).toInt(), target->height() - 1));
-        if (verb == QStringLiteral("point"))
+        if (verb == QStringLiteral("point")) {
             movePointer(target, at);
-        else if (verb == QStringLiteral("wheel"))
+        } else if (verb == QStringLiteral("wheel")) {
+            auto* combo = qobject_cast<QComboBox*>(target);
+            const QString was = combo ? combo->currentText() : QString();
             turnWheel(target, at, w.value(4).toInt());
+            if (combo)
+                log(QStringLiteral("   list \"%1\" -> \"%2\"").arg(was, combo->currentText()));
+        }
         else
             clickIn(target, at, verb == QStringLiteral("dclick"));
         return true;
@@ -253,8 +258,11 @@ bool Session::execute(const Step& step, QWidget* dialog)
                 sendChord(QStringLiteral("Escape"));
             waitUntil([combo] { return !combo->view()->isVisible(); }, 2000);
         }
-        if (!combo->hasFocus())
+        if (!combo->hasFocus()) {
+            log(QStringLiteral("   the list did not take the focus"));
             return true;
+        }
+        const QString was = combo->currentText();
         const QString key = w.value(2);
         if (key.size() == 1) {
             if (QWindow* window = keyWindow())
@@ -262,6 +270,7 @@ bool Session::execute(const Step& step, QWidget* dialog)
         } else {
             sendChord(key);
         }
+        log(QStringLiteral("   list \"%1\" -> \"%2\"").arg(was, combo->currentText()));
         return true;
     }
     if (verb == QStringLiteral("cell")) {
