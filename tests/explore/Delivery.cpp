@@ -216,6 +216,8 @@ bool Session::execute(const Step& step, QWidget* dialog)
         }
         return true;
     }
+    if (verb == QStringLiteral("other"))
+        return runOtherUser(w);
     if (verb == QStringLiteral("closebox")) {
         if (QWindow* window = dialog->windowHandle()) {
             QCloseEvent close;

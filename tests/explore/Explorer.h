@@ -36,6 +36,11 @@ namespace zet::explore {
 //                                  click and Esc when it opens), then the key:
 //                                  Up, Down, PgUp, PgDown, Home, End or a letter
 //   point "<widget>" <x> <y>       the pointer moved there, no button
+//   other "<table file>" insert|delete|change <row> "<key>"
+//                                  the second user (another process) changes
+//                                  the row at that place in key order, when
+//                                  it still has that key (fields " / ";
+//                                  "*": whatever row is there)
 //   tab "<tab bar>" <index>        a click on a tab
 //   closebox                       the window system's close request
 //   exit                           File > Exit

@@ -340,7 +340,7 @@ void Session::checkExit(const Opened& opened)
     }
     if (!opened.closedByCancel) {
         checkTyped(opened);
-        if (options_.secondUser)
+        if (!opened.rowsAtFirstChange.empty())
             checkOtherUser(opened);
     }
     checkStoredRows();

@@ -13,9 +13,12 @@
 #include "UserInput.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace zet::explore {
 
@@ -23,10 +26,13 @@ namespace {
 
 QString keyText(const db::Table& t)
 {
-    QStringList key;
-    for (int i = 0; i < t.keyFieldCount(); ++i)
-        key << t.field(i).asString();
-    return key.join(QLatin1Char('\t'));
+    return IdentityOf(t).join(QLatin1Char('\t'));
+}
+
+bool isIdentity(const db::Table& t, int field)
+{
+    const std::vector<int> identity = IdentityFields(t);
+    return std::find(identity.begin(), identity.end(), field) != identity.end();
 }
 
 bool isText(const db::Field& f)
@@ -43,7 +49,8 @@ bool isNumber(const db::Field& f)
 } // namespace
 
 // The child: "<table file> <insert|delete|change> <row> <key> <mark>", the
-// row by its place in key order and checked by its key (tab separated).
+// row by its place in key order and checked by its key (tab separated; "*"
+// takes the row there, whatever its key).
 // Prints "done <key of the row inserted, deleted or changed>", or "skip".
 int SecondUserMain(const QStringList& arguments)
 {
@@ -58,12 +65,13 @@ int SecondUserMain(const QStringList& arguments)
         db::Table t;
         t.setTableName(arguments.at(0));
         t.open();
-        if (t.keyFieldCount() == 0 || row < 0 || row >= t.recordCount()) {
+        if (IdentityFields(t).empty() || row < 0 || row >= t.recordCount()) {
             out << "skip" << Qt::endl;
             return 0;
         }
         t.setRecNo(row + 1);
-        if (keyText(t) != key) {
+        const QString actual = keyText(t);
+        if (key != QStringLiteral("*") && actual != key) {
             out << "skip" << Qt::endl;
             return 0;
         }
@@ -72,13 +80,13 @@ int SecondUserMain(const QStringList& arguments)
         } else if (op == QStringLiteral("change")) {
             t.edit();
             bool changed = false;
-            for (int i = t.keyFieldCount(); i < t.fieldCount() && !changed; ++i)
-                if (isText(t.field(i))) {
+            for (int i = 0; i < t.fieldCount() && !changed; ++i)
+                if (!isIdentity(t, i) && isText(t.field(i))) {
                     t.field(i).setAsString(mark);
                     changed = true;
                 }
-            for (int i = t.keyFieldCount(); i < t.fieldCount() && !changed; ++i)
-                if (isNumber(t.field(i))) {
+            for (int i = 0; i < t.fieldCount() && !changed; ++i)
+                if (!isIdentity(t, i) && isNumber(t.field(i))) {
                     t.field(i).setAsFloat(t.field(i).asFloat() + 1);
                     changed = true;
                 }
@@ -96,17 +104,18 @@ int SecondUserMain(const QStringList& arguments)
             for (int i = 0; i < t.fieldCount(); ++i)
                 if (values[std::size_t(i)].isValid())
                     t.field(i).setAsVariant(values[std::size_t(i)]);
-            // A key of its own: the last text key field, else the last
-            // number key field, takes the mark.
+            // A key of its own: the last text identity field, else the
+            // last number one, takes the mark.
+            const std::vector<int> identity = IdentityFields(t);
             bool keyed = false;
-            for (int i = t.keyFieldCount() - 1; i >= 0 && !keyed; --i)
-                if (isText(t.field(i))) {
-                    t.field(i).setAsString(mark);
+            for (auto i = identity.rbegin(); i != identity.rend() && !keyed; ++i)
+                if (isText(t.field(*i))) {
+                    t.field(*i).setAsString(mark);
                     keyed = true;
                 }
-            for (int i = t.keyFieldCount() - 1; i >= 0 && !keyed; --i)
-                if (isNumber(t.field(i))) {
-                    t.field(i).setAsFloat(900 + mark.mid(2).toInt());
+            for (auto i = identity.rbegin(); i != identity.rend() && !keyed; ++i)
+                if (isNumber(t.field(*i))) {
+                    t.field(*i).setAsFloat(900 + mark.mid(2).toInt());
                     keyed = true;
                 }
             if (!keyed) {
@@ -120,7 +129,7 @@ int SecondUserMain(const QStringList& arguments)
         } else {
             return 2;
         }
-        out << "done " << key << Qt::endl;
+        out << "done " << actual << Qt::endl;
     } catch (const db::DbError& e) {
         // Busy or refused: the second user tries again another time.
         out << "skip " << e.what() << Qt::endl;
@@ -128,47 +137,67 @@ int SecondUserMain(const QStringList& arguments)
     return 0;
 }
 
-void Session::secondUserStep(QWidget* dialog)
+// A change the second user makes now: a table a grid of the dialog shows,
+// an operation, and a row by its place in key order (with its key, so that
+// a replay finds the same row or skips the change).
+std::optional<Step> Session::otherUserStep(QWidget* dialog)
 {
     std::vector<dbcontrols::DataGrid*> grids;
     for (auto* grid : dialog->findChildren<dbcontrols::DataGrid*>())
         if (grid->isVisible() && grid->table() && grid->table()->active() && !grid->table()->tablePath().isEmpty())
             grids.push_back(grid);
-    if (grids.empty() || !opened_)
-        return;
+    if (grids.empty())
+        return std::nullopt;
     db::Table& table = *grids[std::size_t(pick(int(grids.size())))]->table();
-    const QString path = table.tablePath();
-    const QString file = QFileInfo(path).fileName();
     std::vector<StoredRow> rows;
     try {
-        rows = ReadStored(path);
+        rows = ReadStored(table.tablePath());
     } catch (const std::exception&) {
-        return;
+        return std::nullopt;
     }
     if (rows.empty() || rows.front().key.isEmpty())
-        return;
-    if (!opened_->rowsAtFirstChange.count(file)) {
-        auto& before = opened_->rowsAtFirstChange[file];
-        for (const StoredRow& r : rows)
-            before[r.key.join(QLatin1Char('\t'))] = r.fields;
-    }
-    // The row the explorer is on a third of the time, else any other.
+        return std::nullopt;
+    // The row the explorer is on a third of the time, else any.
     int at = pick(int(rows.size()));
     if (table.state() != db::DataSetState::Insert && !table.isEmpty() && chance(0.33)) {
-        QStringList current;
-        for (int i = 0; i < table.keyFieldCount(); ++i)
-            current << table.field(i).asString();
+        const QStringList current = IdentityOf(table);
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].key == current)
                 at = int(i);
     }
     static const char* ops[] = {"insert", "delete", "change"};
-    const QString op = QString::fromLatin1(ops[pick(3)]);
+    return Step{QStringLiteral("other %1 %2 %3 %4")
+                    .arg(quoted(QFileInfo(table.tablePath()).fileName()), QString::fromLatin1(ops[pick(3)]))
+                    .arg(at)
+                    .arg(quoted(rows[std::size_t(at)].key.join(QStringLiteral(" / ")))),
+                {}};
+}
+
+bool Session::runOtherUser(const QStringList& w)
+{
+    const QString file = w.value(1);
+    const QString op = w.value(2);
+    const QString path = QDir(program_.layout.dataDir()).filePath(file);
+    if (opened_ && !opened_->rowsAtFirstChange.count(file)) {
+        try {
+            const std::vector<StoredRow> rows = ReadStored(path);
+            if (rows.empty() || rows.front().key.isEmpty())
+                return false;
+            auto& before = opened_->rowsAtFirstChange[file];
+            auto& counts = opened_->keyCountsAtFirstChange[file];
+            for (const StoredRow& r : rows) {
+                before[r.key.join(QLatin1Char('\t'))] = r.fields;
+                ++counts[r.key.join(QLatin1Char('\t'))];
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     const QString mark = QStringLiteral("SU%1").arg(++otherMarks_);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--second-user"), path, op, QString::number(at),
-                 rows[std::size_t(at)].key.join(QLatin1Char('\t')), mark});
+                {QStringLiteral("--second-user"), path, op, w.value(3),
+                 w.value(4).split(QStringLiteral(" / ")).join(QLatin1Char('\t')), mark});
     // Events run meanwhile: what the program holds (a lock, a box) it may
     // need them to let go of; the other program waits for a lock at most
     // a few seconds at each of its steps.
@@ -176,13 +205,13 @@ void Session::secondUserStep(QWidget* dialog)
         child.kill();
         child.waitForFinished();
         finding(QStringLiteral("second-user"), QStringLiteral("the second user's %1 on %2 did not end").arg(op, file));
-        return;
+        return true;
     }
     const QString answer = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-    log(QStringLiteral("   second user: %1 row %2 of %3 -> %4").arg(op).arg(at).arg(file, answer));
-    if (!answer.startsWith(QStringLiteral("done ")))
-        return;
-    otherChanges_.push_back({file, op, answer.mid(5).split(QLatin1Char('\t')), dialogsOpened_});
+    log(QStringLiteral("   second user: %1").arg(answer));
+    if (answer.startsWith(QStringLiteral("done ")))
+        otherChanges_.push_back({file, op, answer.mid(5).split(QLatin1Char('\t')), dialogsOpened_});
+    return true;
 }
 
 // No value typed is stored in a row other than the one it was typed on (by
@@ -201,11 +230,14 @@ void Session::checkOtherUser(const Opened& opened)
             continue;
         }
         std::map<QString, const StoredRow*> now;
+        std::map<QString, int> counts;
+        const auto& countsBefore = opened.keyCountsAtFirstChange.at(file);
         for (const StoredRow& r : rows) {
             const QString key = r.key.join(QLatin1Char('\t'));
-            if (now.count(key))
+            const auto was = countsBefore.find(key);
+            if (++counts[key] == std::max(1, was == countsBefore.end() ? 0 : was->second) + 1)
                 finding(QStringLiteral("row-doubled"),
-                        QStringLiteral("%1: the row [%2] is stored twice").arg(file, r.key.join(QStringLiteral(", "))));
+                        QStringLiteral("%1: the row [%2] is stored once more than before").arg(file, r.key.join(QStringLiteral(", "))));
             now[key] = &r;
         }
 

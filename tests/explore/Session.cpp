@@ -228,7 +228,7 @@ void Session::mainStep()
     if (w.size() < 3)
         return;
     ++dialogsOpened_;
-    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, false, {}};
+    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, false, {}, {}};
     const QByteArray menu = w.at(1).toLatin1();
     const QByteArray caption = w.at(2).toLatin1();
     if (!test::clickMainMenu(menu.constData(), caption.constData())) {
@@ -278,9 +278,11 @@ void Session::dialogStep(QWidget* dialog)
     if (opened_ && !opened_->dialog)
         opened_->dialog = dialog;
     activate(dialog);
+    std::optional<Step> step;
     if (options_.secondUser && !options_.script && chance(0.3))
-        secondUserStep(dialog);
-    const std::optional<Step> step = nextStep(dialog);
+        step = otherUserStep(dialog);
+    if (!step)
+        step = nextStep(dialog);
     if (!step)
         return;
     pushStep(*step);
@@ -325,6 +327,8 @@ void Session::dialogStep(QWidget* dialog)
         kind = QStringLiteral("pick by ") + w.value(3);
     else if (kind == QStringLiteral("wheel") && qobject_cast<QComboBox*>(findWidget(dialog, w.value(1))))
         kind = QStringLiteral("wheel on a closed list");
+    else if (kind == QStringLiteral("other"))
+        kind = QStringLiteral("second user ") + w.value(2);
     else if (kind == QStringLiteral("listkey"))
         kind = w.value(2).size() == 1 ? QStringLiteral("letter on a closed list") : QStringLiteral("key on a closed list");
     ++outcome_.reach[dialog->windowTitle().trimmed()][kind];

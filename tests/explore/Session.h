@@ -27,6 +27,10 @@
 
 class QMessageBox;
 
+namespace zet::db {
+class Table;
+}
+
 namespace zet::explore {
 
 // -- notation (Script.cpp)
@@ -120,7 +124,13 @@ struct Typed {
     int step = -1;
 };
 
-// A stored row read from disk by a reader of its own, with its key.
+// The fields that tell a row: the key fields; on a table without a key its
+// first text field (a name, as the constants have).
+std::vector<int> IdentityFields(const db::Table& table);
+QStringList IdentityOf(const db::Table& table); // the current row's, as texts
+
+// A stored row read from disk by a reader of its own, with its key (its
+// identity fields' texts).
 struct StoredRow {
     std::map<QString, QVariant> fields;
     QStringList key; // the key fields' texts, in order
@@ -154,6 +164,7 @@ struct Opened {
     // Tables the second user changed, with their rows (by key, the key
     // fields' texts tab-separated) before its first change.
     std::map<QString, std::map<QString, std::map<QString, QVariant>>> rowsAtFirstChange;
+    std::map<QString, std::map<QString, int>> keyCountsAtFirstChange; // a name may be on several rows
 };
 
 class Session {
@@ -208,7 +219,8 @@ private:
     void afterTyping(QWidget* dialog);
 
     // -- the second user (SecondUser.cpp)
-    void secondUserStep(QWidget* dialog);
+    std::optional<Step> otherUserStep(QWidget* dialog);
+    bool runOtherUser(const QStringList& words);
 
     SessionOptions options_;
     test::DemoProgram& program_;

@@ -30,12 +30,9 @@ template <class W> W* ancestorOrSelf(QWidget* w)
 
 QStringList keyOf(const db::Table& table)
 {
-    QStringList key;
     if (table.state() == db::DataSetState::Insert || table.isEmpty())
-        return key;
-    for (int i = 0; i < table.keyFieldCount(); ++i)
-        key << table.field(i).asString();
-    return key;
+        return {};
+    return IdentityOf(table);
 }
 
 } // namespace
@@ -125,25 +122,44 @@ void Session::afterTyping(QWidget* dialog)
                          column < 0 ? QStringLiteral("no column") : QStringLiteral("the hidden column %1").arg(column)));
 }
 
+std::vector<int> IdentityFields(const db::Table& table)
+{
+    std::vector<int> out;
+    for (int i = 0; i < table.keyFieldCount(); ++i)
+        out.push_back(i);
+    for (int i = 0; out.empty() && i < table.fieldCount(); ++i)
+        if (table.field(i).dataType() == paradox::FieldType::Alpha && !table.field(i).isLookup())
+            out.push_back(i);
+    return out;
+}
+
+QStringList IdentityOf(const db::Table& table)
+{
+    QStringList key;
+    for (const int i : IdentityFields(table))
+        key << table.field(i).asString();
+    return key;
+}
+
 std::vector<StoredRow> ReadStored(const QString& path, int* keyFields, QStringList* keyNames)
 {
     std::vector<StoredRow> rows;
     db::Table reader;
     reader.setTableName(path);
     reader.open();
+    const std::vector<int> identity = IdentityFields(reader);
     if (keyFields)
-        *keyFields = reader.keyFieldCount();
+        *keyFields = int(identity.size());
     if (keyNames)
-        for (int i = 0; i < reader.keyFieldCount(); ++i)
+        for (const int i : identity)
             *keyNames << reader.field(i).fieldName();
     for (reader.first(); !reader.eof(); reader.next()) {
         StoredRow& row = rows.emplace_back();
         for (int i = 0; i < reader.fieldCount(); ++i) {
             const db::Field& f = reader.field(i);
             row.fields[f.fieldName()] = f.isNull() ? QVariant() : f.asVariant();
-            if (i < reader.keyFieldCount())
-                row.key << f.asString();
         }
+        row.key = IdentityOf(reader);
     }
     return rows;
 }
