@@ -89,9 +89,10 @@ std::optional<Typed> Session::typingTarget() const
                 if (!grid->isColumnHidden(c))
                     t.visible << fieldOf(c);
         }
-        for (const QString& name : t.visible + QStringList{t.field})
-            if (db::Field* f = name.isEmpty() ? nullptr : table.findField(name))
-                t.lookup = t.lookup || f->isLookup();
+        // A look-up column stores into fields of its own choosing: a text
+        // typed there is not followed.
+        if (db::Field* f = t.field.isEmpty() ? nullptr : table.findField(t.field))
+            t.lookup = f->isLookup();
         t.key = keyOf(table);
         return t;
     }
