@@ -17,35 +17,20 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QKeySequence>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTabBar>
-#include <QTableView>
 #include <QTest>
-#include <QTextStream>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
-#include <functional>
 #include <map>
-#include <random>
-#include <set>
 
 namespace zet::explore {
 
