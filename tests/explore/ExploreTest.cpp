@@ -218,7 +218,7 @@ TEST(Explore, ForAWhile)
     std::fprintf(stderr, "explore: %d sessions, %d steps, %d failing, in %lld s\n", sessions, steps, failing,
                  static_cast<long long>(clock.elapsed() / 1000));
     if (openOnly > 0)
-        std::fprintf(stderr, "explore: %d more sessions found only open faults (open-faults.txt)\n", openOnly);
+        std::fprintf(stderr, "explore: %d of them found only open faults (open-faults.txt)\n", openOnly);
     if (secondUser())
         std::fprintf(stderr, "explore: the second user changed %d rows\n", otherChanges);
     printReach(reach);
