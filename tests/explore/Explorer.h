@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,18 @@ namespace zet::explore {
 //   pick "<list>" <item> click|keys|escape
 //                                  the list opened by a click, then the item
 //                                  clicked or reached by arrows and Return
+//   wheel "<widget>" <x> <y> <notches>
+//                                  the pointer to that point of the widget,
+//                                  then the wheel turned (up when positive)
+//   listkey "<list>" <key>         the list given the focus while closed (a
+//                                  click and Esc when it opens), then the key:
+//                                  Up, Down, PgUp, PgDown, Home, End or a letter
+//   point "<widget>" <x> <y>       the pointer moved there, no button
+//   other "<table file>" insert|delete|change <row> "<key>"
+//                                  the second user (another process) changes
+//                                  the row at that place in key order, when
+//                                  it still has that key (fields " / ";
+//                                  "*": whatever row is there)
 //   tab "<tab bar>" <index>        a click on a tab
 //   closebox                       the window system's close request
 //   exit                           File > Exit
@@ -52,12 +65,18 @@ struct Outcome {
     std::vector<Finding> findings;
     QStringList divergences; // script steps that found nothing to act on
     int exitCode = 0;
+    // The reach: per dialog caption, how often each kind of input was given.
+    std::map<QString, std::map<QString, int>> reach;
+    int secondUserChanges = 0; // rows the second user inserted, deleted or changed
 };
 
 struct SessionOptions {
     std::uint64_t seed = 1;
     const std::vector<Step>* script = nullptr; // replay instead of random steps
     bool verbose = false;                      // every step to stderr as it runs
+    // Between steps a second program changes rows of the tables the dialog
+    // shows, and the checks allow for its changes.
+    bool secondUser = false;
 };
 
 // One run of the program on a fresh demo installation. Needs the process's
@@ -77,5 +96,9 @@ struct Case {
 std::vector<Case> ReadCases(const QString& path);
 QString FormatCase(const QString& name, const Outcome& outcome, std::uint64_t seed);
 QString FormatFindings(const Outcome& outcome);
+
+// The second user's changes, run in a child process of this executable
+// (main.cpp): "--second-user <table file> <insert|delete|change> <row> <mark>".
+int SecondUserMain(const QStringList& arguments);
 
 } // namespace zet::explore
