@@ -22,13 +22,19 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <stdexcept>
+#include <vector>
 
 #include <signal.h>
+
+extern "C" {
+#include <paradox.h>
+}
 
 namespace zet::test {
 namespace {
 
-const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
+const QString TrialTable = QStringLiteral("ZETDataTab_Trial.DB");
 
 bool waitUntil(const std::function<bool()>& done, int ms = 300000)
 {
@@ -50,6 +56,41 @@ QString durationFor(double seconds)
         return QStringLiteral("0hrs 0min.");
     const int minutes = std::max(1, int(std::nearbyint(seconds / 60.0)));
     return QStringLiteral("%1hrs %2min.").arg(minutes / 60).arg(minutes % 60);
+}
+
+// pxlib reports a null number as 0; a null is told from a stored 0 by the
+// record's bytes, read through pxlib: Paradox stores a null as all zero
+// bytes (and the number 0 as 80 00 ...). For every record, whether each
+// field is null.
+std::vector<std::vector<bool>> pxlibNulls(const QString& dbPath)
+{
+    pxlibRead(dbPath); // starts pxlib, and checks that it reads the table
+    pxdoc_t* px = PX_new();
+    std::vector<std::vector<bool>> nulls;
+    if (PX_open_file(px, dbPath.toLocal8Bit().constData()) < 0) {
+        PX_delete(px);
+        throw std::runtime_error("pxlib cannot open " + dbPath.toStdString());
+    }
+    const pxhead_t* h = px->px_head;
+    std::vector<char> record(std::size_t(h->px_recordsize));
+    for (int r = 0; r < h->px_numrecords; ++r) {
+        if (!PX_get_record(px, r, record.data()))
+            break;
+        std::vector<bool> row;
+        int offset = 0;
+        for (int i = 0; i < h->px_numfields; ++i) {
+            const int length = h->px_fields[i].px_flen;
+            bool allZero = true;
+            for (int b = offset; b < offset + length && b < int(record.size()); ++b)
+                allZero = allZero && record[std::size_t(b)] == 0;
+            row.push_back(allZero);
+            offset += length;
+        }
+        nulls.push_back(std::move(row));
+    }
+    PX_close(px);
+    PX_delete(px);
+    return nulls;
 }
 
 class TrialEnds : public ::testing::Test {
@@ -137,18 +178,20 @@ protected:
     }
 
     // The trial row of that description, every field by name, as pxlib reads
-    // it ("<null>" for a missing value).
+    // it ("<null>" for a missing value, see pxlibNulls).
     std::map<QString, QString> trialRow(const QString& description)
     {
         if (names.empty())
             readSignals();
         const PxlibTable px = pxlibRead(trialPath());
+        const auto nulls = pxlibNulls(trialPath());
         std::map<QString, QString> row;
-        for (const QStringList& values : px.rows) {
+        for (std::size_t r = 0; r < px.rows.size() && r < nulls.size(); ++r) {
+            const QStringList& values = px.rows[r];
             if (values.value(1) != description)
                 continue;
             for (int i = 0; i < int(names.size()) && i < values.size(); ++i)
-                row[names[std::size_t(i)]] = values[i];
+                row[names[std::size_t(i)]] = nulls[r][std::size_t(i)] ? QStringLiteral("<null>") : values[i];
         }
         return row;
     }
@@ -262,8 +305,9 @@ TEST_F(TrialEnds, KilledMidTrialIsCompletedAtTheNextStart)
     EXPECT_EQ(zet.exitCode(), 0);
     const auto row = trialRow(description);
     expectMeasured(row, 0.012);
-    if (!row.empty())
+    if (!row.empty()) {
         EXPECT_EQ(row.at(QStringLiteral("TrialDuration")), durationFor(loggedTime()));
+    }
     // Told once: a start after that finds nothing left to complete.
     startZet({});
     EXPECT_FALSE(zetSaid(QStringLiteral("box:"), 3000)) << zetOutput.toStdString();

@@ -174,6 +174,32 @@ protected:
         }
         EXPECT_GT(checked, 5);
     }
+    // A trial stored as not measured: every on-line value and TrialPower
+    // missing, the duration "0hrs 0min.".
+    void expectNotMeasured(const QDateTime& key)
+    {
+        const auto row = trialRow(key);
+        ASSERT_FALSE(row.empty());
+        EXPECT_FALSE(row.at("TrialPower").isValid());
+        EXPECT_EQ(row.at("TrialDuration").toString(), "0hrs 0min.");
+        db::Table vars;
+        vars.setTableName(dm().Tab_VarConfig.tablePath());
+        vars.open();
+        int online = 0;
+        for (vars.first(); !vars.eof(); vars.next()) {
+            if (vars.fieldByName("VarType").asString() != QLatin1String("On-Line"))
+                continue;
+            for (int n = 1; n <= 4; ++n) {
+                const auto it = row.find(vars.fieldByName("VarName").asString() + QString::number(n));
+                if (it == row.end())
+                    continue;
+                EXPECT_FALSE(it->second.isValid())
+                    << it->first.toStdString() << " " << it->second.toString().toStdString();
+                ++online;
+            }
+        }
+        EXPECT_GT(online, 5);
+    }
     void tick(int times)
     {
         for (int i = 0; i < times; ++i)
@@ -205,7 +231,9 @@ TEST_F(TrialRunTest, StartWritesLoggerRowsThenTheTrialRow)
         EXPECT_EQ(TrialSecondsLeft, c.seconds);
         const auto row = trialRow(key);
         EXPECT_EQ(row.at("TrialMode").toString(), "Trial");
-        EXPECT_EQ(row.at("TrialDuration").toString(), c.text);
+        // Not a measurement until its end has stored it.
+        EXPECT_EQ(row.at("TrialDuration").toString(), "Running");
+        EXPECT_EQ(TrialDurationText(c.h, c.m), c.text);
         EXPECT_EQ(row.at("TrialDescription").toString(), "A description longer than thir");
         EXPECT_FALSE(window->actions()->at("Action_LoadData").enabled());
         EXPECT_TRUE(window->actions()->at("Action_New").enabled());
@@ -449,23 +477,7 @@ TEST_F(TrialRunTest, NoTimeLoggedStoresNothingAndSaysSo)
     fakeSums(0);
     TrialSecondsLeft = 1;
     tick(1);
-    const auto row = trialRow(key);
-    ASSERT_FALSE(row.empty());
-    EXPECT_FALSE(row.at("TrialPower").isValid());
-    EXPECT_EQ(row.at("TrialDuration").toString(), "0hrs 0min.");
-    int online = 0;
-    db::Table vars;
-    vars.setTableName(dm().Tab_VarConfig.tablePath());
-    vars.open();
-    for (vars.first(); !vars.eof(); vars.next())
-        if (vars.fieldByName("VarType").asString() == QLatin1String("On-Line"))
-            for (int n = 1; n <= 4; ++n)
-                if (const auto it = row.find(vars.fieldByName("VarName").asString() + QString::number(n));
-                    it != row.end()) {
-                    EXPECT_FALSE(it->second.isValid()) << it->first.toStdString();
-                    ++online;
-                }
-    EXPECT_GT(online, 5);
+    expectNotMeasured(key);
     ASSERT_EQ(messages->messages.size(), 1u) << messages->texts().join('|').toStdString();
     EXPECT_EQ(messages->messages[0].kind, MessageKind::Warning);
     EXPECT_EQ(
@@ -831,19 +843,7 @@ TEST_F(TrialRunWithKilledLoggerTest, KilledBeforeItsFirstSampleNothingIsMeasured
     const QDateTime key = startShort(30);
     killLogger();
     runUntilEnd();
-    const auto row = trialRow(key);
-    ASSERT_FALSE(row.empty());
-    EXPECT_FALSE(row.at("TrialPower").isValid());
-    EXPECT_EQ(row.at("TrialDuration").toString(), "0hrs 0min.");
-    db::Table vars;
-    vars.setTableName(dm().Tab_VarConfig.tablePath());
-    vars.open();
-    for (vars.first(); !vars.eof(); vars.next())
-        if (vars.fieldByName("VarType").asString() == QLatin1String("On-Line"))
-            for (int n = 1; n <= 4; ++n)
-                if (const auto it = row.find(vars.fieldByName("VarName").asString() + QString::number(n));
-                    it != row.end())
-                    EXPECT_FALSE(it->second.isValid()) << it->first.toStdString();
+    expectNotMeasured(key);
     ASSERT_EQ(messages->messages.size(), 1u) << messages->texts().join('|').toStdString();
     const QString text = messages->messages[0].text;
     EXPECT_TRUE(text.startsWith("The QUB Log software has stopped during the performance trial, after "))
