@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <variant>
 
 namespace zet::test {
 namespace {
@@ -859,19 +861,38 @@ TEST_F(TrialRunWithKilledLoggerTest, KilledWhileItWritesLeavesWholeSamples)
     // Sampling as fast as it can: nearly all of its time goes into writing.
     restartLogger(10);
     const QDateTime key = startShort(600);
+    // The stored sums of a few samples: the time, and whether some sums are
+    // of another sample than the time (a write under way, seen from here).
+    const auto stored = [this] {
+        db::Table sums;
+        sums.setTableName(shared("QUBDataTab_Var.DB"));
+        sums.open();
+        double t = 0;
+        std::vector<std::pair<double, double>> sumsAndValues;
+        sums.readKeyRange({}, {}, {"VarName", "AccTrial", "Value"}, [&](const db::FieldValues& v) {
+            const auto* name = std::get_if<QString>(&v.value(0));
+            if (name && *name == QLatin1String("Time Trial"))
+                t = v.asFloat(1);
+            else
+                sumsAndValues.emplace_back(v.asFloat(1), v.asFloat(2));
+        });
+        bool apart = false;
+        for (const auto& [sum, value] : sumsAndValues)
+            apart = apart || (t > 0 && value != 0 && std::abs(sum / (value * t) - 1) > 0.02);
+        return std::make_pair(t, apart);
+    };
+    // Killed as soon as sums one sample apart are seen, else once a few
+    // samples are logged: few enough that one sample more in a sum than in
+    // the time moves its mean by several per cent.
     QElapsedTimer clock;
     clock.start();
-    while (loggedTime() < 0.2 && clock.elapsed() < 300000) {
+    for (auto [t, apart] = stored(); !apart && t < 0.2 && clock.elapsed() < 300000;
+         std::tie(t, apart) = stored())
         TrialSecondsLeft = std::max(TrialSecondsLeft, 100);
-        QTest::qWait(5);
-    }
     killLogger();
-    const double logged = loggedTime();
-    ASSERT_GT(logged, 0.0);
+    ASSERT_GT(loggedTime(), 0.0);
     runUntilEnd();
-    // Each sample is within 1 % of the signal's Value, so is their mean;
-    // one sample more in some sums than in the time would add 1 / samples.
-    EXPECT_LT(0.01 / logged, 0.2);
+    // Each sample is within 1 % of the signal's Value, so is their mean.
     expectAveraged(key, 0.0101);
 }
 
