@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <variant>
 
 namespace zet::test {
 namespace {
@@ -174,6 +176,32 @@ protected:
         }
         EXPECT_GT(checked, 5);
     }
+    // A trial stored as not measured: every on-line value and TrialPower
+    // missing, the duration "0hrs 0min.".
+    void expectNotMeasured(const QDateTime& key)
+    {
+        const auto row = trialRow(key);
+        ASSERT_FALSE(row.empty());
+        EXPECT_FALSE(row.at("TrialPower").isValid());
+        EXPECT_EQ(row.at("TrialDuration").toString(), "0hrs 0min.");
+        db::Table vars;
+        vars.setTableName(dm().Tab_VarConfig.tablePath());
+        vars.open();
+        int online = 0;
+        for (vars.first(); !vars.eof(); vars.next()) {
+            if (vars.fieldByName("VarType").asString() != QLatin1String("On-Line"))
+                continue;
+            for (int n = 1; n <= 4; ++n) {
+                const auto it = row.find(vars.fieldByName("VarName").asString() + QString::number(n));
+                if (it == row.end())
+                    continue;
+                EXPECT_FALSE(it->second.isValid())
+                    << it->first.toStdString() << " " << it->second.toString().toStdString();
+                ++online;
+            }
+        }
+        EXPECT_GT(online, 5);
+    }
     void tick(int times)
     {
         for (int i = 0; i < times; ++i)
@@ -205,7 +233,9 @@ TEST_F(TrialRunTest, StartWritesLoggerRowsThenTheTrialRow)
         EXPECT_EQ(TrialSecondsLeft, c.seconds);
         const auto row = trialRow(key);
         EXPECT_EQ(row.at("TrialMode").toString(), "Trial");
-        EXPECT_EQ(row.at("TrialDuration").toString(), c.text);
+        // Not a measurement until its end has stored it.
+        EXPECT_EQ(row.at("TrialDuration").toString(), "Running");
+        EXPECT_EQ(TrialDurationText(c.h, c.m), c.text);
         EXPECT_EQ(row.at("TrialDescription").toString(), "A description longer than thir");
         EXPECT_FALSE(window->actions()->at("Action_LoadData").enabled());
         EXPECT_TRUE(window->actions()->at("Action_New").enabled());
@@ -362,8 +392,8 @@ TEST_F(TrialRunTest, LoggerGoneEndsTheTrialWithWhatWasLogged)
         const char* duration;
         const char* told;
     };
-    for (const Case& c : {Case{0, 1, 15, "0hrs 0min.", "after 0 min. 15 sec. of the 1 min. planned."},
-                          Case{2, 0, 4000, "1hrs 6min.", "after 66 min. 40 sec. of the 120 min. planned."}}) {
+    for (const Case& c : {Case{0, 1, 15, "0hrs 1min.", "after 0 min. 15 sec. of the 1 min. planned."},
+                          Case{2, 0, 4000, "1hrs 7min.", "after 66 min. 40 sec. of the 120 min. planned."}}) {
         holdLogger();
         const QDateTime key = start(c.hours, c.minutes);
         TrialEndWaitMs = 600000; // a wait would hang the test: there is none
@@ -391,6 +421,71 @@ TEST_F(TrialRunTest, LoggerGoneEndsTheTrialWithWhatWasLogged)
         EXPECT_TRUE(window->actions()->at("Action_LoadData").enabled());
         QTest::qWait(1100); // the next trial's key differs
     }
+}
+
+// Every early end stores the time logged as the duration, by one rule; a
+// trial that ran its period keeps the period. While it runs the row says
+// so, and holds no value.
+TEST_F(TrialRunTest, DurationIsTheTimeLoggedForEveryEarlyEnd)
+{
+    struct Case {
+        const char* how;
+        int minutes;
+        double logged;
+        const char* duration;
+    };
+    holdLogger();
+    for (const Case& c :
+         {Case{"keep", 10, 27, "0hrs 1min."}, Case{"discard, answered No", 10, 150, "0hrs 2min."},
+          Case{"close request, Yes", 30, 630, "0hrs 10min."}, Case{"period over", 1, 59, "0hrs 1min."},
+          Case{"period over", 90, 5000, "1hrs 30min."}}) {
+        SCOPED_TRACE(c.how);
+        const QDateTime key = start(0, 0 + c.minutes);
+        tick(2);
+        const auto running = trialRow(key);
+        EXPECT_EQ(running.at("TrialDuration").toString(), "Running");
+        EXPECT_FALSE(running.at("TrialPower").isValid());
+        fakeSums(c.logged);
+        const std::string how = c.how;
+        messages->answers = {MessageButton::Yes};
+        if (how == "keep")
+            StopTrialKeep();
+        else if (how == "discard, answered No")
+            StopTrialDiscard(false);
+        else if (how == "close request, Yes")
+            EXPECT_FALSE(TrialAllowsClose());
+        else
+            TrialSecondsLeft = 1;
+        tick(1);
+        EXPECT_FALSE(TrialRunning());
+        expectAveraged(key, 1e-9);
+        EXPECT_EQ(trialRow(key).at("TrialDuration").toString(), c.duration);
+        QTest::qWait(1100); // the next trial's key differs
+        window->show();     // a close request closed it
+    }
+    EXPECT_EQ(LoggedDurationText(0), "0hrs 0min.");
+    EXPECT_EQ(LoggedDurationText(std::nan("")), "0hrs 0min.");
+    EXPECT_EQ(LoggedDurationText(1), "0hrs 1min.");
+    EXPECT_EQ(LoggedDurationText(90), "0hrs 2min."); // 1.5: halves to even
+    EXPECT_EQ(LoggedDurationText(21540), "5hrs 59min.");
+}
+
+// No time logged: no value is made up. The values and TrialPower stay
+// missing, the duration is "0hrs 0min." and the user is told.
+TEST_F(TrialRunTest, NoTimeLoggedStoresNothingAndSaysSo)
+{
+    holdLogger();
+    const QDateTime key = start(0, 1);
+    fakeSums(0);
+    TrialSecondsLeft = 1;
+    tick(1);
+    expectNotMeasured(key);
+    ASSERT_EQ(messages->messages.size(), 1u) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(messages->messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(
+        messages->messages[0].text,
+        "The QUB Log software logged no time in this performance trial.\rNothing was measured: the trial "
+        "is kept without values (they show as Data Missing) and with the duration 0hrs 0min.");
 }
 
 TEST_F(TrialRunTest, MissingGroupOrLoggerRowIsReportedOthersStored)
@@ -714,6 +809,91 @@ TEST_F(TrialRunWithLoggerTest, DiscardThroughTheStopDialog)
     EXPECT_EQ(messages->messages.front().text, "Are you sure you want to discard the data ?");
     EXPECT_TRUE(messages->messages.front().position.has_value());
     EXPECT_TRUE(loggerSaid("discarded")) << output.toStdString();
+}
+
+// The stand-in killed: before its first sample nothing was measured (and
+// the row says so); while it writes its sums, the sums it leaves are of one
+// sample, so the means stay within its sampling error.
+class TrialRunWithKilledLoggerTest : public TrialRunWithLoggerTest {
+protected:
+    void restartLogger(int intervalMs)
+    {
+        logger.kill();
+        logger.waitForFinished(60000);
+        logger.setArguments({"--interval-ms", QString::number(intervalMs)});
+        logger.start();
+        ASSERT_TRUE(logger.waitForReadyRead(120000));
+        output = logger.readAllStandardOutput();
+    }
+    double loggedTime()
+    {
+        const auto row = rowOf(shared("QUBDataTab_Var.DB"), [](db::Table& t) {
+            return t.fieldByName("VarName").asString() == QLatin1String("Time Trial");
+        });
+        return row.empty() ? 0.0 : row.at("AccTrial").toDouble();
+    }
+    void killLogger()
+    {
+        logger.kill();
+        ASSERT_TRUE(logger.waitForFinished(60000));
+    }
+};
+
+TEST_F(TrialRunWithKilledLoggerTest, KilledBeforeItsFirstSampleNothingIsMeasured)
+{
+    restartLogger(60000);
+    const QDateTime key = startShort(30);
+    killLogger();
+    runUntilEnd();
+    expectNotMeasured(key);
+    ASSERT_EQ(messages->messages.size(), 1u) << messages->texts().join('|').toStdString();
+    const QString text = messages->messages[0].text;
+    EXPECT_TRUE(text.startsWith("The QUB Log software has stopped during the performance trial, after "))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.endsWith("before it logged any time.\rNothing was measured: the trial is kept without values "
+                      "(they show as Data Missing) and with the duration 0hrs 0min."))
+        << text.toStdString();
+}
+
+TEST_F(TrialRunWithKilledLoggerTest, KilledWhileItWritesLeavesWholeSamples)
+{
+    // Sampling as fast as it can: nearly all of its time goes into writing.
+    restartLogger(10);
+    const QDateTime key = startShort(600);
+    // The stored sums of a few samples: the time, and whether some sums are
+    // of another sample than the time (a write under way, seen from here).
+    const auto stored = [this] {
+        db::Table sums;
+        sums.setTableName(shared("QUBDataTab_Var.DB"));
+        sums.open();
+        double t = 0;
+        std::vector<std::pair<double, double>> sumsAndValues;
+        sums.readKeyRange({}, {}, {"VarName", "AccTrial", "Value"}, [&](const db::FieldValues& v) {
+            const auto* name = std::get_if<QString>(&v.value(0));
+            if (name && *name == QLatin1String("Time Trial"))
+                t = v.asFloat(1);
+            else
+                sumsAndValues.emplace_back(v.asFloat(1), v.asFloat(2));
+        });
+        bool apart = false;
+        for (const auto& [sum, value] : sumsAndValues)
+            apart = apart || (t > 0 && value != 0 && std::abs(sum / (value * t) - 1) > 0.02);
+        return std::make_pair(t, apart);
+    };
+    // Killed as soon as sums one sample apart are seen, else once a few
+    // samples are logged: few enough that one sample more in a sum than in
+    // the time moves its mean by several per cent.
+    QElapsedTimer clock;
+    clock.start();
+    for (auto [t, apart] = stored(); !apart && t < 0.2 && clock.elapsed() < 300000;
+         std::tie(t, apart) = stored())
+        TrialSecondsLeft = std::max(TrialSecondsLeft, 100);
+    killLogger();
+    ASSERT_GT(loggedTime(), 0.0);
+    runUntilEnd();
+    // Each sample is within 1 % of the signal's Value, so is their mean.
+    expectAveraged(key, 0.0101);
 }
 
 } // namespace

@@ -270,7 +270,9 @@ TEST_F(LoggedTrial, LoggerGoneMidTrialIsToldAndWhatItLoggedIsKept)
         return;
     // Less than the minute asked for was logged.
     EXPECT_LT(logged, 60.0);
-    EXPECT_EQ(row.at(QStringLiteral("TrialDuration")).toString(), QStringLiteral("0hrs 0min."));
+    // Under a minute logged: written as one minute ("0hrs 0min." is a trial
+    // in which nothing was logged).
+    EXPECT_EQ(row.at(QStringLiteral("TrialDuration")).toString(), QStringLiteral("0hrs 1min."));
     for (const auto& setup : AllRows(shared("QUBConfigTab_TrialReportSetup.DB")))
         EXPECT_EQ(setup.at(QStringLiteral("ManualStopTrial")).toInt(), 1);
 }

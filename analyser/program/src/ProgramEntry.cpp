@@ -1,5 +1,7 @@
 #include "zet/program/ProgramEntry.h"
 
+#include "TerminationSignals.h"
+
 #include "zet/data/Globals.h"
 #include "zet/data/RegistrySettings.h"
 #include "zet/diagram/DiagramClassRegistry.h"
@@ -16,6 +18,7 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <cstdio>
 #include <utility>
 
 namespace zet::program {
@@ -42,6 +45,16 @@ int RunZet(int argc, char** argv, std::function<void()> started)
     QObject::connect(&app, &QGuiApplication::commitDataRequest,
                      [](QSessionManager&) { StoreRunningTrialNow(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { StoreRunningTrialNow(); });
+    // A termination signal (the session or a service manager ends the
+    // program, the terminal is closed, Ctrl+C): the trial is stored as the
+    // close request's Yes stores it, then the program ends without asking.
+    InstallTerminationSignals(&app, [](int signal) {
+        static bool asked = false;
+        if (std::exchange(asked, true))
+            return;
+        std::fprintf(stderr, "ZET: ending on signal %d\n", signal);
+        EndTrialThenQuit([] { QCoreApplication::quit(); });
+    });
 
     ui::installMessageBoxes();
     ui::MessageBoxSink::setHelpHandler([](int context) { ShowHelpContext(context); });
@@ -71,6 +84,10 @@ int RunZet(int argc, char** argv, std::function<void()> started)
     }
 
     showWindow();
+    // A trial that an earlier run of the program left unfinished is
+    // completed once the window is up.
+    if (data::ProgramMode == data::ModeNormal)
+        QTimer::singleShot(0, window, [] { ui::guarded([] { CompleteUnfinishedTrials(); }); });
     const int code = QApplication::exec();
     InstanceMutex.reset();
     return code;

@@ -40,8 +40,11 @@ std::optional<double> TrialPowerOfCurrentRow(data::TDM_System& dm)
     if (!dm.Tab_VarConfig.findKey({group, variable}))
         return std::nullopt;
     const QString unit = dm.Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString();
-    const double stored = dm.Tab_TrialData.fieldByName(variable + QStringLiteral("1")).asFloat();
-    return RoundedTrialPower(data::ToDisplayUnit(unit, stored));
+    const db::Field& power = dm.Tab_TrialData.fieldByName(variable + QStringLiteral("1"));
+    // No shaft power measured or entered: no power either.
+    if (power.isNull())
+        return std::nullopt;
+    return RoundedTrialPower(data::ToDisplayUnit(unit, power.asFloat()));
 }
 
 bool StoreTrialPower(data::TDM_System& dm)

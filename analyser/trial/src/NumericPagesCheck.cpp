@@ -187,6 +187,10 @@ bool NumericPages::ValidateInputPage(bool applyCriteria)
                     continue;
                 if (DataSetLoaded) {
                     SetColumnState(g.group, n, InputGroups, true);
+                } else if (valueField(line.variable + QString::number(n)).isNull()) {
+                    // A value never measured or entered decides nothing: the
+                    // column stays as it is, its empty values shown missing.
+                    continue;
                 } else {
                     const double value = dm.CalibratedTrialValue(g.group, line.variable, n);
                     SetColumnState(g.group, n, InputGroups,

@@ -3,6 +3,7 @@
 #include "zet/common/DateTimeFormat.h"
 #include "zet/common/InstanceLock.h"
 #include "zet/common/Messages.h"
+#include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/mainwindow/ActionStates.h"
 #include "zet/mainwindow/LeftPanel.h"
@@ -22,8 +23,13 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace zet::trial {
 
@@ -46,12 +52,41 @@ int tickedSeconds = 0; // of the running trial, when the logger was found gone
 // The user chose to stop the trial and close the program: the main window
 // closes once the trial's values are stored.
 bool closeAfterEnd = false;
+// The trial was stopped before its planned period ran out: its duration is
+// the time logged.
+bool stoppedEarly = false;
+// The trial is one left unfinished by an earlier run of the program.
+bool recovering = false;
+// The end does not wait for the logger (it is not running).
+bool skipWait = false;
+// The program is ending: messages go to the standard error output.
+bool quiet = false;
+// Runs once the end under way has stored the trial (a termination signal).
+std::function<void()> quitAfterEnd;
 
 data::TDM_System& module()
 {
     if (!data::DM_System)
         throw Error(QStringLiteral("The data module is not available."));
     return *data::DM_System;
+}
+
+void tell(MessageKind kind, const QString& text)
+{
+    if (quiet) {
+        std::fprintf(stderr, "ZET: %s\n",
+                     QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    switch (kind) {
+    case MessageKind::Warning:
+        msg::warning(text);
+        break;
+    default:
+        msg::show(text);
+        break;
+    }
 }
 
 void setStatus(int panel, const QString& text)
@@ -188,6 +223,11 @@ void startLogged(const MeasurementRequest& request, QString& printFailure)
     plannedSeconds = seconds;
     loggerLost = false;
     closeAfterEnd = false;
+    stoppedEarly = false;
+    recovering = false;
+    skipWait = false;
+    quiet = false;
+    quitAfterEnd = {};
 
     db::Table& sums = dm.Tab_QUBVarData;
     sums.refresh();
@@ -198,8 +238,9 @@ void startLogged(const MeasurementRequest& request, QString& printFailure)
     }
 
     db::Table& trial = dm.Tab_TrialData;
+    // The row says it is not yet a measurement until its end stores it.
     appendTrialRow(trial, request.description, QStringLiteral("Trial"),
-                   TrialDurationText(request.hours, request.minutes));
+                   QString::fromLatin1(TrialRunningDuration));
     trialKey = trial.fieldByName(QStringLiteral("TrialDateTime")).asDateTime();
     running = true;
 
@@ -257,41 +298,182 @@ void waitForLogger()
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The seconds the logger summed up ("Time Trial"), or the ticks counted
-// when it left no time.
-int loggedTrialSeconds(data::TDM_System& dm)
+using LoggerSums = std::map<QString, double>;
+
+const QString TimeTrial = QStringLiteral("Time Trial");
+
+LoggerSums readSumsOnce(db::Table& sums)
 {
-    db::Table& sums = dm.Tab_QUBVarData;
-    if (sums.active()) {
-        sums.refresh();
-        if (sums.findKey({QStringLiteral("Time Trial")})) {
-            const double t = sums.fieldByName(QStringLiteral("AccTrial")).asFloat();
-            if (t > 0 && t < 1e9)
-                return int(std::floor(t));
-        }
-    }
-    return tickedSeconds;
+    LoggerSums read;
+    sums.readKeyRange({}, {}, {QStringLiteral("VarName"), QStringLiteral("AccTrial")},
+                      [&read](const db::FieldValues& values) {
+                          const auto* name = std::get_if<QString>(&values.value(0));
+                          if (name && !values.isNull(1))
+                              read[*name] = values.asFloat(1);
+                          else if (name)
+                              read[*name] = 0.0;
+                      });
+    return read;
 }
 
-void storeTrialDuration(data::TDM_System& dm, int seconds)
+// The logger's sums as one sample left them: read until two readings agree,
+// so that none is taken from the middle of a write that another reading
+// would see finished.
+LoggerSums readSums(data::TDM_System& dm)
+{
+    db::Table& sums = dm.Tab_QUBVarData;
+    if (!sums.active())
+        return {};
+    sums.refresh();
+    LoggerSums read = readSumsOnce(sums);
+    for (int i = 0; i < 20; ++i) {
+        sums.refresh();
+        LoggerSums again = readSumsOnce(sums);
+        if (again == read)
+            break;
+        read = std::move(again);
+    }
+    return read;
+}
+
+// The seconds the logger logged ("Time Trial"); 0 when it logged none.
+double loggedSeconds(const LoggerSums& sums)
+{
+    const auto it = sums.find(TimeTrial);
+    if (it == sums.end() || !std::isfinite(it->second) || it->second <= 0.0)
+        return 0.0;
+    return it->second;
+}
+
+const LoggerSums::value_type* findSum(const LoggerSums& sums, const QString& ref)
+{
+    const auto it = sums.find(ref);
+    if (it != sums.end())
+        return &*it;
+    for (const auto& entry : sums)
+        if (entry.first.compare(ref, Qt::CaseInsensitive) == 0)
+            return &entry;
+    return nullptr;
+}
+
+bool averageInto(data::TDM_System& dm, const LoggerSums& sums)
+{
+    db::Table& vars = dm.Tab_VarConfig;
+    bool result = true;
+    const double t = loggedSeconds(sums);
+    if (t <= 0.0)
+        return result; // nothing was measured: no value is made up
+    dm.DetachTrialFieldConverters();
+    try {
+        vars.applyFilter([](const db::Row& row) {
+            return row.asString(QStringLiteral("VarType")) == QLatin1String("On-Line");
+        });
+        vars.first();
+        for (; !vars.eof(); vars.next()) {
+            const QString name = vars.fieldByName(QStringLiteral("VarName")).asString();
+            const QString group = vars.fieldByName(QStringLiteral("VarGroup")).asString();
+            db::Table& groups = dm.Tab_VarGroup;
+            if (!groups.locate(QStringLiteral("VarGroup"), group)) {
+                tell(MessageKind::Plain, QStringLiteral("Could not find variable ") + group +
+                                             QStringLiteral("in the Tab_VarGroup table"));
+                result = false;
+                continue;
+            }
+            const int columns = groups.fieldByName(QStringLiteral("NumColumns")).asInteger();
+            for (int n = 1; n <= columns && n <= 4; ++n) {
+                const QString ref = vars.fieldByName(QStringLiteral("QUBRef%1").arg(n)).asString();
+                if (const auto* sum = findSum(sums, ref)) {
+                    StoreTrialValue(name, n, sum->second / t);
+                } else {
+                    tell(MessageKind::Plain, QStringLiteral("Could not find variable ") + ref +
+                                                 QStringLiteral("in the Tab_QUBVarData table"));
+                    result = false;
+                }
+            }
+        }
+        if (gotoTrialRow(dm.Tab_TrialData))
+            StoreTrialPower(dm);
+    } catch (...) {
+        vars.removeFilter();
+        dm.AttachTrialFieldConverters();
+        dm.Tab_TrialData.refresh();
+        throw;
+    }
+    vars.removeFilter();
+    dm.AttachTrialFieldConverters();
+    dm.Tab_TrialData.refresh();
+    return result;
+}
+
+QString endDurationText(double logged)
+{
+    if (logged <= 0.0)
+        return TrialDurationText(0, 0);
+    if (!stoppedEarly)
+        return TrialDurationText(plannedSeconds / 3600, plannedSeconds % 3600 / 60);
+    return LoggedDurationText(logged);
+}
+
+// Written last: until then the row says that its trial has not ended.
+void storeTrialDuration(data::TDM_System& dm, const QString& text)
 {
     db::Table& trial = dm.Tab_TrialData;
     if (!gotoTrialRow(trial))
         return;
     trial.edit();
-    trial.fieldByName(QStringLiteral("TrialDuration"))
-        .setAsString(TrialDurationText(seconds / 3600, seconds % 3600 / 60));
+    trial.fieldByName(QStringLiteral("TrialDuration")).setAsString(text);
     trial.post();
 }
 
-QString loggerLostText(int seconds)
+QString minutesAndSeconds(int seconds)
 {
-    return QStringLiteral("The QUB Log software has stopped during the performance trial, after %1 min. %2 "
-                          "sec. of the %3 min. planned.\rThe values measured until then are kept, and the "
-                          "trial is stored with the time that was logged.")
-        .arg(seconds / 60)
-        .arg(seconds % 60)
+    return QStringLiteral("%1 min. %2 sec.").arg(seconds / 60).arg(seconds % 60);
+}
+
+const QString NothingMeasuredText =
+    QStringLiteral("Nothing was measured: the trial is kept without values (they show as Data Missing) and "
+                   "with the duration 0hrs 0min.");
+
+QString loggerLostText(int seconds, bool measured)
+{
+    if (!measured)
+        return QStringLiteral("The QUB Log software has stopped during the performance trial, after %1 of "
+                              "the %2 min. planned, before it logged any time.\r")
+                   .arg(minutesAndSeconds(seconds))
+                   .arg(plannedSeconds / 60) +
+               NothingMeasuredText;
+    return QStringLiteral("The QUB Log software has stopped during the performance trial, after %1 of the %2 "
+                          "min. planned.\rThe values measured until then are kept, and the trial is stored "
+                          "with the time that was logged.")
+        .arg(minutesAndSeconds(seconds))
         .arg(plannedSeconds / 60);
+}
+
+QString trialName(const QString& description, const QDateTime& key)
+{
+    return QStringLiteral("The performance trial \"%1\" of %2")
+        .arg(description, FormatDateTime(QStringLiteral("dd mmm yyyy hh:nn"), key));
+}
+
+// Unfinished trials found at the start, told with the newest one's end.
+QStringList recoveredOlder;
+
+QString recoveredText(const QString& description, const QDateTime& key, double logged)
+{
+    QString text =
+        trialName(description, key) + QStringLiteral(" was not finished: the program ended while it ran.\r");
+    if (logged > 0.0)
+        text +=
+            QStringLiteral("The values measured during %1 (of the %2 min. planned) are kept, and the trial "
+                           "is stored with the time that was logged.")
+                .arg(minutesAndSeconds(int(std::floor(logged))))
+                .arg(plannedSeconds / 60);
+    else
+        text += QStringLiteral("The QUB Log software logged no time for it. ") + NothingMeasuredText;
+    for (const QString& older : recoveredOlder)
+        text += QStringLiteral("\r\r") + older;
+    recoveredOlder.clear();
+    return text;
 }
 
 void endTrial()
@@ -307,18 +489,20 @@ void endTrial()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A logger that is gone adds nothing more.
     const bool lost = std::exchange(loggerLost, false);
-    if (!lost)
+    const bool recovered = std::exchange(recovering, false);
+    if (!lost && !std::exchange(skipWait, false))
         waitForLogger();
 
     data::TDM_System* dm = data::DM_System;
     const bool rowThere = dm && gotoTrialRow(dm->Tab_TrialData);
-    int loggedSeconds = 0;
+    double logged = 0.0;
+    QString description;
     if (rowThere) {
-        ComputeTrialAverages();
-        if (lost) {
-            loggedSeconds = loggedTrialSeconds(*dm);
-            storeTrialDuration(*dm, loggedSeconds);
-        }
+        description = dm->Tab_TrialData.fieldByName(QStringLiteral("TrialDescription")).asString();
+        const LoggerSums sums = readSums(*dm);
+        logged = loggedSeconds(sums);
+        averageInto(*dm, sums);
+        storeTrialDuration(*dm, endDurationText(logged));
     }
     setStatus(2, QString());
     delete Frm_TrialProgress.data();
@@ -335,10 +519,21 @@ void endTrial()
     }
     if (ui::Action* load = action("Action_LoadData"))
         load->setEnabled(true);
-    trialKey.reset();
+    const std::optional<QDateTime> key = std::exchange(trialKey, std::nullopt);
     ending = false;
-    if (lost)
-        msg::warning(loggerLostText(loggedSeconds));
+    if (recovered && key)
+        tell(MessageKind::Warning, recoveredText(description, *key, logged));
+    else if (lost)
+        tell(MessageKind::Warning,
+             loggerLostText(logged > 0.0 ? int(std::floor(logged)) : tickedSeconds, logged > 0.0));
+    else if (rowThere && logged <= 0.0)
+        tell(MessageKind::Warning,
+             QStringLiteral("The QUB Log software logged no time in this performance trial.\r") +
+                 NothingMeasuredText);
+    if (auto quit = std::exchange(quitAfterEnd, {})) {
+        quit();
+        return;
+    }
     if (std::exchange(closeAfterEnd, false) && Frm_Main)
         QTimer::singleShot(0, Frm_Main, [] {
             if (Frm_Main)
@@ -385,6 +580,16 @@ QString TrialDurationText(int hours, int minutes)
     return QStringLiteral("%1hrs %2min.").arg(hours).arg(minutes);
 }
 
+QString LoggedDurationText(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0.0)
+        return TrialDurationText(0, 0);
+    // Twice the longest trial: a sum beyond that is no time the logger logged.
+    const double minutes = std::max(1.0, std::nearbyint(std::min(seconds, 2.0 * 6 * 3600) / 60.0));
+    const int whole = int(minutes);
+    return TrialDurationText(whole / 60, whole % 60);
+}
+
 void StartMeasurement(const MeasurementRequest& request)
 {
     QString printFailure;
@@ -425,6 +630,7 @@ void TrialTick()
         }
         TrialSecondsLeft = 0;
         loggerLost = true;
+        stoppedEarly = true;
         endTrial();
         return;
     }
@@ -446,56 +652,7 @@ void TrialTick()
 bool ComputeTrialAverages()
 {
     data::TDM_System& dm = module();
-    db::Table& vars = dm.Tab_VarConfig;
-    bool result = true;
-    dm.DetachTrialFieldConverters();
-    try {
-        vars.applyFilter([](const db::Row& row) {
-            return row.asString(QStringLiteral("VarType")) == QLatin1String("On-Line");
-        });
-        vars.first();
-        db::Table& sums = dm.Tab_QUBVarData;
-        sums.refresh();
-        double t = 1.0;
-        if (sums.findKey({QStringLiteral("Time Trial")})) {
-            const double v = sums.fieldByName(QStringLiteral("AccTrial")).asFloat();
-            if (v != 0.0)
-                t = v;
-        }
-        for (; !vars.eof(); vars.next()) {
-            const QString name = vars.fieldByName(QStringLiteral("VarName")).asString();
-            const QString group = vars.fieldByName(QStringLiteral("VarGroup")).asString();
-            db::Table& groups = dm.Tab_VarGroup;
-            if (!groups.locate(QStringLiteral("VarGroup"), group)) {
-                msg::show(QStringLiteral("Could not find variable ") + group +
-                          QStringLiteral("in the Tab_VarGroup table"));
-                result = false;
-                continue;
-            }
-            const int columns = groups.fieldByName(QStringLiteral("NumColumns")).asInteger();
-            for (int n = 1; n <= columns && n <= 4; ++n) {
-                const QString ref = vars.fieldByName(QStringLiteral("QUBRef%1").arg(n)).asString();
-                if (sums.findKey({ref})) {
-                    StoreTrialValue(name, n, sums.fieldByName(QStringLiteral("AccTrial")).asFloat() / t);
-                } else {
-                    msg::show(QStringLiteral("Could not find variable ") + ref +
-                              QStringLiteral("in the Tab_QUBVarData table"));
-                    result = false;
-                }
-            }
-        }
-        if (gotoTrialRow(dm.Tab_TrialData))
-            StoreTrialPower(dm);
-    } catch (...) {
-        vars.removeFilter();
-        dm.AttachTrialFieldConverters();
-        dm.Tab_TrialData.refresh();
-        throw;
-    }
-    vars.removeFilter();
-    dm.AttachTrialFieldConverters();
-    dm.Tab_TrialData.refresh();
-    return result;
+    return averageInto(dm, readSums(dm));
 }
 
 void StoreTrialValue(const QString& varName, int column, double value)
@@ -508,9 +665,9 @@ void StoreTrialValue(const QString& varName, int column, double value)
         trial.fieldByName(varName + QString::number(column)).setAsFloat(value);
         trial.post();
     } catch (const Error& e) {
-        msg::show(QStringLiteral("exception = ") + e.message());
+        tell(MessageKind::Plain, QStringLiteral("exception = ") + e.message());
     } catch (const std::exception& e) {
-        msg::show(QStringLiteral("exception = ") + QString::fromUtf8(e.what()));
+        tell(MessageKind::Plain, QStringLiteral("exception = ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -522,6 +679,7 @@ void StopTrialKeep()
     postGeneralStopTime(*data::DM_System);
     setStatus(2, QStringLiteral("Performance trial is stopped and saved."));
     TrialSecondsLeft = 0;
+    stoppedEarly = true;
 }
 
 void StopTrialDiscard(bool discard)
@@ -534,6 +692,7 @@ void StopTrialDiscard(bool discard)
         dm.Tab_TrialData.deleteRecord();
     postGeneralStopTime(dm);
     TrialSecondsLeft = 0;
+    stoppedEarly = true;
     setStatus(2, QStringLiteral("Performance Trial is stopped, please wait ..."));
 }
 
@@ -556,9 +715,100 @@ void StoreRunningTrialNow()
 {
     if (ending || !running)
         return;
+    quiet = true;
     if (TrialSecondsLeft > 0)
         StopTrialKeep();
     closeAfterEnd = false;
+    endTrial();
+}
+
+void EndTrialThenQuit(std::function<void()> quit)
+{
+    if (ending) {
+        // The end under way stores the trial; nobody is there to answer.
+        quiet = true;
+        quitAfterEnd = std::move(quit);
+        return;
+    }
+    StoreRunningTrialNow();
+    if (quit)
+        quit();
+}
+
+void CompleteUnfinishedTrials()
+{
+    if (ending || running || !data::DM_System || data::ProgramMode != data::ModeNormal)
+        return;
+    data::TDM_System& dm = *data::DM_System;
+    db::Table& trial = dm.Tab_TrialData;
+    if (!trial.active())
+        return;
+    struct Unfinished {
+        QDateTime key;
+        QString description;
+    };
+    std::vector<Unfinished> found;
+    quiet = false;
+    quitAfterEnd = {};
+    trial.checkBrowseMode();
+    trial.readKeyRange({}, {},
+                       {QStringLiteral("TrialDateTime"), QStringLiteral("TrialDescription"),
+                        QStringLiteral("TrialMode"), QStringLiteral("TrialDuration")},
+                       [&found](const db::FieldValues& values) {
+                           const auto* mode = std::get_if<QString>(&values.value(2));
+                           const auto* duration = std::get_if<QString>(&values.value(3));
+                           if (!mode || !duration || *mode != QLatin1String("Trial") ||
+                               *duration != QLatin1String(TrialRunningDuration))
+                               return;
+                           const auto* description = std::get_if<QString>(&values.value(1));
+                           found.push_back({values.asDateTime(0), description ? *description : QString()});
+                       });
+    if (found.empty())
+        return;
+    std::sort(found.begin(), found.end(),
+              [](const Unfinished& a, const Unfinished& b) { return a.key < b.key; });
+    // The logger's sums are the newest trial's: every start resets them.
+    recoveredOlder.clear();
+    for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        trialKey = found[i].key;
+        if (gotoTrialRow(trial)) {
+            trial.edit();
+            trial.fieldByName(QStringLiteral("TrialDuration")).setAsString(TrialDurationText(0, 0));
+            trial.post();
+            recoveredOlder << trialName(found[i].description, found[i].key) +
+                                  QStringLiteral(" was not finished either; the QUB Log software holds "
+                                                 "nothing of it any more. ") +
+                                  NothingMeasuredText;
+        }
+    }
+    trialKey = found.back().key;
+    plannedSeconds = 0;
+    if (dm.Tab_QUBTrialReportGeneral.active()) {
+        db::Table& general = dm.Tab_QUBTrialReportGeneral;
+        general.refresh();
+        general.first();
+        if (!general.isEmpty())
+            plannedSeconds = general.fieldByName(QStringLiteral("Duration")).asInteger();
+    }
+    running = true;
+    stoppedEarly = true;
+    recovering = true;
+    loggerLost = false;
+    closeAfterEnd = false;
+    TrialSecondsLeft = 0;
+    if (Frm_Main) {
+        if (ui::Action* close = action("Action_CloseDataset"))
+            ui::executeEvenIfDisabled(*close);
+    }
+    // A logger that still runs is stopped as Keep stops it, and its last
+    // additions are waited for; one that is gone adds nothing more.
+    const bool loggerThere =
+        LoggerRunning() && dm.Tab_QUBTrialReportSetup.active() && dm.Tab_QUBTrialReportGeneral.active();
+    if (loggerThere) {
+        postManualStop(dm, 1);
+        postGeneralStopTime(dm);
+    }
+    skipWait = !loggerThere;
     endTrial();
 }
 

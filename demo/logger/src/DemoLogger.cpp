@@ -46,14 +46,18 @@ void DemoLogger::startTrial()
 void DemoLogger::writeSums()
 {
     data_.refresh();
-    for (data_.first(); !data_.eof(); data_.next()) {
-        const QString name = data_.fieldByName(QStringLiteral("VarName")).asString();
-        const auto it = sums_.find(name);
-        data_.edit();
-        data_.fieldByName(QStringLiteral("AccTrial")).setAsFloat(it == sums_.end() ? 0.0 : it->second);
-        data_.post();
-    }
-    data_.flushBuffers();
+    // One sample's sums reach the disk together, the time sum with them: a
+    // reader, or a logger killed while it writes, never leaves sums of two
+    // different samples.
+    data_.postTogether([this] {
+        for (data_.first(); !data_.eof(); data_.next()) {
+            const QString name = data_.fieldByName(QStringLiteral("VarName")).asString();
+            const auto it = sums_.find(name);
+            data_.edit();
+            data_.fieldByName(QStringLiteral("AccTrial")).setAsFloat(it == sums_.end() ? 0.0 : it->second);
+            data_.post();
+        }
+    });
 }
 
 QString DemoLogger::finish(const QString& why)

@@ -12,7 +12,7 @@ namespace zet::demologger {
 // One sampling logger over the four tables of the alias "QUB Common". Each
 // sample() re-reads the setup row, starts a trial on NewTrial, adds every
 // signal's Value (with a small wobble) times the interval to its sum and
-// writes all sums as they stand. It writes NewTrial and AccTrial only.
+// writes all sums as they stand, together (all of them or none). It writes NewTrial and AccTrial only.
 class DemoLogger {
 public:
     explicit DemoLogger(int intervalMs);

@@ -32,7 +32,8 @@ bool CriterionNotMet(const QString& op, const QString& unit, double value, doubl
 double RoundedTrialPower(double displayedPower);
 // The power of the trial table's current row: the shaft-power variable of
 // the options (column 1, uncalibrated) in its displayed unit, rounded; none
-// when the options name no variable of the variable table.
+// when the options name no variable of the variable table, or when that
+// value is missing.
 std::optional<double> TrialPowerOfCurrentRow(data::TDM_System& dm);
 // Stores TrialPowerOfCurrentRow in the current row's TrialPower (edit and
 // post); returns false, touching nothing, when there is none.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace zet::trial {
@@ -39,6 +40,15 @@ bool LoggerRunning();
 
 // "2hrs 30min." style duration text.
 QString TrialDurationText(int hours, int minutes);
+// The duration text of a trial for the seconds that the logger logged in it
+// (its "Time Trial" sum): whole minutes, rounded to the nearest (halves to
+// even); a time under half a minute gives "0hrs 1min.", so that "0hrs 0min."
+// is only ever a trial in which nothing was logged (0 or less, not a number).
+QString LoggedDurationText(double seconds);
+// What the duration of a logged trial's row holds from its start until its
+// end has stored the values: a row found holding it when no trial runs was
+// left unfinished by a program that ended without storing it.
+inline constexpr const char* TrialRunningDuration = "Running";
 
 // A refused start; nothing was written. `warning` tells a warning box from
 // an error box.
@@ -67,8 +77,17 @@ void StartMeasurement(const MeasurementRequest& request);
 
 // The one-second trial tick (the data module's trial timer). While a trial
 // runs it asks whether the logger still runs; when it is gone the trial
-// ends at once as Keep ends it, without waiting for the logger, its row
-// gets the logged time as its duration, and the user is told.
+// ends at once as Keep ends it, without waiting for the logger, and the
+// user is told.
+//
+// The end of every trial: the means of the logger's sums are stored, then
+// TrialPower, then the duration (the row holds TrialRunningDuration until
+// then). A trial that ran its planned period keeps that period as its
+// duration; one ended early (Keep, No to the discard question, a close
+// request, a termination signal, the logger gone, completed at the next
+// start) gets LoggedDurationText of the time logged. When the logger logged
+// no time nothing is stored: the values and TrialPower stay missing, the
+// duration is "0hrs 0min." and the user is told that nothing was measured.
 void TrialTick();
 
 // The key of the running (or ending) logged trial's row.
@@ -77,7 +96,9 @@ std::optional<QDateTime> RunningTrialKey();
 bool TrialRunning();
 
 // Averages the logger's sums into the trial's row; false when a variable
-// group or logger row was missing (each is reported).
+// group or logger row was missing (each is reported). The sums are read
+// together, as one sample of the logger left them. With no "Time Trial" sum
+// above 0 no value is stored (nothing was measured).
 bool ComputeTrialAverages();
 // Writes one value field (VarName + column) of the trial's row and posts it;
 // an exception is reported and swallowed.
@@ -95,10 +116,24 @@ void StopTrialDiscard(bool discard);
 // but not yet averaged closes the window after its end too. During the end
 // itself the window may close (the end goes on to store the values).
 bool TrialAllowsClose();
-// The program ends and cannot be kept open (the session ends, a
-// termination signal): a running trial is stopped as Keep stops it and its
-// end runs at once, so the values measured so far are stored.
+// The program ends and cannot be kept open (the session ends, the message
+// loop ends): a running trial is stopped as Keep stops it and its end runs
+// at once, so the values measured so far are stored. Its messages go to the
+// standard error output, not to boxes nobody may answer.
 void StoreRunningTrialNow();
+// A termination signal (SIGTERM, SIGHUP, SIGINT): a running trial is ended
+// as StoreRunningTrialNow ends it; `quit` runs once no trial runs or ends
+// any more (at once when none does; after the end when one is under way).
+void EndTrialThenQuit(std::function<void()> quit);
+// At a start in normal mode: every trial row left holding
+// TrialRunningDuration (the program ended while it ran and could not store
+// it: killed, the display lost, a crash, a power cut) is completed. The
+// newest gets the logger's sums as a trial stopped by Keep gets them (a
+// logger that still runs is told to stop first, and its last additions are
+// waited for); an older one, whose sums a later trial reset, and one for
+// which the logger logged no time, is stored as not measured. The user is
+// told which trials and what was kept. Does nothing while a trial runs.
+void CompleteUnfinishedTrials();
 
 // Sets the data module's tick handler on every module (also recreated ones).
 void InstallTrialRunHooks();
