@@ -236,7 +236,12 @@ TEST_F(NumericReportTest, AnInputNeverEnteredPrintsEmptyOnTheInputForm)
         EXPECT_EQ(lines.size(), 1) << text.toStdString();
         return lines.value(0);
     };
-    ASSERT_TRUE(trials.locate("TrialDescription", "Harbour check, by hand"));
+    // A manual data set without the oxygen of boiler 2, as the demo's
+    // "Harbour check, by hand".
+    demovessel::AppendDemoTrial(trials, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "Harbour check, by hand");
+    trials.edit();
+    trials.fieldByName("BoilerFlueGasO22").clear();
+    trials.post();
     ManualTrial = true;
     EXPECT_TRUE(oxygenLine(QStringLiteral("missing")).endsWith(QStringLiteral("% 2.60")));
 

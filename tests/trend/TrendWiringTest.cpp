@@ -1,10 +1,12 @@
 #include "TrendFixture.h"
 
 #include "zet/common/Messages.h"
+#include "zet/diagram/DiagramClassRegistry.h"
 #include "zet/mainwindow/CurrentPrinter.h"
 #include "zet/mainwindow/LeftPanel.h"
 #include "zet/mainwindow/MainActionHooks.h"
 #include "zet/mainwindow/MainActions.h"
+#include "zet/mainwindow/MainGlobals.h"
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/MainWindowHooks.h"
 #include "zet/mainwindow/TFrm_Main.h"
@@ -95,7 +97,13 @@ protected:
         window->show();
         ASSERT_TRUE(test::activate(window.get()));
         InstallZetWiring();
-        ASSERT_TRUE(dm().Tab_TrialData.locate("TrialDescription", description));
+        db::Table& trial = dm().Tab_TrialData;
+        demovessel::AppendDemoTrial(trial, at(2024, 5, 17, 14, 30), description);
+        trial.edit();
+        for (int i = 0; i < trial.fieldCount(); ++i)
+            if (trial.field(i).dataType() == db::FieldType::Logical)
+                trial.field(i).setAsBoolean(true); // every device active
+        trial.post();
         mainActionHooks().viewInputForm();
         test::settle();
     }
@@ -159,7 +167,7 @@ TEST_F(TrendFromInputPages, ATextThatIsNoNumberIsRefusedBeforeTheTrendSetupAndSt
     EXPECT_EQ(boxes.unexpected, 0);
     EXPECT_FALSE(setupOpened);
     EXPECT_EQ(edit->text(), "abc");
-    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(window->focusWidget(), edit);
     EXPECT_EQ(dm().Tab_TrialData.fieldByName(field).text(), stored);
     EXPECT_FALSE(window->actions()->at("Action_ViewTrend").checked());
 }
@@ -169,6 +177,7 @@ TEST_F(TrendFromInputPages, ATextThatIsNoNumberIsRefusedBeforeTheTrendSetupAndSt
 // brings the input pages back with the refusal on them.
 TEST_F(TrendFromInputPages, ResultsRefusedFromTheTrendSaysWhyAndShowsTheInputPages)
 {
+    diagram::RegisterDiagramClasses();
     ASSERT_NO_FATAL_FAILURE(showDataSet("Sea trial, 90% MCR"));
     test::QuestionBoxes boxes;
     ASSERT_NO_FATAL_FAILURE(clickTool("Action_ViewResults"));
@@ -195,14 +204,14 @@ TEST_F(TrendFromInputPages, ResultsRefusedFromTheTrendSaysWhyAndShowsTheInputPag
     ASSERT_NO_FATAL_FAILURE(clickTool("Action_ViewTrend"));
     ASSERT_TRUE(test::waitUntil([this] { return window->views()->trendPanel()->isVisible(); }));
     ASSERT_TRUE(window->actions()->at("Action_ViewResults").enabled());
-    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|');
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
 
     boxes.answer({Qt::Key_Return});
     ASSERT_NO_FATAL_FAILURE(clickTool("Action_ViewResults"));
     test::settle();
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith("Results cannot be calculated")) << boxes.texts[0];
-    EXPECT_TRUE(boxes.texts[0].contains(pages.pageName(0) + " : Range Error")) << boxes.texts[0];
+    EXPECT_TRUE(boxes.texts[0].startsWith("Results cannot be calculated")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(pages.pageName(0) + " : Range Error")) << boxes.texts[0].toStdString();
     EXPECT_EQ(boxes.unexpected, 0);
     EXPECT_FALSE(ResultsComputed);
     EXPECT_EQ(pages.screen(), "InputGroups");
