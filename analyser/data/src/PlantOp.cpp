@@ -99,9 +99,6 @@ std::optional<PlantOpValue> PlantOpVariableValue(TDM_System& dm, const QString& 
             QStringLiteral("The plant operation %1 uses the variable \"%2\" of the group \"%3\", "
                            "which has no calculation array letter.")
                 .arg(check, name, group));
-    // An input never entered shows empty, not as the 0 the library was given.
-    if (TDM_System::IsInputVarType(text(vars, "VarType")) && dm.TrialValueMissing(name, column))
-        return PlantOpValue{QString(), row->displayed};
     double v = ReturnAValueFromArray(array.at(0).toLatin1(), index);
     FromCalcUnits(unit, v, false);
     v = ToDisplayUnit(unit, v);

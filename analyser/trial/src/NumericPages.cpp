@@ -554,11 +554,7 @@ void NumericPages::buildPages(const QString& screen)
             } else {
                 for (int n = 1; n <= columns; ++n) {
                     QString text = QStringLiteral("Error");
-                    if (varFound && data::TDM_System::IsInputVarType(varType) &&
-                        dm.TrialValueMissing(line.variable, n)) {
-                        // An input that was never entered shows empty.
-                        text.clear();
-                    } else if (varFound) {
+                    if (varFound) {
                         const QString array = vars.fieldByName(QStringLiteral("CalcRefArray")).asString();
                         const int index = vars.fieldByName(QStringLiteral("CalcRefIndex%1").arg(n)).asInteger();
                         const QString unit = vars.fieldByName(QStringLiteral("Unit")).asString();
