@@ -7,6 +7,7 @@
 #include "zet/data/Units.h"
 
 #include "zet/paradox/Maintenance.h"
+#include "zet/paradox/TableFile.h"
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -276,6 +277,49 @@ TEST_F(DataModuleTest, DamagedConfigurationTableIsReportedRebuiltAndOpened)
     EXPECT_TRUE(
         zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Units_Backup.DB")));
     EXPECT_TRUE(dm().Tab_TrendConfig.active());
+}
+
+// Only the logo lived in the blob file: the rebuild keeps the options row
+// with every other field, and start-up says which row lost which field.
+TEST_F(DataModuleTest, AMissingBlobFileCostsTheOptionsRowOnlyItsLogo)
+{
+    const QString path = zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options.DB"));
+    const QString blobs = zet::FindFileIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options.MB"));
+    ASSERT_FALSE(blobs.isEmpty());
+    zet::paradox::Record before;
+    zet::paradox::TableDef def;
+    {
+        auto t = zet::paradox::TableFile::open(path);
+        ASSERT_EQ(t->recordCount(), 1);
+        before = t->read(0);
+        def = t->definition();
+    }
+    ASSERT_TRUE(QFile::remove(blobs));
+    zet::ScopedMessageRecorder rec;
+    EXPECT_EQ(create(), QString());
+    ASSERT_EQ(rec->messages.size(), 2u) << rec->texts().join('\n').toStdString();
+    EXPECT_TRUE(rec->messages[0].text.endsWith(QStringLiteral("A table rebuild will now be performed.")));
+    EXPECT_EQ(rec->messages[1].kind, zet::MessageKind::Warning);
+    EXPECT_EQ(rec->messages[1].text,
+              QStringLiteral("The table ") + path +
+                  QStringLiteral(" was rebuilt.\nKept without what the blob file could not give back (now "
+                                 "empty):\nRow 1 lost \"Logo\""));
+    ASSERT_TRUE(dm().Tab_Options.active());
+    ASSERT_EQ(dm().Tab_Options.recordCount(), 1);
+    EXPECT_FALSE(
+        zet::FileExistsIgnoringCase(layout.dataDir(), QStringLiteral("ZETConfigTab_Options_Problem.DB")));
+    // Read back from disk: the row as it was, without its logo.
+    dm().Tab_Options.close();
+    const zet::paradox::Record after = zet::paradox::TableFile::open(path)->read(0);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (def.fields[i].name == QLatin1String("Logo")) {
+            EXPECT_FALSE(zet::paradox::isNull(before[i]));
+            EXPECT_TRUE(zet::paradox::isNull(after[i]));
+        } else {
+            EXPECT_EQ(after[i], before[i]) << def.fields[i].name.toStdString();
+        }
+    }
 }
 
 TEST_F(DataModuleTest, TableHeldByAnotherProgramIsInUseAndNotRebuilt)

@@ -217,3 +217,46 @@ TEST(TableUtility, RebuildTableShowsItsWindowWithTheResult)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<data::TFrm_TableUtility*>(w), nullptr);
 }
+
+TEST(TableUtility, TheWindowNamesTheRowsThatLostABlobField)
+{
+    zet::test::TempFolder folder;
+    QString path;
+    {
+        zet::db::Table t(QStringLiteral("t"));
+        t.setDatabaseName(folder.path());
+        t.setTableName(QStringLiteral("Notes.DB"));
+        t.fieldDefs.add(QStringLiteral("Name"), zet::db::FieldType::Alpha, 10);
+        t.fieldDefs.add(QStringLiteral("Text"), zet::db::FieldType::Memo, 16);
+        t.indexDefs.add(QString(), QStringLiteral("Name"));
+        t.createTable();
+        t.open();
+        for (const char* name : {"A", "B"}) {
+            t.append();
+            t.fieldByName(QStringLiteral("Name")).setAsString(QString::fromLatin1(name));
+            t.fieldByName(QStringLiteral("Text"))
+                .setAsString(*name == 'A' ? QStringLiteral("a memo far longer than its part in the record")
+                                          : QStringLiteral("short"));
+            t.post();
+        }
+        path = t.tablePath();
+    }
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Notes.MB"))));
+    data::TFrm_TableUtility form;
+    form.ClearDisplay();
+    form.ShowTableInfo(path);
+    form.VerifyAndRebuild();
+    EXPECT_EQ(form.MessageLB->text(), QStringLiteral("Rebuild was successful."));
+    EXPECT_EQ(form.RowsLB->text(),
+              QStringLiteral("2 recovered, 0 moved to _Problem, 0 moved to _KeyViol.\n"
+                             "Kept without what the blob file could not give back (now empty):\n"
+                             "Row 1 (Name A) lost \"Text\""));
+    zet::db::Table t(QStringLiteral("t"));
+    t.setDatabaseName(folder.path());
+    t.setTableName(QStringLiteral("Notes.DB"));
+    t.open();
+    ASSERT_EQ(t.recordCount(), 2);
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("Text")).isNull());
+    t.next();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Text")).asString(), QStringLiteral("short"));
+}

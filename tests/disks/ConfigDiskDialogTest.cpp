@@ -177,15 +177,23 @@ TEST_F(ConfigDiskDialogTest, WithoutATargetCreateAsksForOne)
     EXPECT_TRUE(d.Lbl_Status->text().isEmpty());
     EXPECT_TRUE(d.targetFolder().isEmpty());
 
-    // A long folder is used for this opening only, and said so once.
+    // A folder the options field cannot hold is refused, saying so, and
+    // nothing is written: a target that is forgotten at the next opening is
+    // no target.
     const QString longFolder = targetDir() + QStringLiteral("a-folder-name-of-some-length");
-    boxes->folderAnswers = {longFolder, longFolder};
+    QDir().mkpath(longFolder);
+    boxes->folderAnswers = {longFolder};
     QTest::mouseClick(d.Cmd_CreateDisk, Qt::LeftButton);
-    EXPECT_EQ(d.targetFolder(), longFolder + QLatin1Char('/'));
-    EXPECT_TRUE(QFileInfo::exists(longFolder + QStringLiteral("/ZET_Data.ZIP")));
-    EXPECT_EQ(d.Lbl_Status->text(), QStringLiteral(" Zip file(s) created successfully !!!"));
-    QTest::mouseClick(d.Cmd_BrowseTarget, Qt::LeftButton);
-    EXPECT_EQ(boxes->messages.size(), 1u) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(boxes->messages.size(), 1u) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes->messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(boxes->messages[0].text,
+              QStringLiteral("The folder ") + longFolder +
+                  QStringLiteral("/ is longer than the 20 characters the options can store, so it cannot be "
+                                 "the target folder. Please choose a folder with a shorter path (a short link "
+                                 "to it will do)."));
+    EXPECT_TRUE(d.targetFolder().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(longFolder + QStringLiteral("/ZET_Data.ZIP")));
+    EXPECT_TRUE(d.Lbl_Status->text().isEmpty());
     EXPECT_TRUE(storedTarget().isEmpty());
 
     // A short one is stored with its separator.

@@ -1046,6 +1046,11 @@ void JourneyRun::printTrendThroughThePrintDialog()
 QString JourneyRun::writeDisk(bool transfer, const QString& medium)
 {
     QDir().mkpath(medium);
+    // The options keep a target folder of 20 characters: the medium is
+    // chosen through a short link, as a user would make one.
+    const QString link = QStringLiteral("/tmp/zj%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(link);
+    EXPECT_TRUE(QFile::link(medium, link));
     QString status;
     whenModal(
         [&](QWidget* modal) {
@@ -1061,7 +1066,7 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
             // Ashore the vessel's results need its ship library.
             if (transfer && disk->Chk_LibShip->isEnabled() && !disk->Chk_LibShip->isChecked())
                 click(disk->Chk_LibShip);
-            (*messages_)->folderAnswers = {medium};
+            (*messages_)->folderAnswers = {link};
             click(disk->Cmd_BrowseTarget);
             click(disk->Cmd_CreateDisk);
             status = disk->Lbl_Status->text();
@@ -1069,11 +1074,7 @@ QString JourneyRun::writeDisk(bool transfer, const QString& medium)
         },
         "disk");
     clickMenu("Mnu_File", transfer ? "Transfer to &Office" : "Update &Config Disk");
-    // The medium's folder does not fit the options' field; the dialog says so.
-    expected_.insert(
-        QStringLiteral("The folder ") + medium +
-        QStringLiteral("/ is longer than the 20 characters the options can keep. It is used until this "
-                       "dialog is closed; the stored target folder stays as it was."));
+    QFile::remove(link);
     EXPECT_EQ(status, QStringLiteral(" Zip file(s) created successfully !!!"));
     const QString archive = medium + QStringLiteral("/ZET_Data.ZIP");
     QString out;

@@ -305,3 +305,104 @@ TEST(Rebuild, DuplicateKeysGoToTheKeyViolationTable)
     EXPECT_EQ(TableFile::open(r.keyViolationPath)->recordCount(), 1);
     EXPECT_EQ(TableFile::open(path)->definition().keyFieldCount, 1);
 }
+
+// A blob file that is gone or damaged costs each row only the fields it held
+// there: the rows are kept, the lost fields named, nothing goes to _Problem.
+TEST(Rebuild, RowsKeepTheirOwnFieldsWhenTheBlobFileIsMissingOrDamaged)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& mb)> damage;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"missing", [](const QString& mb) { ASSERT_TRUE(QFile::remove(mb)); }},
+             {"damaged",
+              [](const QString& mb) {
+                  QFile f(mb);
+                  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                  QByteArray bytes = f.readAll();
+                  ASSERT_GT(bytes.size(), 4096);
+                  for (qsizetype i = 4096; i < bytes.size(); ++i)
+                      bytes[i] = char(0xA5);
+                  f.seek(0);
+                  f.write(bytes);
+              }},
+         }) {
+        TempFolder dir;
+        const TableDef def = zet::test::analyserStyleTable(7, 2048);
+        const QString path = dir.file("Config.DB");
+        const auto records = zet::test::analyserStyleRecords(def, 10);
+        {
+            auto t = TableFile::create(path, def);
+            for (const auto& r : records)
+                t->insert(r);
+            t->flush(true);
+        }
+        c.damage(dir.file("Config.MB"));
+        EXPECT_THROW(
+            {
+                auto t = TableFile::open(path);
+                for (int i = 0; i < t->recordCount(); ++i)
+                    t->read(i);
+            },
+            ParadoxError)
+            << c.name;
+
+        const RebuildResult r = rebuildTable(path);
+        EXPECT_EQ(r.recovered, 10) << c.name;
+        EXPECT_EQ(r.problems, 0) << c.name;
+        EXPECT_TRUE(r.problemPath.isEmpty()) << c.name;
+        auto rebuilt = TableFile::open(path);
+        ASSERT_EQ(rebuilt->recordCount(), 10) << c.name;
+        QStringList lostLines;
+        for (int i = 0; i < 10; ++i) {
+            Record want = records[size_t(i)];
+            QStringList lost;
+            for (size_t f = 0; f < def.fields.size(); ++f) {
+                // Memos longer than their record part (14 bytes) and every
+                // picture live in the blob file; the rest stays in the row.
+                const Value& v = want[f];
+                const bool inBlobFile = (def.fields[f].type == FieldType::Memo && std::holds_alternative<QString>(v) &&
+                                         std::get<QString>(v).toLatin1().size() > 14) ||
+                                        (def.fields[f].type == FieldType::Graphic && !isNull(v));
+                if (inBlobFile) {
+                    lost << QLatin1Char('"') + def.fields[f].name + QLatin1Char('"');
+                    want[f] = std::monostate{};
+                }
+            }
+            EXPECT_EQ(rebuilt->read(i), want) << c.name << " row " << i;
+            if (!lost.isEmpty())
+                lostLines << QStringLiteral("Row %1 (Id %2) lost %3")
+                                 .arg(i + 1)
+                                 .arg(std::get<std::int64_t>(want[0]))
+                                 .arg(lost.join(QStringLiteral(", ")));
+        }
+        ASSERT_FALSE(lostLines.isEmpty());
+        EXPECT_EQ(r.lostBlobs, lostLines) << c.name;
+        EXPECT_TRUE(verifyTable(path).ok) << c.name;
+    }
+
+    // A row whose own bytes are damaged still goes to _Problem.
+    TempFolder dir;
+    const TableDef def = zet::test::analyserStyleTable(7, 2048);
+    const QString path = dir.file("Config.DB");
+    {
+        auto t = TableFile::create(path, def);
+        for (const auto& r : zet::test::analyserStyleRecords(def, 3))
+            t->insert(r);
+        t->flush(true);
+    }
+    ASSERT_TRUE(QFile::remove(dir.file("Config.MB")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int headerSize = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
+        bytes[headerSize + 6 + 4 + 20 + 2 + 8] = 0x55; // first row: its logical field
+        f.seek(0);
+        f.write(bytes);
+    }
+    const RebuildResult r = rebuildTable(path);
+    EXPECT_EQ(r.recovered, 2);
+    EXPECT_EQ(r.problems, 1);
+}

@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "ReportsFixture.h"
 
 #include "zet/common/Error.h"
@@ -210,6 +211,45 @@ TEST_F(NumericReportTest, TheInputFormPrintsTheTrialShownNotTheOneInTheLibrary)
     ASSERT_FALSE(reference.isEmpty());
     EXPECT_NE(reference, loaded);
     EXPECT_EQ(shown, reference);
+    EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
+}
+
+// "Harbour check, by hand" has no oxygen in flue gas for boiler 2: its box
+// is empty on the page and prints empty, not as the 0 the library was given.
+TEST_F(NumericReportTest, AnInputNeverEnteredPrintsEmptyOnTheInputForm)
+{
+    db::Table& trials = dm->Tab_TrialData;
+    // The oxygen line of the input form printed to a PDF file, as a reader
+    // of that file sees it.
+    const auto oxygenLine = [this](const QString& name) {
+        const QString printed = demo.folder.file(name + QStringLiteral(".pdf"));
+        CurrentPrinter().setOutputFormat(QPrinter::PdfFormat);
+        CurrentPrinter().setOutputFileName(printed);
+        NumericReportKind = "InputGroups";
+        PrintNumericReport(*dm);
+        CurrentPrinter().setOutputFileName(QString());
+        const QString text = zet::test::PdfText(printed);
+        QStringList lines;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("Oxygen in flue gas")))
+                lines << line.simplified();
+        EXPECT_EQ(lines.size(), 1) << text.toStdString();
+        return lines.value(0);
+    };
+    // A manual data set without the oxygen of boiler 2, as the demo's
+    // "Harbour check, by hand".
+    demovessel::AppendDemoTrial(trials, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), "Harbour check, by hand");
+    trials.edit();
+    trials.fieldByName("BoilerFlueGasO22").clear();
+    trials.post();
+    ManualTrial = true;
+    EXPECT_TRUE(oxygenLine(QStringLiteral("missing")).endsWith(QStringLiteral("% 2.60")));
+
+    // A stored 0 is a value, and prints as one.
+    trials.edit();
+    trials.fieldByName("BoilerFlueGasO22").setAsFloat(0);
+    trials.post();
+    EXPECT_TRUE(oxygenLine(QStringLiteral("zero")).endsWith(QStringLiteral("% 2.60 0.00")));
     EXPECT_TRUE(messages->empty()) << messages->texts().join('\n').toStdString();
 }
 

@@ -418,8 +418,13 @@ void TDM_System::reportOpenFailure(db::Table& table, const QString& reason)
                    QStringLiteral(" occured while trying to activate table ") + QLatin1Char('\n') + path +
                    QStringLiteral(".") + QStringLiteral("\n\n") +
                    QStringLiteral("A table rebuild will now be performed."));
-        RebuildTable(path, false);
+        const paradox::RebuildResult rebuilt = RebuildTable(path, false);
         table.open();
+        // The rows are kept; what the blob file lost is said, so it can be
+        // given again.
+        if (const QString lost = LostBlobFieldsText(rebuilt); !lost.isEmpty())
+            msg::warning(QStringLiteral("The table ") + path + QStringLiteral(" was rebuilt.") + QLatin1Char('\n') +
+                         lost);
     } else if (ProgramMode == ModeOffice) {
         msg::warning(QStringLiteral("There is no configuration data for this vessel in the database. ") +
                      QLatin1Char('\n') + QStringLiteral("Please import configuration and data first"));
@@ -696,6 +701,19 @@ double TDM_System::CalibratedTrialValue(const QString& group, const QString& var
         slope = 1;
     const double raw = Tab_TrialData.fieldByName(variable + QString::number(column)).asFloat();
     return raw * slope + offset;
+}
+
+bool TDM_System::TrialValueMissing(const QString& variable, int column) const
+{
+    if (!Tab_TrialData.active() || Tab_TrialData.isEmpty())
+        return false;
+    const db::Field* field = Tab_TrialData.findField(variable + QString::number(column));
+    return field != nullptr && field->isNull();
+}
+
+bool TDM_System::IsInputVarType(const QString& varType)
+{
+    return varType == QLatin1String("On-Line") || varType == QLatin1String("Manual");
 }
 
 void TDM_System::LoadInputsIntoCalcLib()

@@ -32,7 +32,11 @@ QString rowsText(const paradox::RebuildResult& r)
     const int missing = r.expected - r.recovered - r.problems - r.keyViolations;
     if (missing > 0)
         text += QStringLiteral(", %1 not found").arg(missing);
-    return text + QLatin1Char('.');
+    text += QLatin1Char('.');
+    const QString lost = LostBlobFieldsText(r);
+    if (!lost.isEmpty())
+        text += QLatin1Char('\n') + lost;
+    return text;
 }
 
 QLabel* counter(QGridLayout* grid, int row, int column, const char* caption, const char* name)
@@ -212,12 +216,22 @@ void TFrm_TableUtility::VerifyAndRebuild()
     MessageLB->setText(rebuilt && util_.lostNoRows() ? QStringLiteral("Rebuild was successful.")
                                                      : QStringLiteral("Rebuild was NOT successful."));
     RowsLB->setText(rebuilt ? rowsText(util_.lastRebuild()) : reason);
+    RowsLB->setToolTip(RowsLB->text());
 }
 
-void RebuildTable(const QString& path, bool hidden)
+QString LostBlobFieldsText(const paradox::RebuildResult& result)
+{
+    if (result.lostBlobs.isEmpty())
+        return QString();
+    return QStringLiteral("Kept without what the blob file could not give back (now empty):\n") +
+           result.lostBlobs.join(QLatin1Char('\n'));
+}
+
+paradox::RebuildResult RebuildTable(const QString& path, bool hidden)
 {
     const QString& tablePath = path;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        paradox::RebuildResult result;
         {
             const db::TableReservation reservation(tablePath);
             TBDEUtil util;
@@ -226,9 +240,10 @@ void RebuildTable(const QString& path, bool hidden)
             } catch (const zet::Error&) {
             }
             util.RebuildTable(tablePath);
+            result = util.lastRebuild();
         }
         pause(RebuildResultPauseMs);
-        return;
+        return result;
     }
     auto form = std::make_unique<TFrm_TableUtility>();
     form->setWindowTitle(QStringLiteral("Rebuild database table"));
@@ -240,6 +255,7 @@ void RebuildTable(const QString& path, bool hidden)
     form->VerifyAndRebuild();
     QCoreApplication::processEvents();
     pause(RebuildResultPauseMs);
+    return form->lastRebuild();
 }
 
 } // namespace zet::data

@@ -359,29 +359,29 @@ void TFrm_ConfigDisk::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TFrm_ConfigDisk::takeTarget(const QString& folder)
+bool TFrm_ConfigDisk::takeTarget(const QString& folder)
 {
-    target_ = IncludeTrailingSeparator(folder);
-    showTarget();
-    if (target_.size() > TargetDirectorySize) {
-        // The options field cannot hold it: used for this opening only.
-        if (!toldTooLong_) {
-            toldTooLong_ = true;
-            msg::information(
-                QStringLiteral("The folder ") + target_ +
-                QStringLiteral(" is longer than the %1 characters the options can keep. It is used "
-                               "until this dialog is closed; the stored target folder stays as it was.")
-                    .arg(TargetDirectorySize));
-        }
-        return;
+    const QString chosen = IncludeTrailingSeparator(folder);
+    if (chosen.size() > TargetDirectorySize) {
+        // The options field cannot hold it, and a target that is forgotten
+        // at the next opening is no target: refused, the old one stays.
+        msg::warning(QStringLiteral("The folder ") + chosen +
+                     QStringLiteral(" is longer than the %1 characters the options can store, so it "
+                                    "cannot be the target folder. Please choose a folder with a shorter "
+                                    "path (a short link to it will do).")
+                         .arg(TargetDirectorySize));
+        return false;
     }
+    target_ = chosen;
+    showTarget();
     if (!DM_System)
-        return;
+        return true;
     db::Table& options = DM_System->Tab_Options;
     options.first();
     options.edit();
     options.fieldByName(QStringLiteral("TargetDirectory")).setAsString(target_);
     options.post();
+    return true;
 }
 
 bool TFrm_ConfigDisk::chooseTarget()
@@ -390,7 +390,8 @@ bool TFrm_ConfigDisk::chooseTarget()
     if (chosen.isEmpty())
         return false;
     try {
-        takeTarget(chosen);
+        if (!takeTarget(chosen))
+            return false;
     } catch (const std::exception& e) {
         msg::error(QString::fromUtf8(e.what()));
     }

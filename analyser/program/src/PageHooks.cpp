@@ -38,6 +38,11 @@ void InstallPageHooks()
 
 bool PagesAllowClose()
 {
+    return PendingInputStored();
+}
+
+bool PendingInputStored()
+{
     if (!Frm_Main || !data::DM_System)
         return true;
     // Only the edit with the focus can hold a typed text: leaving an edit

@@ -8,6 +8,7 @@
 #include "zet/mainwindow/MainViews.h"
 #include "zet/mainwindow/ModalDialog.h"
 #include "zet/mainwindow/TFrm_Main.h"
+#include "zet/program/PageHooks.h"
 #include "zet/trend/TFrm_TrendConfig.h"
 #include "zet/trend/TFrm_TrendGraphSetup.h"
 #include "zet/trend/TQR_Trend.h"
@@ -52,6 +53,9 @@ void InstallTrendHooks(std::function<bool()> dataSetLoaded)
     dataSetLoadedSource() = std::move(dataSetLoaded);
     MainActionHooks& hooks = mainActionHooks();
     hooks.viewTrend = [] {
+        // A text typed into an input page is stored, or refused, first.
+        if (!PendingInputStored())
+            return;
         // The drawing runs as the dialog closes: the state it follows is
         // the one the window was in when the trend was asked for. The
         // heat-balance diagram is shown only after a calculation and with

@@ -107,7 +107,15 @@ std::vector<NumericTab> BuildNumericRows(data::TDM_System& dm, const QString& sc
                         line.unit = row->displayed;
                 if (withValues) {
                     const char letter = array.isEmpty() ? '\0' : array.at(0).toLatin1();
+                    // The input form shows the trial's inputs: one never
+                    // entered prints empty, as its box on the page is, not
+                    // as the 0 the library was given. The results show the
+                    // library's values as the run left them.
+                    const bool input = screen == QLatin1String("InputGroups") &&
+                                       data::TDM_System::IsInputVarType(line.varType);
                     for (int n = 1; n <= line.numColumns; ++n) {
+                        if (input && dm.TrialValueMissing(line.varName, n))
+                            continue;
                         double v = 0;
                         const int at = index[std::size_t(n - 1)];
                         if (at != 0) {

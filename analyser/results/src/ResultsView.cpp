@@ -1,5 +1,6 @@
 #include "zet/results/ResultsView.h"
 
+#include "zet/common/Messages.h"
 #include "zet/data/CalcLib.h"
 #include "zet/data/Globals.h"
 #include "zet/data/PlantOp.h"
@@ -297,8 +298,21 @@ void Action_ViewResultsExecute()
     // check refuses: the exit above may have refused them, or the edit was
     // left without an exit (for a dialog) and the run came from another
     // view. The refusal shows on the pages and leaves Results disabled.
-    if (!InputPagesAccepted())
+    if (!InputPagesAccepted()) {
+        // Asked for from another view (the trend): the input pages come back
+        // as the Input Form action shows them, with the refusal on them, and
+        // the user is told why nothing was calculated.
+        if (!left->isVisible() && hooks.viewInputForm) {
+            hooks.viewInputForm();
+            const QStringList why = InputPagesRefusal();
+            if (!why.isEmpty())
+                msg::warning(QStringLiteral("Results cannot be calculated: the input data are not complete "
+                                            "or not within their limits.\n\n") +
+                             why.join(QLatin1Char('\n')) +
+                             QStringLiteral("\n\nInfo... beside a marked value shows its details."));
+        }
         return;
+    }
     // 2.-3.
     dm->LoadInputsIntoCalcLib();
     data::ZETCalcs();

@@ -128,6 +128,12 @@ bool InputPagesAccepted()
     return pages->ValidateInputPage(false);
 }
 
+QStringList InputPagesRefusal()
+{
+    NumericPages* pages = NumericPages::of(Frm_Main);
+    return pages ? pages->refusal() : QStringList();
+}
+
 bool NumericPages::ValidateInputPage(bool applyCriteria)
 {
     data::TDM_System* dmp = data::DM_System;
@@ -202,6 +208,7 @@ bool NumericPages::ValidateInputPage(bool applyCriteria)
 
     // Then the statuses, over the final column states.
     int overall = StatusOK;
+    refusal_.clear();
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         const TabCheck& tab = tabs[i];
         int tabStatus = StatusOK;
@@ -239,6 +246,10 @@ bool NumericPages::ValidateInputPage(bool applyCriteria)
         }
         if (screen_ == InputGroups)
             setPageImage(int(i), tabStatus);
+        if (tabStatus != StatusOK)
+            refusal_ << pageName(int(i)) +
+                            (tabStatus == StatusMissing ? QStringLiteral(" : Data Missing")
+                                                        : QStringLiteral(" : Range Error"));
         overall |= tabStatus;
     }
     SetResultsAvailable(*window_.actions(), overall == StatusOK);

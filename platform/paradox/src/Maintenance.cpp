@@ -220,6 +220,82 @@ void loadTolerant(Loaded& l, const QString& path)
     }
 }
 
+// Reads a record for the rebuild. A blob field the blob file cannot give
+// back (missing or damaged) is left empty and named in `lost`: the record's
+// own bytes decide whether it is damaged, and `problem` is set only then.
+Record salvageRecord(const TableFileImpl& t, const char* rec, QString& problem, QStringList& lost)
+{
+    Record r = t.decodeRecord(rec, &problem);
+    if (problem.isEmpty())
+        return r;
+    std::vector<size_t> blobFields;
+    QByteArray own(rec, t.recordSize);
+    for (size_t i = 0; i < t.def.fields.size(); ++i) {
+        if (!isBlobType(t.def.fields[i].type))
+            continue;
+        const int from = t.offsets[i];
+        const int size = t.offsets[i + 1] - from;
+        if (std::all_of(rec + from, rec + from + size, [](char c) { return c == 0; }))
+            continue;
+        blobFields.push_back(i);
+        std::memset(own.data() + from, 0, size_t(size));
+    }
+    if (blobFields.empty())
+        return r;
+    QString ownProblem;
+    Record kept = t.decodeRecord(own.constData(), &ownProblem);
+    if (!ownProblem.isEmpty())
+        return r;
+    // Each blob field on its own: what reads is kept.
+    for (const size_t i : blobFields) {
+        const int from = t.offsets[i];
+        QByteArray one = own;
+        std::memcpy(one.data() + from, rec + from, size_t(t.offsets[i + 1] - from));
+        QString why;
+        Record withField = t.decodeRecord(one.constData(), &why);
+        if (why.isEmpty())
+            kept[i] = std::move(withField[i]);
+        else
+            lost << t.def.fields[i].name;
+    }
+    problem.clear();
+    return kept;
+}
+
+QString valueText(const Value& v)
+{
+    if (const auto* s = std::get_if<QString>(&v))
+        return *s;
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return QString::number(*n);
+    if (const auto* d = std::get_if<double>(&v))
+        return QString::number(*d, 'g', 15);
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b ? QStringLiteral("True") : QStringLiteral("False");
+    if (const auto* d = std::get_if<QDate>(&v))
+        return d->toString(Qt::ISODate);
+    if (const auto* tm = std::get_if<QTime>(&v))
+        return tm->toString(Qt::ISODate);
+    if (const auto* dt = std::get_if<QDateTime>(&v))
+        return dt->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QString();
+}
+
+// "Row 3 (TrialDateTime 2024-05-01 08:00:00) lost \"Logo\"": the row's place
+// among the rows read, its key when the table has one, the fields.
+QString lostBlobLine(const TableFileImpl& t, int row, const Record& r, const QStringList& fields)
+{
+    QStringList key;
+    for (int i = 0; i < t.def.keyFieldCount && i < int(r.size()); ++i)
+        key << t.def.fields[size_t(i)].name + QLatin1Char(' ') + valueText(r[size_t(i)]);
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << QLatin1Char('"') + f + QLatin1Char('"');
+    return QStringLiteral("Row %1").arg(row) +
+           (key.isEmpty() ? QString() : QStringLiteral(" (") + key.join(QStringLiteral(", ")) + QLatin1Char(')')) +
+           QStringLiteral(" lost ") + quoted.join(QStringLiteral(", "));
+}
+
 void report(const ProgressFn& progress, UtilityPhase phase, int percent)
 {
     if (progress)
@@ -548,9 +624,13 @@ VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
         result.problems << QStringLiteral("The header counts %1 blocks but the file holds %2.")
                                .arg(t.header.fileBlocks)
                                .arg(inFile);
+    int lostBlobRecords = 0;
     for (const QByteArray& rec : l.doubtful) {
         QString problem;
-        t.decodeRecord(rec.constData(), &problem);
+        QStringList lost;
+        salvageRecord(t, rec.constData(), problem, lost);
+        if (!lost.isEmpty())
+            ++lostBlobRecords;
         if (problem.isEmpty())
             ++result.readableRecords;
         else
@@ -567,6 +647,16 @@ VerifyResult verifyTable(const QString& dbPath, const ProgressFn& progress)
             QString problem;
             QString unusual;
             t.decodeRecord(rec, &problem, &unusual);
+            if (!problem.isEmpty()) {
+                QStringList lost;
+                problem.clear();
+                salvageRecord(t, rec, problem, lost);
+                if (!lost.isEmpty() && ++lostBlobRecords <= 10)
+                    result.problems << QStringLiteral("A record in block %1 has blob fields the blob file cannot "
+                                                      "give back (%2): a rebuild keeps it with them empty.")
+                                           .arg(b.number)
+                                           .arg(lost.join(QStringLiteral(", ")));
+            }
             if (problem.isEmpty()) {
                 ++result.readableRecords;
                 if (!unusual.isEmpty() && ++unusualRecords <= 10)
@@ -639,7 +729,10 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
             for (int i = 0; i < b.count(t.recordSize); ++i, ++done) {
                 const char* rec = b.data.constData() + qsizetype(i) * t.recordSize;
                 QString problem;
-                Record r = t.decodeRecord(rec, &problem);
+                QStringList lost;
+                Record r = salvageRecord(t, rec, problem, lost);
+                if (!lost.isEmpty())
+                    result.lostBlobs << lostBlobLine(t, done + 1, r, lost);
                 if (!problem.isEmpty()) {
                     toSide(problems, result.problemPath, QStringLiteral("_Problem"), r);
                     ++result.problems;
@@ -658,7 +751,11 @@ RebuildResult rebuildTable(const QString& dbPath, const ProgressFn& progress)
         // is recovered, the rest kept for inspection.
         for (const QByteArray& rec : l.doubtful) {
             QString problem;
-            Record r = t.decodeRecord(rec.constData(), &problem);
+            QStringList lost;
+            Record r = salvageRecord(t, rec.constData(), problem, lost);
+            ++done;
+            if (!lost.isEmpty())
+                result.lostBlobs << lostBlobLine(t, done, r, lost);
             if (!problem.isEmpty()) {
                 toSide(problems, result.problemPath, QStringLiteral("_Problem"), r);
                 ++result.problems;

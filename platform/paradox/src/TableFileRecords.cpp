@@ -38,7 +38,11 @@ Record TableFileImpl::decodeRecord(const char* rec, QString* problem, QString* u
             if (std::all_of(p, p + size, [](char c) { return c == 0; }))
                 continue;
             QByteArray data;
-            if (!blobs) {
+            const char* ref = p + leader;
+            if (!blobs && le32(ref) == 0 && le32(ref + 4) <= std::uint32_t(leader)) {
+                // Kept whole in the record: no blob file needed.
+                data = QByteArray(p, int(le32(ref + 4)));
+            } else if (!blobs) {
                 ok = false;
                 why = QStringLiteral("the blob file is missing");
             } else {

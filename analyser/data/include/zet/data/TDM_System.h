@@ -84,6 +84,12 @@ public:
     // variable table's cursor to the variable. Throws db::DbError when the
     // trial table has no such field.
     double CalibratedTrialValue(const QString& group, const QString& variable, int column);
+    // The current trial row holds no value for `variable` in column `column`
+    // (never measured nor typed in). The library is given 0 for it; what
+    // shows an input value shows such a one empty instead.
+    bool TrialValueMissing(const QString& variable, int column) const;
+    // VarType of an input variable: measured through the logger or typed in.
+    static bool IsInputVarType(const QString& varType);
     // Puts the current trial row (every column of every input variable,
     // calibrated and in the library's units) and then the system constants
     // into the calculation library, after InitiateArrays. A missing group is

@@ -51,6 +51,9 @@ public:
     QLabel* MessageLB = nullptr;
     QLabel* RowsLB = nullptr; // rows recovered, moved to the problem and key-violation tables, missing
 
+    // What the last VerifyAndRebuild did (empty when it failed).
+    const paradox::RebuildResult& lastRebuild() const { return util_.lastRebuild(); }
+
 private:
     std::array<QLabel*, 10> counters() const;
 
@@ -63,7 +66,12 @@ inline constexpr int RebuildResultPauseMs = 3000;
 // Verifies and rebuilds the table file at `path`, showing the rebuild window
 // unless `hidden`, then waits so the result can be read. Throws
 // db::TableBusyError when another program holds the table. Without a widget
-// application the work runs with no window.
-void RebuildTable(const QString& path, bool hidden);
+// application the work runs with no window. Returns what the rebuild did
+// (empty when it failed).
+paradox::RebuildResult RebuildTable(const QString& path, bool hidden);
+
+// The lines that name the rows a rebuild kept without the blob fields the
+// blob file could not give back; empty when there were none.
+QString LostBlobFieldsText(const paradox::RebuildResult& result);
 
 } // namespace zet::data

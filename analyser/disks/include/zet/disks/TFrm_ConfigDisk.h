@@ -23,7 +23,7 @@ namespace zet::disks {
 // the target folder (ConfigDiskRun does the work). Opens on the transfer tab
 // when `transferToOffice`, else on the first tab. The target folder comes
 // from the options row's TargetDirectory; Browse changes it and stores it
-// there when it fits the field. Help topic 110 on the Help button, 201 with
+// there; a folder longer than the field is refused. Help topic 110 on the Help button, 201 with
 // F1; both through helpRequested().
 class TFrm_ConfigDisk : public QDialog {
     Q_OBJECT
@@ -107,7 +107,9 @@ protected:
 private:
     void showTarget();
     // Makes `folder` the target; stores it when it fits the options field.
-    void takeTarget(const QString& folder);
+    // Stores a chosen folder as the target; refuses (says why, returns
+    // false) one the options field cannot hold.
+    bool takeTarget(const QString& folder);
     bool chooseTarget();
     void groupChanged(QCheckBox* box, QLabel* size, QLabel* lastTransfer, QLabel* count);
     void setBusy(bool busy);
@@ -117,7 +119,6 @@ private:
     bool transferToOffice_;
     QString target_;
     qint64 capacity_ = 0;
-    bool toldTooLong_ = false;
 };
 
 } // namespace zet::disks

@@ -13,4 +13,11 @@ void InstallPageHooks();
 // or dropped with Esc; false then.
 bool PagesAllowClose();
 
+// Before a dialog opens over the input pages: a value typed into an input
+// page and not yet stored is stored now, so the refusal of a text that is
+// no number shows over the main window, not over the dialog. Refused, the
+// text stays in its edit with the focus, and false tells the caller not to
+// open the dialog.
+bool PendingInputStored();
+
 } // namespace zet::program

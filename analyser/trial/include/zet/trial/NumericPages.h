@@ -125,6 +125,8 @@ public:
     // input pages (a value missing or out of range); true when they pass
     // or nothing was checked (no trial row, a check already running).
     bool ValidateInputPage(bool applyCriteria);
+    // The tabs the last check refused, as InputPagesRefusal() gives them.
+    const QStringList& refusal() const { return refusal_; }
     void DataStatusOnClick(QPushButton* button);
 
     // --- the current build ---
@@ -213,6 +215,7 @@ private:
     // the input check gave each variable.
     QHash<QString, std::vector<QPushButton*>> infosByVariable_;
     QHash<QString, int> statusByVariable_;
+    QStringList refusal_;
     QPointer<mainwindow::WrappingTabBar> wrapBar_;
     bool building_ = false;
     bool validating_ = false;
@@ -235,5 +238,10 @@ void ValidateInputPage(bool applyCriteria);
 // checks them once more (as leaving an edit does) and tells whether they
 // may be calculated. Result pages, no pages and no trial row pass.
 bool InputPagesAccepted();
+
+// Why the last check of the input pages refused them: one line per tab that
+// failed, "<tab> : Data Missing" or "<tab> : Range Error"; empty when it
+// passed.
+QStringList InputPagesRefusal();
 
 } // namespace zet::trial

@@ -44,10 +44,16 @@ struct RebuildResult {
     QString backupPath;       // the original family, kept under this .DB name
     QString keyViolationPath; // empty when there were none
     QString problemPath;      // empty when there were none
+    // Rows kept whose blob fields the blob file could not give back (the
+    // file missing or damaged): those fields are empty in the rebuilt table.
+    // One line per row: which row, and which fields it lost.
+    QStringList lostBlobs;
 };
 
 // Salvages every readable record into a new table of the same structure.
-// Records with duplicate keys go to <name>_KeyViol.DB, unreadable ones to
+// A record whose own bytes read is kept, also when a blob field of it cannot
+// be read (that field is left empty and named in lostBlobs). Records with
+// duplicate keys go to <name>_KeyViol.DB, those with damaged bytes to
 // <name>_Problem.DB, and the original family is kept as <name>_Backup.DB; a
 // number is appended (<name>_Backup2.DB ...) when such a table exists, so
 // nothing earlier is overwritten.
