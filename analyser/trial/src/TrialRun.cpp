@@ -3,6 +3,7 @@
 #include "zet/common/DateTimeFormat.h"
 #include "zet/common/InstanceLock.h"
 #include "zet/common/Messages.h"
+#include "zet/db/DbError.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/mainwindow/ActionStates.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <utility>
 #include <variant>
@@ -69,6 +71,38 @@ data::TDM_System& module()
     if (!data::DM_System)
         throw Error(QStringLiteral("The data module is not available."));
     return *data::DM_System;
+}
+
+// The logger writes its own tables while a trial runs: a row it changed
+// after this program read it is refused by the table, read again and the
+// change made once more on what the logger left (its setup and general
+// tables hold one row, found again by going to it; its sums are found by
+// their signal's name).
+void writeLoggerRow(db::Table& table, const std::function<void()>& findAgain, const std::function<void()>& change)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            table.edit();
+            change();
+            table.post();
+            return;
+        } catch (const db::RowChangedError&) {
+            table.cancel();
+            if (attempt == 100)
+                throw;
+            findAgain();
+        }
+    }
+}
+
+void writeLoggerSingleRow(db::Table& table, const std::function<void()>& change)
+{
+    const auto again = [&table] {
+        table.refresh();
+        table.first();
+    };
+    again();
+    writeLoggerRow(table, again, change);
 }
 
 void tell(MessageKind kind, const QString& text)
@@ -207,18 +241,15 @@ void startLogged(const MeasurementRequest& request, QString& printFailure)
 
     const int seconds = request.hours * 3600 + request.minutes * 60;
     db::Table& setup = dm.Tab_QUBTrialReportSetup;
-    setup.refresh();
-    setup.first();
-    setup.edit();
-    setup.fieldByName(QStringLiteral("NewTrial")).setAsBoolean(true);
-    setup.fieldByName(QStringLiteral("ManualStopTrial")).setAsInteger(0);
-    setup.post();
+    writeLoggerSingleRow(setup, [&setup] {
+        setup.fieldByName(QStringLiteral("NewTrial")).setAsBoolean(true);
+        setup.fieldByName(QStringLiteral("ManualStopTrial")).setAsInteger(0);
+    });
     db::Table& general = dm.Tab_QUBTrialReportGeneral;
-    general.first();
-    general.edit();
-    general.fieldByName(QStringLiteral("Duration")).setAsInteger(seconds);
-    general.fieldByName(QStringLiteral("FirstLogInTrial")).setAsBoolean(true);
-    general.post();
+    writeLoggerSingleRow(general, [&general, seconds] {
+        general.fieldByName(QStringLiteral("Duration")).setAsInteger(seconds);
+        general.fieldByName(QStringLiteral("FirstLogInTrial")).setAsBoolean(true);
+    });
     TrialSecondsLeft = seconds;
     plannedSeconds = seconds;
     loggerLost = false;
@@ -232,9 +263,14 @@ void startLogged(const MeasurementRequest& request, QString& printFailure)
     db::Table& sums = dm.Tab_QUBVarData;
     sums.refresh();
     for (sums.first(); !sums.eof(); sums.next()) {
-        sums.edit();
-        sums.fieldByName(QStringLiteral("AccTrial")).setAsFloat(0.0);
-        sums.post();
+        const QString name = sums.fieldByName(QStringLiteral("VarName")).asString();
+        writeLoggerRow(
+            sums,
+            [&sums, &name] {
+                sums.refresh();
+                sums.findKey({name});
+            },
+            [&sums] { sums.fieldByName(QStringLiteral("AccTrial")).setAsFloat(0.0); });
     }
 
     db::Table& trial = dm.Tab_TrialData;
@@ -244,9 +280,9 @@ void startLogged(const MeasurementRequest& request, QString& printFailure)
     trialKey = trial.fieldByName(QStringLiteral("TrialDateTime")).asDateTime();
     running = true;
 
-    general.edit();
-    general.fieldByName(QStringLiteral("Notes")).setAsString(request.description);
-    general.post();
+    writeLoggerSingleRow(general, [&general, &request] {
+        general.fieldByName(QStringLiteral("Notes")).setAsString(request.description);
+    });
 
     if (ui::Action* close = action("Action_CloseDataset"))
         ui::executeEvenIfDisabled(*close);
@@ -544,21 +580,17 @@ void endTrial()
 void postGeneralStopTime(data::TDM_System& dm)
 {
     db::Table& general = dm.Tab_QUBTrialReportGeneral;
-    general.refresh();
-    general.first();
-    general.edit();
-    general.fieldByName(QStringLiteral("StopTime")).setAsDateTime(QDateTime::currentDateTime());
-    general.post();
+    writeLoggerSingleRow(general, [&general] {
+        general.fieldByName(QStringLiteral("StopTime")).setAsDateTime(QDateTime::currentDateTime());
+    });
 }
 
 void postManualStop(data::TDM_System& dm, int how)
 {
     db::Table& setup = dm.Tab_QUBTrialReportSetup;
-    setup.refresh();
-    setup.first();
-    setup.edit();
-    setup.fieldByName(QStringLiteral("ManualStopTrial")).setAsInteger(how);
-    setup.post();
+    writeLoggerSingleRow(setup, [&setup, how] {
+        setup.fieldByName(QStringLiteral("ManualStopTrial")).setAsInteger(how);
+    });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "DemoLogger.h"
 
+#include "zet/db/DbError.h"
+
 #include <cmath>
 
 namespace zet::demologger {
@@ -45,19 +47,30 @@ void DemoLogger::startTrial()
 
 void DemoLogger::writeSums()
 {
-    data_.refresh();
     // One sample's sums reach the disk together, the time sum with them: a
     // reader, or a logger killed while it writes, never leaves sums of two
-    // different samples.
-    data_.postTogether([this] {
-        for (data_.first(); !data_.eof(); data_.next()) {
-            const QString name = data_.fieldByName(QStringLiteral("VarName")).asString();
-            const auto it = sums_.find(name);
-            data_.edit();
-            data_.fieldByName(QStringLiteral("AccTrial")).setAsFloat(it == sums_.end() ? 0.0 : it->second);
-            data_.post();
+    // different samples. A row the analyser changed after the refresh (it
+    // clears the sums as a trial starts) refuses the whole write, which is
+    // then made again on what the analyser left.
+    for (int attempt = 1;; ++attempt) {
+        data_.refresh();
+        try {
+            data_.postTogether([this] {
+                for (data_.first(); !data_.eof(); data_.next()) {
+                    const QString name = data_.fieldByName(QStringLiteral("VarName")).asString();
+                    const auto it = sums_.find(name);
+                    data_.edit();
+                    data_.fieldByName(QStringLiteral("AccTrial")).setAsFloat(it == sums_.end() ? 0.0 : it->second);
+                    data_.post();
+                }
+            });
+            return;
+        } catch (const db::RowChangedError&) {
+            data_.cancel();
+            if (attempt == 100)
+                throw;
         }
-    });
+    }
 }
 
 QString DemoLogger::finish(const QString& why)
@@ -78,9 +91,15 @@ QString DemoLogger::sample()
     if (setup_.isEmpty())
         return {};
     if (setup_.fieldByName(QStringLiteral("NewTrial")).asBoolean()) {
-        setup_.edit();
-        setup_.fieldByName(QStringLiteral("NewTrial")).setAsBoolean(false);
-        setup_.post();
+        try {
+            setup_.edit();
+            setup_.fieldByName(QStringLiteral("NewTrial")).setAsBoolean(false);
+            setup_.post();
+        } catch (const db::RowChangedError&) {
+            // The analyser wrote the request meanwhile: read again at the next sample.
+            setup_.cancel();
+            return {};
+        }
         setup_.flushBuffers();
         startTrial();
         return {};
