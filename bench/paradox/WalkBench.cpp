@@ -2,7 +2,12 @@
 // eof(), one field read per row), alone and beside another program that
 // appends rows one synced post at a time.
 //
-//   table_walk_bench <folder> [records] [runs]
+//   table_walk_bench <folder> [records] [runs] [appends]
+//
+// appends: the appending program stops after that many rows (0: no walk
+// beside it; default: it appends until the last walk ends). Every synced
+// append makes a walker load the table again, so beside a large table walks
+// finish only once the appends stop.
 //
 // Rows: the walk alone against the anchor, a read of every record through
 // the file layer (the reads the cursor makes, without it); the walk beside
@@ -89,8 +94,8 @@ int walk(const QString& path, int records, double& sum)
 }
 
 // The appending program: rows after the table's last key, one synced post
-// each, until it is ended.
-int append(const QString& path, int from)
+// each, until it is ended or has added `count` rows (count < 0: no bound).
+int append(const QString& path, int from, int count)
 {
     db::Table t;
     t.setTableName(path);
@@ -98,13 +103,14 @@ int append(const QString& path, int from)
     std::mt19937 rng(7);
     std::printf("appending\n");
     std::fflush(stdout);
-    for (int key = from;; ++key) {
+    for (int key = from; count < 0 || key < from + count; ++key) {
         const Record r = walkRecord(key, rng);
         t.append();
         for (int i = 0; i < t.fieldCount(); ++i)
             t.field(i).setValue(r[std::size_t(i)]);
         t.post();
     }
+    return 0;
 }
 
 } // namespace
@@ -112,8 +118,8 @@ int append(const QString& path, int from)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "append")
-        return append(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc >= 5 && QByteArray(argv[1]) == "append")
+        return append(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: table_walk_bench <folder> [records] [runs]\n");
         return 2;
@@ -121,6 +127,7 @@ int main(int argc, char** argv)
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const int records = argc > 2 ? std::atoi(argv[2]) : 200000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 7;
+    const int appends = argc > 4 ? std::atoi(argv[4]) : -1;
     const QString path = dir.filePath(QStringLiteral("Walk.DB"));
     {
         QElapsedTimer t;
@@ -162,19 +169,27 @@ int main(int argc, char** argv)
     print("every record read by the file layer", file);
     std::printf("%-40s %9.2fx\n", "walk / file-layer read", alone.median / file.median);
 
+    if (appends == 0) {
+        std::printf("(checksum %.0f)\n", sum);
+        return allSeen ? 0 : 1;
+    }
     QProcess appender;
     appender.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("append"), path, QString::number(records)});
+                   {QStringLiteral("append"), path, QString::number(records), QString::number(appends)});
     if (!appender.waitForReadyRead(30000)) {
         std::fprintf(stderr, "the appending program did not start\n");
         return 1;
     }
     std::vector<double> beside;
-    for (int i = 0; i < runs; ++i)
+    int besideRuns = 0; // walks that ended while the appending program still ran
+    for (int i = 0; i < runs; ++i) {
         beside.push_back(ours());
+        besideRuns += appender.state() != QProcess::NotRunning && !appender.waitForFinished(0);
+    }
     appender.kill();
     appender.waitForFinished(30000);
     print("walk beside an appending program", bench::FiguresOf(beside));
+    std::printf("walks that ended with the appending program still running: %d of %d\n", besideRuns, runs);
     db::Table t;
     t.setTableName(path);
     t.open();

@@ -252,12 +252,20 @@ TEST_F(SharingTest, EveryWalkSeesEachRowOnceWhileAnotherProgramAppends)
     startWaiting(child, {QStringLiteral("fill"), tmp.path(), QStringLiteral("A"), QString::number(Rows)});
     child.write("\n");
     ASSERT_TRUE(child.waitForBytesWritten(30000));
+    // Forward, backward and through a filter in turn: twice each while the
+    // other program adds rows (what it adds makes every walk beside it load
+    // the table again many times), and once each after it is done. The
+    // walks beside it are few and fixed: they slow its synced posts, and it
+    // sets how long the test runs.
+    constexpr int WalksBeside = 6;
     int walks = 0;
     int walksBeside = 0;
     bool done = false;
-    // Forward, backward and through a filter in turn, until the other
-    // program is done and once more after.
     for (int lastRound = 0; lastRound < 3; ++walks) {
+        if (!done && walksBeside == WalksBeside) {
+            ASSERT_TRUE(child.waitForFinished(240000)) << "the other program did not finish its rows";
+            done = true;
+        }
         done = done || child.state() == QProcess::NotRunning || child.waitForFinished(0);
         if (done)
             ++lastRound;
@@ -283,7 +291,8 @@ TEST_F(SharingTest, EveryWalkSeesEachRowOnceWhileAnotherProgramAppends)
         for (int i = 0; i < Rows; ++i)
             ASSERT_EQ(seen[i].toInt(), i + 1) << "walk " << walks;
     }
-    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("done"));
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("done"))
+        << child.readAllStandardError().toStdString();
     EXPECT_GT(walksBeside, 0) << "no walk ran while the other program wrote";
     t.first();
     EXPECT_EQ(t.recordCount(), 2 * Rows);
