@@ -143,6 +143,20 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
                                                                : QAbstractItemDelegate::EditPreviousItem);
             return true;
         }
+        const bool rowKey = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                            key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+        if (rowKey && plain && !combo) {
+            // To another row: the text is written here, before the grid moves,
+            // as Enter and Tab do. A refused text (its message shown) keeps its
+            // cell and editor and the key goes no further; a written one closes
+            // the editor and the key moves the grid's cursor.
+            refused_ = false;
+            emit commitData(editor);
+            if (refused_)
+                return true;
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return false;
+        }
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

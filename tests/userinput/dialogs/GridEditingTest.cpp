@@ -364,14 +364,17 @@ protected:
     zet::test::RealMessageBoxes boxes;
 };
 
-// "1,5" on a row not yet being edited, by Enter or Shift+Tab: after the
-// error box the editor holds the text typed, and a click on another row is
-// then held back (the row and the text stay); put right, it is stored.
+// "1,5" on a row not yet being edited, by Enter, Shift+Tab, PageDown or Down:
+// after the error box the editor holds the text typed, and a click on another
+// row is then held back (the row and the text stay); put right, it is stored.
 TEST_F(RefusedCellText, StaysInTheEditorAndHoldsBackAClickOnAnotherRow)
 {
     db::Table& table = DM_System->Tab_SystemConst;
-    for (const int leaveKey : {int(Qt::Key_Return), int(Qt::Key_Backtab)}) {
-        SCOPED_TRACE(leaveKey == Qt::Key_Return ? "Enter" : "Shift+Tab");
+    for (const int leaveKey : {int(Qt::Key_Return), int(Qt::Key_Backtab), int(Qt::Key_PageDown), int(Qt::Key_Down)}) {
+        SCOPED_TRACE(leaveKey == Qt::Key_Return    ? "Enter"
+                     : leaveKey == Qt::Key_Backtab ? "Shift+Tab"
+                     : leaveKey == Qt::Key_PageDown ? "PageDown"
+                                                    : "Down");
         config::TFrm_SystemConst dialog(nullptr);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
