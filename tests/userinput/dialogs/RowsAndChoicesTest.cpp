@@ -419,12 +419,15 @@ TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
     EXPECT_EQ(stored("YVarGroup"), clicked);
     EXPECT_EQ(dialog.DBLookupCmb_YVarGroup->displayedText(), clicked);
 
-    // By keys: open the list, Up, Return.
+    // By keys: open the list, Up, Return (at the dialog's window, where the
+    // X server hands the keys of an open list). The Return takes the row
+    // and is not the dialog's OK as well.
     zet::test::openList(x);
-    pressKey(Qt::Key_Up);
-    pressKey(Qt::Key_Return);
+    pressKey(&dialog, Qt::Key_Up);
+    pressKey(&dialog, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([x] { return !x->view()->isVisible(); }, 5000));
     settle();
+    ASSERT_TRUE(dialog.isVisible());
     const QString keyed = x->itemText(pick - 1);
     EXPECT_EQ(stored("XVarGroup"), keyed);
     EXPECT_EQ(stored("YVarGroup"), keyed);
@@ -439,16 +442,35 @@ TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     plotId = plots().fieldByName("PlotID").asString();
     const QByteArray before = fileBytes(plots().tablePath());
+    // The list opened by a click, then on the focused box by Space, F4 and
+    // Alt+Down: each Esc closes the list only. On X11 an open list never
+    // takes the focus, so its keys arrive at the dialog's window; the
+    // offscreen platform gives the list the focus, so they are sent to the
+    // dialog's window here as the X server does.
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> openingKeys = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
     for (auto* list : {dialog.DBLookupCmb_XVarGroup, dialog.DBLookupCmb_YVarGroup}) {
-        zet::test::openList(list);
-        pressKey(Qt::Key_Down);
-        pressKey(Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([list] { return !list->view()->isVisible(); }, 5000));
-        settle();
-        EXPECT_TRUE(dialog.isVisible()) << list->objectName();
-        EXPECT_TRUE(fileBytes(plots().tablePath()) == before) << list->objectName() << " changed the table";
+        for (std::size_t way = 0; way <= openingKeys.size(); ++way) {
+            const std::string how = way == 0 ? "by click" : "by key " + std::to_string(way);
+            if (way == 0) {
+                zet::test::openList(list);
+            } else {
+                ASSERT_EQ(QApplication::focusWidget(), list) << how;
+                pressKey(openingKeys[way - 1].first, openingKeys[way - 1].second);
+                ASSERT_TRUE(waitUntil([list] { return list->view()->isVisible(); }, 5000)) << how;
+            }
+            pressKey(&dialog, Qt::Key_Down);
+            pressKey(&dialog, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([list] { return !list->view()->isVisible(); }, 5000)) << how;
+            settle();
+            ASSERT_TRUE(dialog.isVisible()) << list->objectName().toStdString() << " opened " << how;
+            EXPECT_TRUE(fileBytes(plots().tablePath()) == before) << list->objectName() << " changed the table";
+        }
     }
-    dialog.close();
+    // Esc outside any list is the dialog's Cancel.
+    pressKey(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&dialog] { return !dialog.isVisible(); }, 5000));
+    EXPECT_TRUE(fileBytes(plots().tablePath()) == before);
 }
 
 TEST_F(XYPlotGroups, AYGroupOfAnotherColumnCountIsWarnedAndNotStored)

@@ -19,12 +19,21 @@ bool guarded(const std::function<void()>& body);
 // A QApplication whose notify() catches every exception that leaves an event
 // handler and shows it, so the program keeps running. It also scales every
 // window's design geometry to the window's font as the window is first
-// polished (ScaleFormToFont).
+// polished (ScaleFormToFont). A key that closes an open drop-down list
+// ends with the list (see notify).
 class GuardedApplication : public QApplication {
     Q_OBJECT
 public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // Delivers a key event; the press of a key that closed a list ends here.
+    bool endsWithTheList(QObject* receiver, QEvent* event);
+
+    // The key whose shortcut check closed a drop-down list, until its press
+    // or its release has come.
+    int keyThatClosedAList_ = 0;
 };
 
 } // namespace zet::ui
