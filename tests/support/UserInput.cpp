@@ -60,6 +60,13 @@ void cancelPending(bool all, QWidget* outer)
 
 QWindow* keyWindow()
 {
+    // An open list or menu never takes the focus on X11: the server hands
+    // its keys to the window it opened over, and the toolkit passes them on
+    // to it. The offscreen platform gives the popup the focus instead.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        if (QWidget* owner = popup->parentWidget())
+            if (QWindow* under = owner->window()->windowHandle())
+                return under;
     if (QWindow* focus = QGuiApplication::focusWindow())
         return focus;
     if (QWidget* active = QApplication::activeWindow())

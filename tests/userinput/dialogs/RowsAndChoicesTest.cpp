@@ -419,12 +419,11 @@ TEST_F(XYPlotGroups, TheChosenXGroupIsCopiedToYByClickAndByKeys)
     EXPECT_EQ(stored("YVarGroup"), clicked);
     EXPECT_EQ(dialog.DBLookupCmb_YVarGroup->displayedText(), clicked);
 
-    // By keys: open the list, Up, Return (at the dialog's window, where the
-    // X server hands the keys of an open list). The Return takes the row
-    // and is not the dialog's OK as well.
+    // By keys: open the list, Up, Return. The Return takes the row and is
+    // not the dialog's OK as well.
     zet::test::openList(x);
-    pressKey(&dialog, Qt::Key_Up);
-    pressKey(&dialog, Qt::Key_Return);
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([x] { return !x->view()->isVisible(); }, 5000));
     settle();
     ASSERT_TRUE(dialog.isVisible());
@@ -443,10 +442,7 @@ TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
     plotId = plots().fieldByName("PlotID").asString();
     const QByteArray before = fileBytes(plots().tablePath());
     // The list opened by a click, then on the focused box by Space, F4 and
-    // Alt+Down: each Esc closes the list only. On X11 an open list never
-    // takes the focus, so its keys arrive at the dialog's window; the
-    // offscreen platform gives the list the focus, so they are sent to the
-    // dialog's window here as the X server does.
+    // Alt+Down: each Esc closes the list only.
     const std::vector<std::pair<int, Qt::KeyboardModifiers>> openingKeys = {
         {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
     for (auto* list : {dialog.DBLookupCmb_XVarGroup, dialog.DBLookupCmb_YVarGroup}) {
@@ -459,8 +455,8 @@ TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
                 pressKey(openingKeys[way - 1].first, openingKeys[way - 1].second);
                 ASSERT_TRUE(waitUntil([list] { return list->view()->isVisible(); }, 5000)) << how;
             }
-            pressKey(&dialog, Qt::Key_Down);
-            pressKey(&dialog, Qt::Key_Escape);
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Escape);
             ASSERT_TRUE(waitUntil([list] { return !list->view()->isVisible(); }, 5000)) << how;
             settle();
             ASSERT_TRUE(dialog.isVisible()) << list->objectName().toStdString() << " opened " << how;
@@ -468,7 +464,7 @@ TEST_F(XYPlotGroups, EscapeInAnOpenListChangesNothingAndLeavesTheDialogOpen)
         }
     }
     // Esc outside any list is the dialog's Cancel.
-    pressKey(&dialog, Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&dialog] { return !dialog.isVisible(); }, 5000));
     EXPECT_TRUE(fileBytes(plots().tablePath()) == before);
 }
