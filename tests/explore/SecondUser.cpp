@@ -241,8 +241,9 @@ void Session::checkOtherUser(const Opened& opened)
                 const QString key = r.key.join(QLatin1Char('\t'));
                 const auto was = countsBefore.find(key);
                 if (++counts[key] == std::max(1, was == countsBefore.end() ? 0 : was->second) + 1)
-                    finding(QStringLiteral("row-doubled"), QStringLiteral("%1: the row [%2] is stored once more than before")
-                                                               .arg(file, r.key.join(QStringLiteral(", "))));
+                    finding(QStringLiteral("row-doubled"),
+                            QStringLiteral("%1: the row [%2] is stored once more than before")
+                                .arg(file, r.key.join(QStringLiteral(", "))));
             }
         } else {
             // Without a key, rows may share every name: a whole record
@@ -288,11 +289,12 @@ void Session::checkOtherUser(const Opened& opened)
                 }
                 if (extra > 0)
                     finding(QStringLiteral("row-doubled"),
-                                QStringLiteral("%1: the record [%2] is stored %3 times, before %4; the explorer inserted %5 rows")
-                                    .arg(file, QString(record).replace(QLatin1Char('\t'), QStringLiteral(", ")))
-                                    .arg(c.first)
-                                    .arg(was == countsBefore.end() ? 0 : was->second)
-                                    .arg(own == opened.ownInserts.end() ? 0 : own->second));
+                            QStringLiteral("%1: the record [%2] is stored %3 times, before %4; the explorer "
+                                           "inserted %5 rows")
+                                .arg(file, QString(record).replace(QLatin1Char('\t'), QStringLiteral(", ")))
+                                .arg(c.first)
+                                .arg(was == countsBefore.end() ? 0 : was->second)
+                                .arg(own == opened.ownInserts.end() ? 0 : own->second));
             }
         }
         for (const StoredRow& r : rows)

@@ -138,8 +138,8 @@ struct StoredRow {
 // A stored value holds a typed text: the same (as a number, where both
 // are), or, for a text longer than the field, its start.
 bool holds(const QString& stored, const QString& typed);
-std::vector<StoredRow> ReadStored(const QString& path, int* keyFields = nullptr, QStringList* keyNames = nullptr,
-                                  bool* keyed = nullptr);
+std::vector<StoredRow> ReadStored(const QString& path, int* keyFields = nullptr,
+                                  QStringList* keyNames = nullptr, bool* keyed = nullptr);
 // A stored row as one text, every field: on a table without a key the rows
 // that are the same record.
 QString RecordText(const StoredRow& row);

@@ -117,7 +117,7 @@ std::map<QString, std::pair<bool, int>> Session::insertStates(QWidget* dialog) c
     const auto add = [&out](db::Table* table) {
         if (table && table->active() && !table->tablePath().isEmpty())
             out[QFileInfo(table->tablePath()).fileName()] = {table->state() == db::DataSetState::Insert,
-                                                              table->recordCount()};
+                                                             table->recordCount()};
     };
     for (auto* grid : dialog->findChildren<dbcontrols::DataGrid*>())
         add(grid->table());

@@ -33,7 +33,8 @@ void other(const DemoProgram& program, const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(DB_CHILD_HELPER),
-            QStringList{args[0], FindFileIgnoringCase(program.layout.dataDir(), ConstantsTable)} + args.mid(1));
+            QStringList{args[0], FindFileIgnoringCase(program.layout.dataDir(), ConstantsTable)} +
+                args.mid(1));
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("done"))
         << p.readAllStandardError().toStdString();
@@ -44,7 +45,8 @@ QMap<QString, double> stored(const DemoProgram& program)
 {
     QMap<QString, double> out;
     for (const auto& row : program.rows(ConstantsTable))
-        out.insert(row.at(QStringLiteral("Description")).toString(), row.at(QStringLiteral("Value")).toDouble());
+        out.insert(row.at(QStringLiteral("Description")).toString(),
+                   row.at(QStringLiteral("Value")).toDouble());
     return out;
 }
 
@@ -59,7 +61,10 @@ int column(TFrm_SystemConst& dialog, const QString& title)
 
 QString descriptionAt(TFrm_SystemConst& dialog, int row)
 {
-    return dialog.DBGrid_SystemConst->gridModel()->index(row, column(dialog, QStringLiteral("Description"))).data().toString();
+    return dialog.DBGrid_SystemConst->gridModel()
+        ->index(row, column(dialog, QStringLiteral("Description")))
+        .data()
+        .toString();
 }
 
 int rowOf(TFrm_SystemConst& dialog, const QString& description)
@@ -120,7 +125,8 @@ void withConstants(const std::function<void(TFrm_SystemConst&)>& body)
 TEST(SecondUserConstants, TypedValueLandsOnItsRowOrIsRefused)
 {
     DemoProgram program;
-    data::WriteAdministratorPassword(program.layout.registryFile(), data::AdministratorPasswordSpellings("kelvin"),
+    data::WriteAdministratorPassword(program.layout.registryFile(),
+                                     data::AdministratorPasswordSpellings("kelvin"),
                                      data::AdminPasswordMinIterations);
     QMap<QString, double> expected = stored(program);
     ASSERT_GE(expected.size(), 6);
@@ -145,8 +151,9 @@ TEST(SecondUserConstants, TypedValueLandsOnItsRowOrIsRefused)
         // A row comes in at the top.
         withConstants([&](TFrm_SystemConst& dialog) {
             const QString target = descriptionAt(dialog, 4);
-            other(program, {QStringLiteral("row-insert"), QStringLiteral("Description=Second user's constant"),
-                            QStringLiteral("Value=7"), QStringLiteral("CalcRefArray=C"), QStringLiteral("Index=99")});
+            other(program,
+                  {QStringLiteral("row-insert"), QStringLiteral("Description=Second user's constant"),
+                   QStringLiteral("Value=7"), QStringLiteral("CalcRefArray=C"), QStringLiteral("Index=99")});
             expected.insert(QStringLiteral("Second user's constant"), 7);
             clickValue(dialog, 4);
             typeKeys(QStringLiteral("66.5"));
