@@ -185,9 +185,11 @@ bool Session::runOtherUser(const QStringList& w)
                 return false;
             auto& before = opened_->rowsAtFirstChange[file];
             auto& counts = opened_->keyCountsAtFirstChange[file];
+            auto& records = opened_->recordCountsAtFirstChange[file];
             for (const StoredRow& r : rows) {
                 before[r.key.join(QLatin1Char('\t'))] = r.fields;
                 ++counts[r.key.join(QLatin1Char('\t'))];
+                ++records[RecordText(r)];
             }
         } catch (const std::exception&) {
             return false;
@@ -223,23 +225,80 @@ void Session::checkOtherUser(const Opened& opened)
     for (const auto& [file, before] : opened.rowsAtFirstChange) {
         std::vector<StoredRow> rows;
         QStringList keyNames;
+        bool keyed = true;
         try {
-            rows = ReadStored(dir.filePath(file), nullptr, &keyNames);
+            rows = ReadStored(dir.filePath(file), nullptr, &keyNames, &keyed);
         } catch (const std::exception& e) {
             finding(QStringLiteral("unreadable"), QString::fromLocal8Bit(e.what()));
             continue;
         }
         std::map<QString, const StoredRow*> now;
-        std::map<QString, int> counts;
-        const auto& countsBefore = opened.keyCountsAtFirstChange.at(file);
-        for (const StoredRow& r : rows) {
-            const QString key = r.key.join(QLatin1Char('\t'));
-            const auto was = countsBefore.find(key);
-            if (++counts[key] == std::max(1, was == countsBefore.end() ? 0 : was->second) + 1)
-                finding(QStringLiteral("row-doubled"),
-                        QStringLiteral("%1: the row [%2] is stored once more than before").arg(file, r.key.join(QStringLiteral(", "))));
-            now[key] = &r;
+        if (keyed) {
+            // A key stored on more rows than before.
+            std::map<QString, int> counts;
+            const auto& countsBefore = opened.keyCountsAtFirstChange.at(file);
+            for (const StoredRow& r : rows) {
+                const QString key = r.key.join(QLatin1Char('\t'));
+                const auto was = countsBefore.find(key);
+                if (++counts[key] == std::max(1, was == countsBefore.end() ? 0 : was->second) + 1)
+                    finding(QStringLiteral("row-doubled"),
+                            QStringLiteral("%1: the row [%2] is stored once more than before")
+                                .arg(file, r.key.join(QStringLiteral(", "))));
+            }
+        } else {
+            // Without a key, rows may share every name: a whole record
+            // stored more often than before, beyond what the rows the
+            // explorer inserted can explain (the second user's rows carry
+            // marks of their own and copy nothing whole). A record that
+            // holds a text the explorer typed is stored once for each
+            // time the text was typed, at most.
+            std::map<QString, std::pair<int, const StoredRow*>> counts;
+            for (const StoredRow& r : rows) {
+                auto& c = counts[RecordText(r)];
+                ++c.first;
+                c.second = &r;
+            }
+            const auto& countsBefore = opened.recordCountsAtFirstChange.at(file);
+            const auto own = opened.ownInserts.find(file);
+            int explained = own == opened.ownInserts.end() ? 0 : own->second;
+            for (const auto& [record, c] : counts) {
+                const auto was = countsBefore.find(record);
+                int extra = c.first - std::max(1, was == countsBefore.end() ? 0 : was->second);
+                std::map<QString, int> typedHere; // a typed text the record holds -> times typed
+                for (const Typed& t : opened.typed) {
+                    const QString text = t.text.trimmed();
+                    bool number = false;
+                    text.toDouble(&number);
+                    if (t.table != file || text.size() < 3 || number)
+                        continue;
+                    for (const auto& [field, value] : c.second->fields)
+                        if (holds(value.toString(), text)) {
+                            ++typedHere[text.toLower()];
+                            break;
+                        }
+                }
+                int typings = 0;
+                for (const auto& [text, n] : typedHere)
+                    typings = std::max(typings, n);
+                if (typings > 0) {
+                    extra -= typings - 1;
+                } else {
+                    const int taken = std::clamp(extra, 0, explained);
+                    explained -= taken;
+                    extra -= taken;
+                }
+                if (extra > 0)
+                    finding(QStringLiteral("row-doubled"),
+                            QStringLiteral("%1: the record [%2] is stored %3 times, before %4; the explorer "
+                                           "inserted %5 rows")
+                                .arg(file, QString(record).replace(QLatin1Char('\t'), QStringLiteral(", ")))
+                                .arg(c.first)
+                                .arg(was == countsBefore.end() ? 0 : was->second)
+                                .arg(own == opened.ownInserts.end() ? 0 : own->second));
+            }
         }
+        for (const StoredRow& r : rows)
+            now[r.key.join(QLatin1Char('\t'))] = &r;
 
         // A typed value that turned up in a field of another row, which
         // held something else before the second user's first change.

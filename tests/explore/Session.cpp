@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -213,7 +214,7 @@ void Session::mainStep()
     if (w.size() < 3)
         return;
     ++dialogsOpened_;
-    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, false, {}, {}};
+    opened_ = Opened{w.at(2), {}, false, false, -1, {}, {}, configRows(), {}, false, false, {}, {}, {}, {}};
     const QByteArray menu = w.at(1).toLatin1();
     const QByteArray caption = w.at(2).toLatin1();
     if (!test::clickMainMenu(menu.constData(), caption.constData())) {
@@ -338,10 +339,22 @@ void Session::dialogStep(QWidget* dialog)
         before = files();
 
     QPointer<QWidget> guard = dialog;
+    const auto insertsBefore = insertStates(dialog);
     if (!execute(*step, dialog))
         outcome_.divergences << step->action;
     waitButtonsUp(guard);
     settle();
+    // Rows the step inserted: stored at once (a dialog that stores an empty
+    // row before its editor opens) or being inserted.
+    if (guard && opened_ && w.value(0) != QStringLiteral("other"))
+        for (const auto& [file, now] : insertStates(guard)) {
+            const auto was = insertsBefore.find(file);
+            if (was == insertsBefore.end())
+                continue;
+            opened_->ownInserts[file] += std::max(0, now.second - was->second.second);
+            if (now.first && (!was->second.first || was->second.second != now.second))
+                ++opened_->ownInserts[file];
+        }
     if (typed && opened_)
         opened_->typed.push_back(*typed);
     if (w.value(0) == QStringLiteral("type") && guard && guard->isVisible())

@@ -138,7 +138,11 @@ struct StoredRow {
 // A stored value holds a typed text: the same (as a number, where both
 // are), or, for a text longer than the field, its start.
 bool holds(const QString& stored, const QString& typed);
-std::vector<StoredRow> ReadStored(const QString& path, int* keyFields = nullptr, QStringList* keyNames = nullptr);
+std::vector<StoredRow> ReadStored(const QString& path, int* keyFields = nullptr,
+                                  QStringList* keyNames = nullptr, bool* keyed = nullptr);
+// A stored row as one text, every field: on a table without a key the rows
+// that are the same record.
+QString RecordText(const StoredRow& row);
 
 // A change the second user made, by key.
 struct OtherChange {
@@ -165,6 +169,12 @@ struct Opened {
     // fields' texts tab-separated) before its first change.
     std::map<QString, std::map<QString, std::map<QString, QVariant>>> rowsAtFirstChange;
     std::map<QString, std::map<QString, int>> keyCountsAtFirstChange; // a name may be on several rows
+    // Tables without a key: how often each whole record was stored before
+    // the second user's first change.
+    std::map<QString, std::map<QString, int>> recordCountsAtFirstChange;
+    // Rows the explorer began to insert, by table file: each may be stored
+    // as a copy of a row already there (a blank line beside a blank line).
+    std::map<QString, int> ownInserts;
 };
 
 class Session {
@@ -216,6 +226,7 @@ private:
     void checkTyped(const Opened& opened);
     void checkOtherUser(const Opened& opened);
     std::optional<Typed> typingTarget() const;
+    std::map<QString, std::pair<bool, int>> insertStates(QWidget* dialog) const;
     void afterTyping(QWidget* dialog);
 
     // -- the second user (SecondUser.cpp)

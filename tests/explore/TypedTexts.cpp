@@ -7,6 +7,7 @@
 #include "zet/db/Table.h"
 #include "zet/dbcontrols/DataEdit.h"
 #include "zet/dbcontrols/DataGrid.h"
+#include "zet/dbcontrols/DataLink.h"
 #include "zet/dbcontrols/GridModel.h"
 
 #include <QApplication>
@@ -108,6 +109,23 @@ std::optional<Typed> Session::typingTarget() const
     return std::nullopt;
 }
 
+// The tables the dialog's controls show, by file: in insert state or not,
+// and their row count.
+std::map<QString, std::pair<bool, int>> Session::insertStates(QWidget* dialog) const
+{
+    std::map<QString, std::pair<bool, int>> out;
+    const auto add = [&out](db::Table* table) {
+        if (table && table->active() && !table->tablePath().isEmpty())
+            out[QFileInfo(table->tablePath()).fileName()] = {table->state() == db::DataSetState::Insert,
+                                                             table->recordCount()};
+    };
+    for (auto* grid : dialog->findChildren<dbcontrols::DataGrid*>())
+        add(grid->table());
+    for (auto* link : dialog->findChildren<dbcontrols::DataLink*>())
+        add(link->table());
+    return out;
+}
+
 // A grid never puts an editor on a column it hides.
 void Session::afterTyping(QWidget* dialog)
 {
@@ -142,12 +160,14 @@ QStringList IdentityOf(const db::Table& table)
     return key;
 }
 
-std::vector<StoredRow> ReadStored(const QString& path, int* keyFields, QStringList* keyNames)
+std::vector<StoredRow> ReadStored(const QString& path, int* keyFields, QStringList* keyNames, bool* keyed)
 {
     std::vector<StoredRow> rows;
     db::Table reader;
     reader.setTableName(path);
     reader.open();
+    if (keyed)
+        *keyed = reader.keyFieldCount() > 0;
     const std::vector<int> identity = IdentityFields(reader);
     if (keyFields)
         *keyFields = int(identity.size());
@@ -163,6 +183,14 @@ std::vector<StoredRow> ReadStored(const QString& path, int* keyFields, QStringLi
         row.key = IdentityOf(reader);
     }
     return rows;
+}
+
+QString RecordText(const StoredRow& row)
+{
+    QStringList parts;
+    for (const auto& [name, value] : row.fields)
+        parts << name + QLatin1Char('=') + (value.isValid() ? value.toString() : QStringLiteral("<null>"));
+    return parts.join(QLatin1Char('\t'));
 }
 
 void Session::checkTyped(const Opened& opened)
