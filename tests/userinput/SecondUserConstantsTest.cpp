@@ -68,11 +68,7 @@ protected:
     }
     int column(TFrm_SystemConst& dialog, const QString& title)
     {
-        const auto* model = dialog.DBGrid_SystemConst->gridModel();
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
-                return c;
-        return -1;
+        return zet::test::columnTitled(dialog.DBGrid_SystemConst, title);
     }
     int descriptionColumn(TFrm_SystemConst& dialog) { return column(dialog, QStringLiteral("Description")); }
 
