@@ -11,6 +11,7 @@
 // Usage: paradox_bench <scratch folder> [records] [restructure MB] [runs] [parts, comma-separated]
 
 #include <zet/benchsupport/BenchFigures.h>
+#include <zet/benchsupport/ScanTable.h>
 #include <zet/paradox/Paradox.h>
 
 #include <QCoreApplication>
@@ -37,37 +38,6 @@ using namespace zet::paradox;
 using namespace zet::bench;
 
 namespace {
-
-// About 20 fields of the types the analyser's trial and trend tables use.
-TableDef benchTable(int blockSize = 4096)
-{
-    TableDef def;
-    def.blockSize = blockSize;
-    def.keyFieldCount = 1;
-    def.fields.push_back({QStringLiteral("TrialDateTime"), FieldType::Timestamp, 0});
-    def.fields.push_back({QStringLiteral("Description"), FieldType::Alpha, 40});
-    def.fields.push_back({QStringLiteral("Mode"), FieldType::Alpha, 10});
-    def.fields.push_back({QStringLiteral("Duration"), FieldType::Alpha, 10});
-    def.fields.push_back({QStringLiteral("Valid"), FieldType::Logical, 0});
-    def.fields.push_back({QStringLiteral("Flags"), FieldType::Short, 0});
-    for (int i = 1; i <= 14; ++i)
-        def.fields.push_back({QStringLiteral("Value%1").arg(i), FieldType::Number, 0});
-    return def;
-}
-
-Record benchRecord(int key, std::mt19937& rng)
-{
-    Record r;
-    r.push_back(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(qint64(key) * 60));
-    r.push_back(QStringLiteral("Trial number %1").arg(key));
-    r.push_back(key % 3 ? QStringLiteral("Trial") : QStringLiteral("Manual"));
-    r.push_back(QStringLiteral("00:30"));
-    r.push_back(key % 2 == 0);
-    r.push_back(std::int64_t(key % 1000));
-    for (int i = 0; i < 14; ++i)
-        r.push_back(double(rng() % 100000) / 7.0);
-    return r;
-}
 
 double seconds(const QElapsedTimer& t)
 {
@@ -170,9 +140,9 @@ int main(int argc, char** argv)
     if (parts.contains(QStringLiteral("scan")) || parts.contains(QStringLiteral("lookup"))) {
         QElapsedTimer t;
         t.start();
-        auto table = TableFile::create(scanPath, benchTable());
+        auto table = TableFile::create(scanPath, ScanTable());
         for (int i = 0; i < count; ++i)
-            table->insert(benchRecord(i, rng));
+            table->insert(ScanRecord(i, rng));
         table->flush(true);
         std::printf("built %d records of %d bytes (%.1f MB) in %.2f s\n", count,
                     table->properties().recordSize, double(QFileInfo(scanPath).size()) / 1e6, seconds(t));
@@ -208,7 +178,7 @@ int main(int argc, char** argv)
             std::printf("(nothing read)\n");
         char what[96];
         std::snprintf(what, sizeof what, "full scan, %d records x %zu fields", count,
-                      benchTable().fields.size());
+                      ScanTable().fields.size());
         row(what, "pxlib", s, "ms", runs);
         std::printf("  ratio: ours %.2fx faster (goal 10x)\n", s.second.median / s.first.median);
     }
@@ -306,19 +276,19 @@ int main(int argc, char** argv)
         std::vector<Record> records;
         records.reserve(order.size());
         for (int k : order)
-            records.push_back(benchRecord(k, rng));
+            records.push_back(ScanRecord(k, rng));
 
         QElapsedTimer t;
         t.start();
         {
-            auto table = TableFile::create(dir.filePath(QStringLiteral("Insert.DB")), benchTable());
+            auto table = TableFile::create(dir.filePath(QStringLiteral("Insert.DB")), ScanTable());
             for (const auto& r : records)
                 table->insert(r);
             table->flush(true);
         }
         const double ours = count / seconds(t);
 
-        const TableDef def = benchTable();
+        const TableDef def = ScanTable();
         t.restart();
         pxdoc_t* px = PX_new2(quiet, nullptr, nullptr, nullptr);
         std::vector<pxfield_t> fields(def.fields.size());
@@ -373,14 +343,14 @@ int main(int argc, char** argv)
     // also reports the memory it adds.
     if (parts.contains(QStringLiteral("restructure"))) {
         const QString bigPath = dir.filePath(QStringLiteral("Big.DB"));
-        TableDef def = benchTable(2048);
+        TableDef def = ScanTable(2048);
         {
             auto table = TableFile::create(bigPath, def);
             const qint64 target = qint64(restructureMb) * 1000 * 1000;
             const int perBlock = (2048 - 6) / table->properties().recordSize;
             const qint64 records = target / 2048 * perBlock;
             for (qint64 i = 0; i < records; ++i)
-                table->insert(benchRecord(int(i), rng));
+                table->insert(ScanRecord(int(i), rng));
             table->flush(true);
         }
         const double mb = double(familySize(bigPath)) / 1e6;
@@ -425,7 +395,7 @@ int main(int argc, char** argv)
         std::vector<Record> records;
         records.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
-            records.push_back(benchRecord(i, rng));
+            records.push_back(ScanRecord(i, rng));
         qint64 descendingSize = 0;
         qint64 ascendingSize = 0;
         int run = 0;
@@ -435,7 +405,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             {
-                auto table = TableFile::create(path, benchTable());
+                auto table = TableFile::create(path, ScanTable());
                 for (int i = 0; i < count; ++i)
                     table->insert(records[size_t(descending ? count - 1 - i : i)]);
                 table->flush(true);

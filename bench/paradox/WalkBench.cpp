@@ -14,6 +14,7 @@
 // the appending program, which must still see each of the table's first
 // records once. Each row runs its sides in turn, median (range) of the runs.
 #include <zet/benchsupport/BenchFigures.h>
+#include <zet/benchsupport/ScanTable.h>
 
 #include <zet/db/Db.h>
 #include <zet/paradox/TableFile.h>
@@ -30,44 +31,10 @@
 #include <random>
 
 using namespace zet;
-using paradox::FieldType;
 using paradox::Record;
-using paradox::TableDef;
 using paradox::TableFile;
 
 namespace {
-
-// The shape of the file-layer benchmark's scan table: about 20 fields of the
-// types the trial and trend tables use.
-TableDef walkTable()
-{
-    TableDef def;
-    def.blockSize = 4096;
-    def.keyFieldCount = 1;
-    def.fields.push_back({QStringLiteral("TrialDateTime"), FieldType::Timestamp, 0});
-    def.fields.push_back({QStringLiteral("Description"), FieldType::Alpha, 40});
-    def.fields.push_back({QStringLiteral("Mode"), FieldType::Alpha, 10});
-    def.fields.push_back({QStringLiteral("Duration"), FieldType::Alpha, 10});
-    def.fields.push_back({QStringLiteral("Valid"), FieldType::Logical, 0});
-    def.fields.push_back({QStringLiteral("Flags"), FieldType::Short, 0});
-    for (int i = 1; i <= 14; ++i)
-        def.fields.push_back({QStringLiteral("Value%1").arg(i), FieldType::Number, 0});
-    return def;
-}
-
-Record walkRecord(int key, std::mt19937& rng)
-{
-    Record r;
-    r.push_back(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).addSecs(qint64(key) * 60));
-    r.push_back(QStringLiteral("Trial number %1").arg(key));
-    r.push_back(key % 3 ? QStringLiteral("Trial") : QStringLiteral("Manual"));
-    r.push_back(QStringLiteral("00:30"));
-    r.push_back(key % 2 == 0);
-    r.push_back(std::int64_t(key % 1000));
-    for (int i = 0; i < 14; ++i)
-        r.push_back(double(rng() % 100000) / 7.0);
-    return r;
-}
 
 double ms(const QElapsedTimer& t)
 {
@@ -104,7 +71,7 @@ int append(const QString& path, int from, int count)
     std::printf("appending\n");
     std::fflush(stdout);
     for (int key = from; count < 0 || key < from + count; ++key) {
-        const Record r = walkRecord(key, rng);
+        const Record r = bench::ScanRecord(key, rng);
         t.append();
         for (int i = 0; i < t.fieldCount(); ++i)
             t.field(i).setValue(r[std::size_t(i)]);
@@ -132,10 +99,10 @@ int main(int argc, char** argv)
     {
         QElapsedTimer t;
         t.start();
-        auto table = TableFile::create(path, walkTable());
+        auto table = TableFile::create(path, bench::ScanTable());
         std::mt19937 rng(1);
         for (int k = 0; k < records; ++k)
-            table->insert(walkRecord(k, rng));
+            table->insert(bench::ScanRecord(k, rng));
         table->flush(true);
         std::printf("table: %d records, %.1f MB, written in %.2f s\n", records,
                     double(QFileInfo(path).size()) / 1e6, ms(t) / 1000);

@@ -1,6 +1,8 @@
 #include "DbTestSupport.h"
 #include "PxlibOracle.h"
 
+#include <zet/db/RowChangedRetry.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <functional>
 
 using namespace zet::db;
 using namespace zet::db::test;
@@ -325,4 +328,75 @@ TEST_F(SharingTest, TwoProgramsAddingToOneRowLoseNoAddition)
             << p->readAllStandardError().toStdString();
     }
     EXPECT_EQ(onDisk(tmp.path()).value(QStringLiteral("G/N")).section(QLatin1Char('|'), 1, 1), QStringLiteral("600"));
+}
+
+// A write refused because another program changed the row after this cursor
+// read it is made again on the row read anew, and both changes are kept.
+// Refused every time, the last refusal is thrown once the attempts are used
+// up; any other error is thrown at once, not retried.
+TEST_F(SharingTest, AWriteRefusedForAnotherProgramsChangeIsMadeAgainOnTheRowReadAnew)
+{
+    const QString B = QStringLiteral("Boiler");
+    const QString P1 = QStringLiteral("P1");
+    Table t(QStringLiteral("Tab_VarConfig"));
+    openOn(t, tmp.path());
+    addVar(t, B, P1, QStringLiteral("Manual"), 1);
+    addVar(t, B, QStringLiteral("P2"), QStringLiteral("Manual"), 2);
+    ASSERT_TRUE(t.findKey({B, P1}));
+
+    int writes = 0;
+    int reads = 0;
+    const auto findAgain = [&] {
+        ++reads;
+        EXPECT_EQ(t.state(), DataSetState::Browse) << "the refused write was not cancelled";
+        t.refresh();
+        ASSERT_TRUE(t.findKey({B, P1}));
+    };
+    RetryWhenRowChanged(t, findAgain, [&] {
+        ++writes;
+        t.edit();
+        t.fieldByName(QStringLiteral("AbsLimitMin")).setAsFloat(9);
+        if (writes == 1) {
+            ASSERT_EQ(runChild({QStringLiteral("set"), tmp.path(), B, P1, QStringLiteral("Calculated")}),
+                      QStringLiteral("done"));
+        }
+        t.post();
+    });
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(reads, 1);
+    const QMap<QString, QString> stored = onDisk(tmp.path());
+    EXPECT_EQ(stored.value(QStringLiteral("Boiler/P1")), QStringLiteral("Calculated|<null>|9"));
+    EXPECT_EQ(stored.value(QStringLiteral("Boiler/P2")), QStringLiteral("Manual|<null>|2"));
+
+    const struct {
+        const char* what;
+        std::function<void()> refusal;
+        int writes;
+    } cases[] = {
+        {"refused every time", [] { throw RowChangedError(QStringLiteral("changed")); }, 3},
+        {"another error", [] { throw KeyViolationError(QStringLiteral("key taken")); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writes = 0;
+        reads = 0;
+        try {
+            RetryWhenRowChanged(
+                t, findAgain,
+                [&] {
+                    ++writes;
+                    t.edit();
+                    t.fieldByName(QStringLiteral("AbsLimitMin")).setAsFloat(5);
+                    c.refusal();
+                },
+                3);
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.writes == 1 ? "key taken" : "changed"));
+        }
+        t.cancel();
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(reads, c.writes - 1);
+    }
+    EXPECT_EQ(onDisk(tmp.path()), stored);
 }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -323,6 +324,31 @@ void chooseByClick(QComboBox* combo, const QString& text)
     view->scrollTo(index);
     clickAt(view->viewport(), view->visualRect(index).center());
     ASSERT_TRUE(waitUntil([view] { return !view->isVisible(); }, 5000)) << "the list stayed open";
+}
+
+int columnTitled(QAbstractItemView* grid, const QString& title)
+{
+    const QAbstractItemModel* model = grid->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+            return c;
+    ADD_FAILURE() << "no column " << title;
+    return 0;
+}
+
+void clickCell(QAbstractItemView* grid, int row, const QString& title)
+{
+    const QModelIndex index = grid->model()->index(row, columnTitled(grid, title));
+    grid->scrollTo(index);
+    clickAt(grid->viewport(), grid->visualRect(index).center());
+    settle();
+}
+
+void accelerator(QPushButton* button, Qt::Key key)
+{
+    pressKey(key, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([button] { return !button->isDown(); }, 10000));
+    settle();
 }
 
 } // namespace zet::test

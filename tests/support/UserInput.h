@@ -18,7 +18,9 @@ inline std::ostream& operator<<(std::ostream& out, const QString& text)
     return out << text.toStdString();
 }
 
+class QAbstractItemView;
 class QComboBox;
+class QPushButton;
 class QWidget;
 class QWindow;
 
@@ -98,6 +100,15 @@ void turnWheel(QWidget* widget, int notches, QPoint pos = QPoint(-1, -1));
 // Tab (Shift+Tab when `backwards`) pressed until `widget` has the keyboard
 // focus; false when it never came there.
 bool tabTo(QWidget* widget, bool backwards = false);
+
+// The column of `grid` whose title is `title`; when none, a failure and
+// column 0.
+int columnTitled(QAbstractItemView* grid, const QString& title);
+// A click on the cell of row `row` under the title, scrolled into view first.
+void clickCell(QAbstractItemView* grid, int row, const QString& title);
+// Alt+`key`, the accelerator of `button`; returns once the button is shown
+// released again (its click has then run).
+void accelerator(QPushButton* button, Qt::Key key);
 
 // Opens the list of `combo` by a click on it.
 void openList(QComboBox* combo);

@@ -1,3 +1,4 @@
+#include "DataSetSteps.h"
 #include "ProgramDriver.h"
 
 #include "zet/data/TDM_System.h"
@@ -58,31 +59,6 @@ void clickToolButton(const char* action)
     ASSERT_NE(button, nullptr) << action;
     ASSERT_TRUE(button->isEnabled()) << action;
     clickAt(button);
-}
-
-// File > Load DataSet ..., the trial's row clicked, OK.
-void loadDataSet(const QString& description)
-{
-    whenModal(
-        [&](QWidget* modal) {
-            auto* load = qobject_cast<TFrm_LoadData*>(modal);
-            ASSERT_NE(load, nullptr) << modal->metaObject()->className();
-            QTableView* grid = load->DBGrid_LoadData;
-            int row = -1;
-            for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
-                for (int c = 0; c < grid->model()->columnCount(); ++c)
-                    if (grid->model()->index(r, c).data().toString() == description)
-                        row = r;
-            ASSERT_GE(row, 0) << description;
-            clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, 0)).center());
-            clickAt(load->Cmd_OK);
-        },
-        "Load DataSet");
-    ASSERT_TRUE(clickMainMenu("Mnu_File", "&Load DataSet ..."));
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
-    Frm_Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
-    ASSERT_EQ(NumericPages::of(Frm_Main)->screen(), "InputGroups");
 }
 
 // The trend setup opened by its tool button; Plot clicked.

@@ -52,11 +52,7 @@ QMap<QString, double> stored(const DemoProgram& program)
 
 int column(TFrm_SystemConst& dialog, const QString& title)
 {
-    const auto* model = dialog.DBGrid_SystemConst->gridModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
-            return c;
-    return -1;
+    return columnTitled(dialog.DBGrid_SystemConst, title);
 }
 
 QString descriptionAt(TFrm_SystemConst& dialog, int row)

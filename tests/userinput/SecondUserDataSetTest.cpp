@@ -1,5 +1,6 @@
 // A second program deletes data sets while this one shows one: a value
 // typed lands on the data set it was typed on, or is refused with the reason.
+#include "DataSetSteps.h"
 #include "ProgramDriver.h"
 
 #include "zet/data/Globals.h"
@@ -36,84 +37,6 @@ using namespace zet::trial;
 
 const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
 const QString Refused = QStringLiteral("Tab_TrialData: The row was changed or deleted by another program.");
-
-void backToMainWindow()
-{
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
-    Frm_Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
-    ASSERT_EQ(NumericPages::of(Frm_Main)->screen(), "InputGroups");
-}
-
-// File > New Measurement, Manual, a description, Next, Finish.
-void startManualDataSet(const QString& description)
-{
-    whenModal(
-        [&](QWidget* modal) {
-            auto* wizard = qobject_cast<TFrm_NewMeasurement*>(modal);
-            ASSERT_NE(wizard, nullptr) << modal->metaObject()->className();
-            const auto box = [](QAbstractButton* b) { clickAt(b, QPoint(6, b->height() / 2)); };
-            box(wizard->Rb_Manual);
-            clickAt(wizard->Cmd_Next);
-            clickAt(wizard->Txt_ManualDescription);
-            typeKeys(description);
-            clickAt(wizard->Cmd_Next);
-            if (wizard->Chk_PrintInputForm->isChecked())
-                box(wizard->Chk_PrintInputForm);
-            clickAt(wizard->Cmd_Finish);
-        },
-        "New Measurement");
-    ASSERT_TRUE(clickMainMenu("Mnu_File", "&New Measurement"));
-    backToMainWindow();
-}
-
-// File > Load DataSet ..., the data set's row clicked, OK.
-void loadDataSet(const QString& description)
-{
-    whenModal(
-        [&](QWidget* modal) {
-            auto* load = qobject_cast<TFrm_LoadData*>(modal);
-            ASSERT_NE(load, nullptr) << modal->metaObject()->className();
-            QTableView* grid = load->DBGrid_LoadData;
-            int row = -1;
-            for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
-                for (int c = 0; c < grid->model()->columnCount(); ++c)
-                    if (grid->model()->index(r, c).data().toString() == description)
-                        row = r;
-            ASSERT_GE(row, 0) << description;
-            clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, 0)).center());
-            clickAt(load->Cmd_OK);
-        },
-        "Load DataSet");
-    ASSERT_TRUE(clickMainMenu("Mnu_File", "&Load DataSet ..."));
-    backToMainWindow();
-}
-
-// The first value edit that takes typing, its page's tab clicked.
-PageValueEdit* firstTypableEdit()
-{
-    NumericPages& pages = *NumericPages::of(Frm_Main);
-    for (int p = 0; p < pages.pageCount(); ++p) {
-        if (WrappingTabBar* wrapped = pages.wrappingTabBar())
-            clickAt(wrapped->tab(p));
-        else
-            clickAt(pages.pageControl()->tabBar(), pages.pageControl()->tabBar()->tabRect(p).center());
-        for (PageValueEdit* e : pages.edits())
-            if (pages.surface(p)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
-                return e;
-    }
-    return nullptr;
-}
-
-// The internal value a displayed value of the edit's variable stands for.
-double internalOf(PageValueEdit* edit, double displayed)
-{
-    data::TDM_System& dm = *data::DM_System;
-    const QString variable = edit->fieldName.chopped(1);
-    EXPECT_TRUE(dm.Tab_VarConfig.locate(QStringList{QStringLiteral("VarGroup"), QStringLiteral("VarName")},
-                                        QVariantList{edit->group, variable}));
-    return data::FromDisplayUnit(dm.Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString(), displayed);
-}
 
 void deleteByOtherProgram(const QString& description)
 {
@@ -155,7 +78,7 @@ TEST(SecondUser, ValueTypedOnADataSetLandsOnItOrIsRefused)
         PageValueEdit* edit = firstTypableEdit();
         ASSERT_NE(edit, nullptr);
         field = edit->fieldName;
-        typed = internalOf(edit, 61.5);
+        typed = typedInto(edit, 61.5).internal;
         clickAt(edit);
         typeKeys(QStringLiteral("61.5"));
         pressKey(Qt::Key_Tab);

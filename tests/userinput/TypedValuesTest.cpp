@@ -1,3 +1,4 @@
+#include "DataSetSteps.h"
 #include "ProgramDriver.h"
 
 #include "zet/data/TDM_System.h"
@@ -36,70 +37,6 @@ using namespace zet::reports;
 using namespace zet::trial;
 
 const QString TrialTable = QStringLiteral("ZETDataTab_Trial.db");
-
-// File > New Measurement, Manual, a description, Next, Finish: all by
-// pointer and keys.
-void startManualDataSet(const QString& description)
-{
-    whenModal(
-        [&](QWidget* modal) {
-            auto* wizard = qobject_cast<TFrm_NewMeasurement*>(modal);
-            ASSERT_NE(wizard, nullptr) << modal->metaObject()->className();
-            const auto box = [](QAbstractButton* b) { clickAt(b, QPoint(6, b->height() / 2)); };
-            box(wizard->Rb_Manual);
-            clickAt(wizard->Cmd_Next);
-            clickAt(wizard->Txt_ManualDescription);
-            typeKeys(description);
-            clickAt(wizard->Cmd_Next);
-            if (wizard->Chk_PrintInputForm->isChecked())
-                box(wizard->Chk_PrintInputForm);
-            clickAt(wizard->Cmd_Finish);
-        },
-        "New Measurement");
-    ASSERT_TRUE(clickMainMenu("Mnu_File", "&New Measurement"));
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
-    // The window system gives the main window back its activation.
-    Frm_Main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frm_Main));
-    NumericPages* pages = NumericPages::of(Frm_Main);
-    ASSERT_NE(pages, nullptr);
-    ASSERT_EQ(pages->screen(), "InputGroups");
-}
-
-// A value typed into a page, and the internal value it stands for.
-struct Typed {
-    QString field;
-    double internal = 0;
-};
-
-Typed typedInto(PageValueEdit* edit, double displayed)
-{
-    data::TDM_System& dm = *data::DM_System;
-    const QString variable = edit->fieldName.chopped(1);
-    EXPECT_TRUE(dm.Tab_VarConfig.locate(QStringList{QStringLiteral("VarGroup"), QStringLiteral("VarName")},
-                                        QVariantList{edit->group, variable}))
-        << variable;
-    const QString unit = dm.Tab_VarConfig.fieldByName(QStringLiteral("Unit")).asString();
-    return {edit->fieldName, data::FromDisplayUnit(unit, displayed)};
-}
-
-// The first page with a value to type (on-line values are the logger's),
-// its tab clicked; its first such value edit.
-PageValueEdit* firstTypableEdit()
-{
-    NumericPages& pages = *NumericPages::of(Frm_Main);
-    PageValueEdit* first = nullptr;
-    for (int p = 0; p < pages.pageCount() && !first; ++p) {
-        if (WrappingTabBar* wrapped = pages.wrappingTabBar())
-            clickAt(wrapped->tab(p));
-        else
-            clickAt(pages.pageControl()->tabBar(), pages.pageControl()->tabBar()->tabRect(p).center());
-        for (PageValueEdit* e : pages.edits())
-            if (!first && pages.surface(p)->isAncestorOf(e) && e->isVisible() && e->isEnabled())
-                first = e;
-    }
-    return first;
-}
 
 // Row 1, column 1 of the first input page: clicked, 55.5, Tab; then 500
 // in the edit that Tab reached, and the cursor left there.

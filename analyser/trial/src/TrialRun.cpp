@@ -3,7 +3,7 @@
 #include "zet/common/DateTimeFormat.h"
 #include "zet/common/InstanceLock.h"
 #include "zet/common/Messages.h"
-#include "zet/db/DbError.h"
+#include "zet/db/RowChangedRetry.h"
 #include "zet/data/Globals.h"
 #include "zet/data/TDM_System.h"
 #include "zet/mainwindow/ActionStates.h"
@@ -80,19 +80,11 @@ data::TDM_System& module()
 // their signal's name).
 void writeLoggerRow(db::Table& table, const std::function<void()>& findAgain, const std::function<void()>& change)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            table.edit();
-            change();
-            table.post();
-            return;
-        } catch (const db::RowChangedError&) {
-            table.cancel();
-            if (attempt == 100)
-                throw;
-            findAgain();
-        }
-    }
+    db::RetryWhenRowChanged(table, findAgain, [&] {
+        table.edit();
+        change();
+        table.post();
+    });
 }
 
 void writeLoggerSingleRow(db::Table& table, const std::function<void()>& change)

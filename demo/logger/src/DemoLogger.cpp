@@ -1,6 +1,7 @@
 #include "DemoLogger.h"
 
 #include "zet/db/DbError.h"
+#include "zet/db/RowChangedRetry.h"
 
 #include <cmath>
 
@@ -52,9 +53,10 @@ void DemoLogger::writeSums()
     // different samples. A row the analyser changed after the refresh (it
     // clears the sums as a trial starts) refuses the whole write, which is
     // then made again on what the analyser left.
-    for (int attempt = 1;; ++attempt) {
-        data_.refresh();
-        try {
+    data_.refresh();
+    db::RetryWhenRowChanged(
+        data_, [this] { data_.refresh(); },
+        [this] {
             data_.postTogether([this] {
                 for (data_.first(); !data_.eof(); data_.next()) {
                     const QString name = data_.fieldByName(QStringLiteral("VarName")).asString();
@@ -64,13 +66,7 @@ void DemoLogger::writeSums()
                     data_.post();
                 }
             });
-            return;
-        } catch (const db::RowChangedError&) {
-            data_.cancel();
-            if (attempt == 100)
-                throw;
-        }
-    }
+        });
 }
 
 QString DemoLogger::finish(const QString& why)

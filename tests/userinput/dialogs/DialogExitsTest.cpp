@@ -7,6 +7,7 @@
 
 #include "DemoInstallation.h"
 #include "TableRows.h"
+#include "UserInput.h"
 
 #include "zet/common/Messages.h"
 #include "zet/config/TFrm_PlantOpEdit.h"
@@ -73,15 +74,10 @@ struct Spot {
 Spot cell(dbcontrols::DataGrid* grid, const QString& title)
 {
     auto* model = grid->gridModel();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() != title)
-            continue;
-        const QModelIndex index = model->index(std::max(0, model->currentRow()), c);
-        grid->scrollTo(index);
-        return {grid->viewport(), grid->visualRect(index).center()};
-    }
-    ADD_FAILURE() << "no column " << title.toStdString();
-    return {};
+    const QModelIndex index =
+        model->index(std::max(0, model->currentRow()), zet::test::columnTitled(grid, title));
+    grid->scrollTo(index);
+    return {grid->viewport(), grid->visualRect(index).center()};
 }
 
 Spot edit(QWidget* w)

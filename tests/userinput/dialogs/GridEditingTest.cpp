@@ -29,40 +29,17 @@
 
 using namespace zet;
 using data::DM_System;
+using zet::test::accelerator;
 using zet::test::answerNextBox;
 using zet::test::clickAt;
+using zet::test::clickCell;
+using zet::test::columnTitled;
 using zet::test::pressKey;
 using zet::test::settle;
 using zet::test::typeKeys;
 using zet::test::waitUntil;
 
 namespace {
-
-int columnTitled(dbcontrols::DataGrid* grid, const QString& title)
-{
-    auto* model = grid->gridModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
-            return c;
-    ADD_FAILURE() << "no column " << title;
-    return 0;
-}
-
-void clickCell(dbcontrols::DataGrid* grid, int row, const QString& title)
-{
-    const QModelIndex index = grid->gridModel()->index(row, columnTitled(grid, title));
-    grid->scrollTo(index);
-    clickAt(grid->viewport(), grid->visualRect(index).center());
-    settle();
-}
-
-// A button's accelerator presses it; it is clicked once shown released.
-void accelerator(QPushButton* button, Qt::Key key)
-{
-    pressKey(key, Qt::AltModifier);
-    ASSERT_TRUE(waitUntil([button] { return !button->isDown(); }, 10000));
-    settle();
-}
 
 // The text of the grid's open cell editor; empty when none is open.
 QString editorText(dbcontrols::DataGrid* grid)

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zet;
 using namespace zet::designer;
 using namespace zet::diagram;
@@ -129,6 +131,24 @@ protected:
     }
     static TRTDesigner* designer(TFrm_HeatBalance* w) { return w->findChild<TRTDesigner*>("RTDesigner1"); }
 
+    // Opens the editor; once it is active, the first tank is selected by a
+    // click and `body` runs with the editor and its designer. The body ends
+    // by OK: the editor must close accepted.
+    void withFirstTankSelected(const std::function<void(TFrm_HeatBalance*, TRTDesigner*)>& body)
+    {
+        WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
+            const auto close = closeOnReturn(w);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            TRTDesigner* rtd = designer(w);
+            ASSERT_NE(rtd, nullptr);
+            clickAt(tankWidget(w, 0), {20, 20});
+            ASSERT_EQ(rtd->SelectedCount(), 1);
+            body(w, rtd);
+        });
+        TFrm_HeatBalance window;
+        EXPECT_EQ(window.exec(), QDialog::Accepted);
+    }
+
     QByteArray stored;
 };
 
@@ -138,14 +158,8 @@ protected:
 TEST_F(EditorKeys, EscAndEnterOnTheDiagramKeepTheEditorOpen)
 {
     bool stayed = true;
-    WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
-        const auto close = closeOnReturn(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        TRTDesigner* rtd = designer(w);
-        ASSERT_NE(rtd, nullptr);
+    withFirstTankSelected([&](TFrm_HeatBalance* w, TRTDesigner* rtd) {
         QWidget* first = tankWidget(w, 0);
-        clickAt(first, {20, 20});
-        ASSERT_EQ(rtd->SelectedCount(), 1);
         press(w, Qt::Key_Right, Qt::ControlModifier);
         EXPECT_EQ(first->geometry().left(), 101);
 
@@ -176,8 +190,6 @@ TEST_F(EditorKeys, EscAndEnterOnTheDiagramKeepTheEditorOpen)
         EXPECT_EQ(first->geometry().left(), 101);
         clickOn(w->Cmd_OK);
     });
-    TFrm_HeatBalance window;
-    EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(storedPlaces(), (std::vector<QPoint>{{101, 100}, {300, 100}}));
 }
@@ -187,14 +199,8 @@ TEST_F(EditorKeys, EscAndEnterOnTheDiagramKeepTheEditorOpen)
 TEST_F(EditorKeys, EscOverTheDiagramWithNothingSelectedKeepsTheEditorOpen)
 {
     bool stayed = true;
-    WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
-        const auto close = closeOnReturn(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        TRTDesigner* rtd = designer(w);
-        ASSERT_NE(rtd, nullptr);
+    withFirstTankSelected([&](TFrm_HeatBalance* w, TRTDesigner* rtd) {
         QWidget* first = tankWidget(w, 0);
-        clickAt(first, {20, 20});
-        ASSERT_EQ(rtd->SelectedCount(), 1);
         for (int i = 0; i < 4; ++i)
             press(w, Qt::Key_Right, Qt::ControlModifier);
         press(w, Qt::Key_Escape);
@@ -209,8 +215,6 @@ TEST_F(EditorKeys, EscOverTheDiagramWithNothingSelectedKeepsTheEditorOpen)
         }
         clickOn(w->Cmd_OK);
     });
-    TFrm_HeatBalance window;
-    EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(storedPlaces(), (std::vector<QPoint>{{104, 100}, {300, 100}}));
 }
@@ -222,13 +226,7 @@ TEST_F(EditorKeys, EscInTheKeyValuesCellEditorStaysInThatDialog)
 {
     setKeyValues({{"First", zet::test::OneColumn, "Pi", "", ""}});
     bool stayed = true;
-    WhenModalOf<TFrm_HeatBalance>([&](TFrm_HeatBalance* w) {
-        const auto close = closeOnReturn(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        TRTDesigner* rtd = designer(w);
-        ASSERT_NE(rtd, nullptr);
-        clickAt(tankWidget(w, 0), {20, 20});
-        ASSERT_EQ(rtd->SelectedCount(), 1);
+    withFirstTankSelected([&](TFrm_HeatBalance* w, TRTDesigner* rtd) {
         WhenModalOf<TFrm_HBKeyValues>([&](TFrm_HBKeyValues* d) {
             const auto closeValues = closeOnReturn(d);
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
@@ -251,8 +249,6 @@ TEST_F(EditorKeys, EscInTheKeyValuesCellEditorStaysInThatDialog)
         EXPECT_EQ(rtd->SelectedCount(), 1);
         clickOn(w->Cmd_OK);
     });
-    TFrm_HeatBalance window;
-    EXPECT_EQ(window.exec(), QDialog::Accepted);
     EXPECT_TRUE(stayed);
 }
 
