@@ -13,6 +13,27 @@ if(ZET_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link -O1)
 endif()
 
+# Unity build: each target compiles its sources in batches of a few files,
+# so the Qt and GoogleTest headers that every file includes are read once a
+# batch instead of once a file (they are most of the time of a compile). On
+# by default in the sanitizer and fuzz trees, which are built whole for
+# every test run; shipped builds compile file by file, which also shows an
+# include that a file lacks. A file whose file-local names clash with those
+# of another file of its target opts out with SKIP_UNITY_BUILD_INCLUSION.
+if(ZET_SANITIZE OR ZET_BUILD_FUZZERS)
+  set(zet_unity_default ON)
+else()
+  set(zet_unity_default OFF)
+endif()
+option(ZET_UNITY "Compile each target in batches of source files" ${zet_unity_default})
+if(ZET_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes its files, and GCC then takes a test fixture declared
+  # in a file's anonymous namespace for one declared in a header.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+
 # Warnings apply to project targets only, never to Qt or system headers.
 function(zet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
