@@ -3,9 +3,37 @@
 #include <zet/db/DbError.h>
 #include <zet/dbcontrols/GridModel.h>
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <utility>
+
 namespace zet::dbcontrols {
+
+namespace {
+
+// While a cell's text is written and a refusal of it answered, the grid
+// does not reset for rows that other programs added or removed
+// (GridModel::onRows): the refusal's box runs inside the key, click or focus
+// change that wrote the text, and a reset would take the editor from under
+// it. Once the outermost write is over the rows show, queued.
+template <typename Rows> auto holdResets(bool& holding, bool& pending, QObject* context, Rows showRows)
+{
+    const bool held = std::exchange(holding, true);
+    return qScopeGuard([&holding, &pending, context, showRows, held] {
+        holding = held;
+        if (!held && pending)
+            QMetaObject::invokeMethod(
+                context,
+                [&pending, showRows] {
+                    if (std::exchange(pending, false))
+                        showRows();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+} // namespace
 
 using db::DataSetState;
 
@@ -82,6 +110,10 @@ void GridModel::onRows()
     if (insertAt_ >= 0)
         ++count;
     if (count != rows_ || columnCount() != shownColumns_) {
+        if (answering_) {
+            resetPending_ = true;
+            return;
+        }
         beginResetModel();
         rows_ = count;
         endResetModel();
@@ -287,6 +319,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     if (index.row() != currentRow() && !moveTo(index.row()))
         return false;
+    // The box that refuses the text runs while the editor is still in the
+    // key, click or focus change that wrote it: rows another program added
+    // or removed meanwhile show after that.
+    const auto held = holdResets(answering_, resetPending_, this, [this] { onRows(); });
     try {
         writeCell(index, value.toString());
         return true;

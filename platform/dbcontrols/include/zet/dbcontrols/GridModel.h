@@ -87,8 +87,10 @@ private:
     int insertAt_ = -1;
     int expectedInsert_ = -1;
     int lastRow_ = 0;
-    bool writing_ = false;     // a cell's text is being written
-    bool rowsPending_ = false; // rows changed meanwhile: shown once it is written
+    bool writing_ = false;      // a cell's text is being written
+    bool rowsPending_ = false;  // rows changed meanwhile: shown once it is written
+    bool answering_ = false;    // a cell's text is written or its refusal answered
+    bool resetPending_ = false; // rows added or removed meanwhile: shown after that
     std::vector<QMetaObject::Connection> connections_;
 };
 
